@@ -1,0 +1,124 @@
+#include "calculator/evaluate.h"
+
+#include <algorithm>
+
+#include "calculator/edition.h"
+#include "calculator/working_stack.h"
+
+namespace calculator {
+namespace {
+
+// Signed overflow is undefined, so wrapping happens in unsigned arithmetic.
+std::int32_t wrap(std::uint32_t bits) {
+  return static_cast<std::int32_t>(bits);
+}
+
+// left to the power right for right >= 0: the low 32 bits of the exact
+// power, by repeated squaring, so the cost grows with the exponent's bits.
+std::int32_t powerBits(std::int32_t left, std::int32_t right) {
+  std::uint32_t base = static_cast<std::uint32_t>(left);
+  std::uint32_t exponent = static_cast<std::uint32_t>(right);
+  std::uint32_t result = 1;
+  while (exponent != 0) {
+    if ((exponent & 1U) != 0) {
+      result *= base;
+    }
+    base *= base;
+    exponent >>= 1;
+  }
+  return wrap(result);
+}
+
+Evaluation power(std::int32_t left, std::int32_t right) {
+  if (right >= 0) {
+    return {powerBits(left, right), Error::none};
+  }
+  // A negative power is the real power truncated toward zero.
+  switch (left) {
+    case 0:
+      return {0, Error::divisionByZero};
+    case 1:
+      return {1, Error::none};
+    case -1:
+      return {(right & 1) != 0 ? -1 : 1, Error::none};
+    default:
+      return {0, Error::none};
+  }
+}
+
+// In 64 bits the smallest 32-bit value divided by -1 cannot trap; the
+// quotient 2^31 then wraps back to that value and the remainder is 0.
+Evaluation divide(std::int32_t left, std::int32_t right, int remainder) {
+  if (right == 0) {
+    return {0, Error::divisionByZero};
+  }
+  std::int64_t wide = remainder == 1 ? std::int64_t{left} % right : std::int64_t{left} / right;
+  return {wrap(static_cast<std::uint32_t>(wide)), Error::none};
+}
+
+// The atol rule on a number slot: its leading decimal digits.
+std::int32_t numberValue(const char* slot) {
+  std::int32_t value = 0;
+  for (int k = 0; k < longestNumber && isDigitChar(slot[k]) == 1; ++k) {
+    value = value * 10 + (slot[k] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
+  std::uint32_t a = static_cast<std::uint32_t>(left);
+  std::uint32_t b = static_cast<std::uint32_t>(right);
+  switch (op) {
+    case '+':
+      return {wrap(a + b), Error::none};
+    case '-':
+      return {wrap(a - b), Error::none};
+    case '*':
+      return {wrap(a * b), Error::none};
+    case '/':
+      return divide(left, right, 0);
+    case '%':
+      if constexpr (basicEdition) {
+        return power(left, right);
+      } else {
+        return divide(left, right, 1);
+      }
+    case '^':
+      return power(left, right);
+    default:
+      return {left, Error::none};
+  }
+}
+
+Evaluation evaluatePostfix(const PostfixTable& table) {
+  int last = std::min(cycle.tokenCount, slotCount - 1);
+  for (int i = 0; i <= last; ++i) {
+    char c = table.slot[i][0];
+    if (isDigitChar(c) == 1) {
+      push(numberValue(table.slot[i]));
+      continue;
+    }
+    if (isEmpty() == 1) {
+      return {0, Error::missingOperand};
+    }
+    std::int32_t right = pop();
+    if (isEmpty() == 1) {
+      push(right);
+      break;
+    }
+    std::int32_t left = pop();
+    Evaluation result = applyOperator(left, c, right);
+    if (result.error != Error::none) {
+      return result;
+    }
+    push(result.value);
+  }
+  if (isEmpty() == 1) {
+    return {0, Error::missingOperand};
+  }
+  return {pop(), Error::none};
+}
+
+}  // namespace calculator

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "calculator/cycle_state.h"
+#include "calculator/errors.h"
+
+namespace calculator {
+
+// A value, or the reason there is none.
+struct Evaluation {
+  std::int32_t value;
+  Error error;
+};
+
+// Applies one operator with 32-bit wrapping arithmetic. "/" and the full
+// edition's "%" truncate toward zero; "^" (and the basic edition's "%") is
+// the low 32 bits of the exact power. Any other operator yields `left`.
+// A zero divisor, and 0 to a negative power, give Error::divisionByZero.
+Evaluation applyOperator(std::int32_t left, char op, std::int32_t right);
+
+// Evaluates the postfix slots 0 to cycle.tokenCount with the working stack.
+// An operator that finds a single value ends the walk with that value, which
+// is how the empty slot after the last operator ends it. Returns
+// missingOperand where no value is there to take, on any table.
+Evaluation evaluatePostfix(const PostfixTable& table);
+
+}  // namespace calculator

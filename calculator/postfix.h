@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "calculator/cycle_state.h"
+
+namespace calculator {
+
+// 1 when `incoming` may be stacked on the stack value `top` without popping
+// it first, else 0. The levels are the edition's: three in the full edition
+// ("^" over "* / %" over "+ -"), two in the basic one ("* /" over "+ -").
+// Equal operators never outrank each other, so all of them group to the left.
+int outranks(char incoming, std::int32_t top);
+
+// Converts the tokens in slots 0 to cycle.tokenCount of `in` to postfix in
+// `out` (zeroed by resetCycle) and sets cycle.postfixCount. Brackets are
+// dropped, each ")" closing its "(". An empty slot after the last token takes
+// part as a NUL operator and comes out as an empty postfix slot. Expects
+// tokens that checkTokens accepted; writes nothing outside `out` on any input.
+void toPostfix(const TokenTable& in, PostfixTable& out);
+
+// Writes the postfix slots in order, with nothing between them.
+void printPostfix(const PostfixTable& table, std::FILE* out);
+
+}  // namespace calculator

@@ -1,0 +1,68 @@
+#include "console/input.h"
+
+#include <cerrno>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+// Reads into `to`, retrying only on EINTR; 0 means end of input or failure.
+std::size_t readSome(int fd, unsigned char* to, std::size_t size) {
+  ssize_t got = 0;
+  do {
+    got = read(fd, to, size);
+  } while (got < 0 && errno == EINTR);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+// Bytes a terminal would hand over now without waiting.
+int bytesWaiting(int fd) {
+  int waiting = 0;
+  return ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+}
+
+// A terminal gives a whole line to one large read, but once the key prompt
+// has switched line editing off and on, everything typed ahead counts as one
+// line: so take the line byte by byte, stopping at its end, or where the
+// terminal has nothing more to give (Ctrl-D in mid-line).
+std::size_t readTerminalLine(InputStream& in) {
+  std::size_t count = readSome(in.fd, in.buffer, 1);
+  while (count > 0 && count < sizeof in.buffer && in.buffer[count - 1] != '\n' &&
+         bytesWaiting(in.fd) > 0) {
+    std::size_t got = readSome(in.fd, in.buffer + count, 1);
+    if (got == 0) {
+      break;
+    }
+    count += got;
+  }
+  return count;
+}
+
+void refill(InputStream& in) {
+  if (in.tie != nullptr) {
+    std::fflush(in.tie);
+  }
+  if (in.terminal < 0) {
+    in.terminal = isatty(in.fd) == 1 ? 1 : 0;
+  }
+  in.position = 0;
+  in.length = in.terminal == 1 ? readTerminalLine(in) : readSome(in.fd, in.buffer, sizeof in.buffer);
+  if (in.length == 0) {
+    in.ended = 1;
+  }
+}
+
+}  // namespace
+
+int readInputByte(InputStream& in) {
+  if (in.position == in.length && in.ended != 1) {
+    refill(in);
+  }
+  if (in.position == in.length) {
+    return endOfInput;
+  }
+  return in.buffer[in.position++];
+}
+
+}  // namespace console

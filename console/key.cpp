@@ -1,0 +1,171 @@
+#include "console/key.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+// How long to wait for the rest of a key that sends several bytes. A
+// terminal sends them in one go, so this only matters for a lone Escape.
+constexpr int restOfKeyWaitMs = 30;
+
+// Longest escape sequence we drain; a hostile stream cannot keep us here.
+constexpr int longestSequence = 32;
+
+// The settings to come back to, kept where a signal handler can reach them.
+int consoleFd = -1;
+termios savedSettings;
+volatile std::sig_atomic_t inKeyMode = 0;
+
+// Signals that end the program by default while it waits for a key. In key
+// mode Ctrl-C, Ctrl-\ and Ctrl-Z are plain keys, so these come from outside.
+constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
+struct sigaction previousActions[endingSignalCount];
+
+// Puts the terminal back and dies of the same signal, as if we had never
+// caught it. SA_RESETHAND has already made the default action current.
+void restoreAndDie(int signal) {
+  if (inKeyMode == 1) {
+    tcsetattr(consoleFd, TCSANOW, &savedSettings);
+  }
+  raise(signal);
+}
+
+void catchEndingSignals() {
+  struct sigaction action = {};
+  action.sa_handler = restoreAndDie;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < endingSignalCount; ++i) {
+    sigaction(endingSignals[i], nullptr, &previousActions[i]);
+    // A signal the user asked us to ignore (nohup, say) stays ignored.
+    if (previousActions[i].sa_handler != SIG_IGN) {
+      sigaction(endingSignals[i], &action, nullptr);
+    }
+  }
+}
+
+void releaseEndingSignals() {
+  for (int i = 0; i < endingSignalCount; ++i) {
+    sigaction(endingSignals[i], &previousActions[i], nullptr);
+  }
+}
+
+// The console itself, not standard input: keys come from the keyboard even
+// when the expressions come from a pipe or a file.
+int openConsole() {
+  if (consoleFd < 0) {
+    consoleFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  return consoleFd;
+}
+
+// Reads one byte; -1 on end of input or failure, retrying only on EINTR.
+int readByte(int fd) {
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? byte : -1;
+}
+
+// Reads one more byte of the same key if it arrives promptly, else -1.
+int readFollowingByte(int fd) {
+  pollfd watch = {fd, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&watch, 1, restOfKeyWaitMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready != 1 || (watch.revents & POLLIN) == 0) {
+    return -1;
+  }
+  return readByte(fd);
+}
+
+// Drops what follows an Escape: "[" parameters and a final byte (arrows,
+// function keys), "O" and one byte, or the one key pressed with Alt.
+void dropEscapeSequence(int fd) {
+  int next = readFollowingByte(fd);
+  if (next == 'O') {
+    readFollowingByte(fd);
+  } else if (next == '[') {
+    for (int i = 0; i < longestSequence; ++i) {
+      int byte = readFollowingByte(fd);
+      if (byte < 0 || (byte >= 0x40 && byte <= 0x7e)) {
+        break;
+      }
+    }
+  }
+}
+
+// Drops the continuation bytes of a UTF-8 character whose first byte is `lead`.
+void dropRestOfCharacter(int fd, int lead) {
+  int rest = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+  for (int i = 0; i < rest; ++i) {
+    if (readFollowingByte(fd) < 0) {
+      break;
+    }
+  }
+}
+
+void dropRestOfKey(int fd, int key) {
+  if (key == 0x1b) {
+    dropEscapeSequence(fd);
+  } else if (key >= 0xc2 && key <= 0xf4) {
+    dropRestOfCharacter(fd, key);
+  }
+}
+
+}  // namespace
+
+int readKey(std::FILE* pending) {
+  int fd = openConsole();
+  termios saved;
+  if (fd < 0 || tcgetattr(fd, &saved) != 0) {
+    std::fflush(pending);
+    return noKey;
+  }
+
+  termios keyMode = saved;
+  // No line editing: a key is handed over as soon as it is pressed.
+  keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  // The key is an answer, not text: it must not appear on the screen.
+  keyMode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys, which end the program cleanly.
+  keyMode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  // Wait for exactly one byte, with no timer.
+  keyMode.c_cc[VMIN] = 1;
+  keyMode.c_cc[VTIME] = 0;
+
+  savedSettings = saved;
+  catchEndingSignals();
+  inKeyMode = 1;
+  // TCSANOW, not TCSAFLUSH: keys typed ahead are answers the user meant.
+  // Switching before the prompt shows means no key is ever echoed.
+  if (tcsetattr(fd, TCSANOW, &keyMode) != 0) {
+    inKeyMode = 0;
+    releaseEndingSignals();
+    std::fflush(pending);
+    return noKey;
+  }
+  std::fflush(pending);
+
+  int key = readByte(fd);
+  if (key >= 0) {
+    dropRestOfKey(fd, key);
+  }
+
+  tcsetattr(fd, TCSANOW, &saved);
+  inKeyMode = 0;
+  releaseEndingSignals();
+  return key < 0 ? noKey : key;
+}
+
+}  // namespace console
