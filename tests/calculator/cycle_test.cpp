@@ -1,0 +1,97 @@
+// Whole cycles up to the continue prompt, byte for byte, on piped input.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculator/cycle.h"
+#include "calculator/edition.h"
+
+namespace calculator {
+namespace {
+
+const std::string prompt =
+    basicEdition ? "Ebarat riazi ra vared konid ...................... : "
+                 : "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : ";
+
+std::string valueCycle(const std::string& postfix, const std::string& value) {
+  return prompt + "\nPostfix Form ......... : " + postfix +
+         "\nNatije .......................... : " + value + "\n continue(y/n):";
+}
+
+std::string errorCycle(const std::string& reason) {
+  return prompt + "\nError ........................... : " + reason + "\n continue(y/n):";
+}
+
+std::string failedEvaluationCycle(const std::string& postfix, const std::string& reason) {
+  return prompt + "\nPostfix Form ......... : " + postfix +
+         "\nError ........................... : " + reason + "\n continue(y/n):";
+}
+
+// Runs `cycles` cycles on `input` as standard input; returns what they wrote.
+std::string runCycles(const std::string& input, int cycles) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(ends[1]);
+
+  auto in = std::make_unique<console::InputStream>();
+  in->fd = ends[0];
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  for (int i = 0; i < cycles; ++i) {
+    runCycle(*in, out);
+  }
+  std::fclose(out);
+  close(ends[0]);
+  std::string written(text, size);
+  std::free(text);
+  return written;
+}
+
+struct CycleCase {
+  std::string name;
+  std::string input;
+  int cycles;
+  std::string output;
+};
+
+class CycleTest : public testing::TestWithParam<CycleCase> {};
+
+TEST_P(CycleTest, WritesTheDialogueByteForByte) {
+  const CycleCase& c = GetParam();
+  EXPECT_EQ(runCycles(c.input, c.cycles), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, CycleTest,
+    testing::ValuesIn(std::vector<CycleCase>{
+        {"ValueAndPostfix", "2+3*4\n", 1, valueCycle("234*+", "14")},
+        {"NegativeValue", "7-10", 1, valueCycle("710-", "-3")},
+        {"LaterWordsFeedLaterCycles", "  1+2 3*4\n\t(5)\n", 3,
+         valueCycle("12+", "3") + valueCycle("34*", "12") + valueCycle("5", "5")},
+        {"EndOfInputIsAnEmptyWord", "1+2", 3,
+         valueCycle("12+", "3") + errorCycle("missing operand") + errorCycle("missing operand")},
+        {"NoInputAtAll", "", 1, errorCycle("missing operand")},
+        {"MissingOperand", "5+", 1, errorCycle("missing operand")},
+        {"MissingOperator", "2(3)", 1, errorCycle("missing operator")},
+        {"UnbalancedBrackets", "(1+2", 1, errorCycle("unbalanced brackets")},
+        {"NumberTooLong", "1234567890+1", 1, errorCycle("number too long")},
+        {"NineDigits", "999999999+1", 1, valueCycle("9999999991+", "1000000000")},
+        {"DivisionByZeroAfterPostfix", "10/0", 1, failedEvaluationCycle("100/", "division by zero")},
+        {"WordOf4096Characters", std::string(4095, 'x') + "7", 1, valueCycle("7", "7")},
+        {"WordOf4097Characters", std::string(4096, 'x') + "7", 1, errorCycle("expression too long")},
+        {"OverlongWordThenNextWord", std::string(20000, '1') + " 1+2", 2,
+         errorCycle("expression too long") + valueCycle("12+", "3")},
+    }),
+    [](const testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace calculator

@@ -1,0 +1,160 @@
+// The way from a word to its value, in the edition this test is built for.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "calculator/edition.h"
+#include "calculator/evaluate.h"
+#include "calculator/postfix.h"
+#include "calculator/tokenizer.h"
+
+namespace calculator {
+namespace {
+
+std::string printedPostfix() {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  printPostfix(cycle.postfixTable, out);
+  std::fclose(out);
+  std::string printed(text, size);
+  std::free(text);
+  return printed;
+}
+
+struct ExpressionCase {
+  std::string expression;
+  std::string postfix;
+  std::int32_t value;
+  Error error = Error::none;  // from the evaluation, after the postfix form
+};
+
+void PrintTo(const ExpressionCase& c, std::ostream* os) {
+  *os << c.expression;
+}
+
+class ExpressionTest : public testing::TestWithParam<ExpressionCase> {};
+
+TEST_P(ExpressionTest, PrintsPostfixFormAndValue) {
+  const ExpressionCase& c = GetParam();
+  resetCycle();
+  ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
+  ASSERT_EQ(checkTokens(cycle.tokenTable), Error::none);
+  toPostfix(cycle.tokenTable, cycle.postfixTable);
+  EXPECT_EQ(printedPostfix(), c.postfix);
+  Evaluation result = evaluatePostfix(cycle.postfixTable);
+  EXPECT_EQ(result.error, c.error) << errorText(result.error);
+  if (c.error == Error::none) {
+    EXPECT_EQ(result.value, c.value);
+  }
+}
+
+constexpr std::int32_t smallest = -2147483647 - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEditions, ExpressionTest,
+    testing::ValuesIn(std::vector<ExpressionCase>{
+        {"2+3*4", "234*+", 14},
+        {"2*3+4", "23*4+", 10},
+        {"(1+2)*3", "12+3*", 9},
+        {"2*(3+4)", "234+*", 14},
+        {"9-(2-1)", "921--", 8},
+        {"((2+3)*(4-1))^2", "23+41-*2^", 225},
+        {"100-2-3", "1002-3-", 95},
+        {"8/2/2", "82/2/", 2},
+        {"10/3", "103/", 3},
+        {"7-10", "710-", -3},
+        {"5~3", "53~", 5},
+        {"1a+b2", "12+", 3},
+        // Every operator groups to the left, "^" too.
+        {"2^3^2", "23^2^", 64},
+        // A bracket around a single number is only a bracket.
+        {"(7)", "7", 7},
+        {"2*(3)", "23*", 6},
+        {"(1)+(2)", "12+", 3},
+        {"((1+2))", "12+", 3},
+        // 32-bit wrapping, never a trap.
+        {"99999*99999", "9999999999*", 1409865409},
+        {"2^31-1+1", "231^1-1+", smallest},
+        {"0-(2^31)-1", "0231^-1-", 2147483647},
+        {"(2^31)/(0-1)", "231^01-/", smallest},
+        {"(0-7)/2", "07-2/", -3},
+        {"1/0", "10/", 0, Error::divisionByZero},
+        {"1+2*(3/(2-2))", "12322-/*+", 0, Error::divisionByZero},
+        // Powers: the low 32 bits of the exact power, for every exponent.
+        {"0^0", "00^", 1},
+        {"2^31", "231^", smallest},
+        {"2^40", "240^", 0},
+        {"2^63", "263^", 0},
+        {"3^39", "339^", -1201670133},
+        {"3^40", "340^", 689956897},
+        {"7^20", "720^", -1199696159},
+        {"3^999999999", "3999999999^", -1170373973},
+        {"(0-3)^3", "03-3^", -27},
+        // Negative exponents truncate the real power toward zero.
+        {"2^(1-2)", "212-^", 0},
+        {"(0-2)^(0-1)", "02-01-^", 0},
+        {"1^(0-5)", "105-^", 1},
+        {"(0-1)^(0-3)", "01-03-^", -1},
+        {"(0-1)^(0-2)", "01-02-^", 1},
+        {"0^(0-1)", "001-^", 0, Error::divisionByZero},
+    }));
+
+// Where the editions differ: "%" and the precedence levels.
+INSTANTIATE_TEST_SUITE_P(
+    ThisEdition, ExpressionTest,
+    testing::ValuesIn(basicEdition
+                          ? std::vector<ExpressionCase>{
+                                {"2+3^2", "23+2^", 25},
+                                {"2%3^2", "23%2^", 64},
+                                {"6/(1+1)^2", "611+/2^", 9},
+                                {"10%3", "103%", 1000},
+                                {"4%2*3", "42%3*", 48},
+                                {"2+3%2", "23+2%", 25},
+                                {"2%40", "240%", 0},
+                                {"5%0", "50%", 1},
+                                {"0%(0-1)", "001-%", 0, Error::divisionByZero},
+                            }
+                          : std::vector<ExpressionCase>{
+                                {"2+3^2", "232^+", 11},
+                                {"2%3^2", "232^%", 2},
+                                {"6/(1+1)^2", "611+2^/", 1},
+                                {"10%3", "103%", 1},
+                                {"4%2*3", "42%3*", 0},
+                                {"(0-7)%3", "07-3%", -1},
+                                {"7%(0-3)", "703-%", 1},
+                                {"(2^31)%(0-1)", "231^01-%", 0},
+                                {"5%0", "50%", 0, Error::divisionByZero},
+                            }));
+
+TEST(OutranksTest, MatchesThePrecedenceTableOfThisEdition) {
+  // Columns: the stack top; rows: the incoming token. "\0" is the empty slot.
+  const std::string tops = "()*/%+-^~";
+  struct Row {
+    char incoming;
+    const char* full;
+    const char* basic;
+  };
+  const Row rows[] = {
+      {'(', "111111111", "111111111"}, {')', "100000000", "100000000"},
+      {'*', "100001100", "100001100"}, {'/', "100001100", "100001100"},
+      {'%', "100001100", "100000000"}, {'+', "100000000", "100000000"},
+      {'-', "100000000", "100000000"}, {'^', "101111100", "100000000"},
+      {'~', "100000000", "100000000"}, {'\0', "100000000", "100000000"},
+  };
+  for (const Row& row : rows) {
+    const char* expected = basicEdition ? row.basic : row.full;
+    for (std::size_t k = 0; k < tops.size(); ++k) {
+      EXPECT_EQ(outranks(row.incoming, tops[k]), expected[k] - '0')
+          << "incoming " << row.incoming << " on " << tops[k];
+    }
+    EXPECT_EQ(outranks(row.incoming, 0), row.incoming == '(' ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace calculator

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculator/cycle_state.h"
+#include "calculator/tokenizer.h"
+
+namespace calculator {
+namespace {
+
+std::string repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+struct TokenizeCase {
+  std::string expression;
+  std::vector<std::string> slots;  // the non-empty slots from slot 0
+  int tokenCount;
+};
+
+class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
+
+TEST_P(TokenizeTest, FillsSlotsAndLeavesTokenCountWhereTheLaterStagesStop) {
+  const TokenizeCase& c = GetParam();
+  resetCycle();
+  ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
+  EXPECT_EQ(cycle.tokenCount, c.tokenCount);
+  for (int i = 0; i < slotCount; ++i) {
+    std::string expected = i < static_cast<int>(c.slots.size()) ? c.slots[i] : "";
+    EXPECT_EQ(std::string(cycle.tokenTable.slot[i]), expected) << "slot " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, TokenizeTest,
+    testing::ValuesIn(std::vector<TokenizeCase>{
+        {"12+(3)", {"12", "+", "(", "3", ")"}, 5},
+        {"12+3", {"12", "+", "3"}, 2},
+        {"12a34", {"12", "34"}, 1},
+        {"1.5+2", {"1", "5", "+", "2"}, 3},
+        {"-5", {"-", "5"}, 1},
+        {"5~3%2^1/4", {"5", "~", "3", "%", "2", "^", "1", "/", "4"}, 8},
+        {"abc", {}, 0},
+        {"", {}, 0},
+        {"123456789", {"123456789"}, 0},
+        {"x123456789y", {"123456789"}, 1},
+        {repeat("a", 4000) + "7", {"7"}, 0},
+    }));
+
+// Slot 49 is the last: a number may end there, and a word ending in a
+// non-digit may end with slot 49 as its empty slot.
+TEST(TokenizeBoundaryTest, UsesEveryOneOfTheFiftySlots) {
+  resetCycle();
+  ASSERT_EQ(tokenize(cycle.tokenTable, "(" + repeat("1+", 24) + "2"), Error::none);
+  EXPECT_EQ(cycle.tokenCount, 49);
+  EXPECT_STREQ(cycle.tokenTable.slot[49], "2");
+
+  resetCycle();
+  ASSERT_EQ(tokenize(cycle.tokenTable, "(" + repeat("1+", 23) + "1)"), Error::none);
+  EXPECT_EQ(cycle.tokenCount, 49);
+  EXPECT_STREQ(cycle.tokenTable.slot[48], ")");
+  EXPECT_STREQ(cycle.tokenTable.slot[49], "");
+}
+
+struct LimitCase {
+  std::string name;
+  std::string expression;
+  Error error;
+};
+
+class TokenizeLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(TokenizeLimitTest, ReportsTheFirstLimitReachedAndStaysInTheTable) {
+  const LimitCase& c = GetParam();
+  resetCycle();
+  EXPECT_EQ(tokenize(cycle.tokenTable, c.expression), c.error);
+  EXPECT_LE(cycle.tokenCount, slotCount);
+  EXPECT_LE(cycle.digitCount, longestNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TokenizeLimitTest,
+    testing::ValuesIn(std::vector<LimitCase>{
+        {"TenDigits", "1234567890", Error::numberTooLong},
+        {"TenDigitsAfterOperator", "1+1234567890", Error::numberTooLong},
+        {"FiftyOneTokens", "((" + repeat("1+", 24) + "1", Error::expressionTooLong},
+        {"FiftyTokensNoEmptySlot", repeat("1+", 25), Error::expressionTooLong},
+        {"FiftyTokensClosedByLetter", "(" + repeat("1+", 24) + "1x", Error::expressionTooLong},
+        {"SlotsRunOutBeforeLongNumber", repeat("1+", 25) + "1234567890",
+         Error::expressionTooLong},
+        {"LongNumberBeforeSlotsRunOut", "1234567890" + repeat("+1", 30), Error::numberTooLong},
+        {"ManyOperatorsOnly", repeat("+", 4096), Error::expressionTooLong},
+    }),
+    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
+struct CheckCase {
+  std::string expression;
+  Error error;
+};
+
+class CheckTokensTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTokensTest, ReportsTheFirstRuleBroken) {
+  const CheckCase& c = GetParam();
+  resetCycle();
+  ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
+  EXPECT_EQ(checkTokens(cycle.tokenTable), c.error)
+      << "expected \"" << errorText(c.error) << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, CheckTokensTest,
+    testing::ValuesIn(std::vector<CheckCase>{
+        {"2+3*4", Error::none},
+        {"(7)", Error::none},
+        {"((1+2))*(3)", Error::none},
+        {"5~3", Error::none},
+        {"1a+b2", Error::none},
+        {"5+", Error::missingOperand},
+        {"-5", Error::missingOperand},
+        {"3*-2", Error::missingOperand},
+        {"+", Error::missingOperand},
+        {"()", Error::missingOperand},
+        {"5+(", Error::missingOperand},
+        {"abc", Error::missingOperand},
+        {"", Error::missingOperand},
+        {"(+1)", Error::missingOperand},
+        {"12a34", Error::missingOperator},
+        {"1.5+2", Error::missingOperator},
+        {"2(3)", Error::missingOperator},
+        {"(1)(2)", Error::missingOperator},
+        {"1+2)", Error::unbalancedBrackets},
+        {"(1+2", Error::unbalancedBrackets},
+        {")", Error::missingOperand},
+        {"1)+(2", Error::unbalancedBrackets},
+        // The first rule broken wins, reading left to right.
+        {"(1 2", Error::missingOperator},
+        {"1+2)3", Error::unbalancedBrackets},
+    }));
+
+}  // namespace
+}  // namespace calculator
