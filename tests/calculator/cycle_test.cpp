@@ -63,6 +63,10 @@ struct CycleCase {
   std::string output;
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CycleTest : public testing::TestWithParam<CycleCase> {};
 
 TEST_P(CycleTest, WritesTheDialogueByteForByte) {

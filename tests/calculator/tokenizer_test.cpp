@@ -23,6 +23,10 @@ struct TokenizeCase {
   int tokenCount;
 };
 
+void PrintTo(const TokenizeCase& c, std::ostream* os) {
+  *os << c.expression.substr(0, 40);
+}
+
 class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
 
 TEST_P(TokenizeTest, FillsSlotsAndLeavesTokenCountWhereTheLaterStagesStop) {
@@ -73,6 +77,10 @@ struct LimitCase {
   Error error;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TokenizeLimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TokenizeLimitTest, ReportsTheFirstLimitReachedAndStaysInTheTable) {
@@ -102,6 +110,10 @@ struct CheckCase {
   std::string expression;
   Error error;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.expression;
+}
 
 class CheckTokensTest : public testing::TestWithParam<CheckCase> {};
 

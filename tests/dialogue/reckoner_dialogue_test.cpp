@@ -1,0 +1,154 @@
+// reckoner and reckoner-basic as a person meets them: on a pseudo-terminal
+// that is their console, with keys sent after the prompt they answer.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "terminal_session.h"
+
+namespace dialogue {
+namespace {
+
+struct Edition {
+  std::string name;
+  std::string program;
+  std::string prompt;
+};
+
+const Edition editions[] = {
+    {"full", RECKONER_PATH,
+     "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : "},
+    {"basic", RECKONER_BASIC_PATH, "Ebarat riazi ra vared konid ...................... : "},
+};
+
+const std::string continuePrompt = "\n continue(y/n):";
+
+// The program's bytes for one cycle that ends in a value.
+std::string valueCycle(const Edition& edition, const std::string& postfix,
+                       const std::string& value) {
+  return edition.prompt + "\nPostfix Form ......... : " + postfix +
+         "\nNatije .......................... : " + value + continuePrompt;
+}
+
+void PrintTo(const Edition& edition, std::ostream* os) {
+  *os << edition.name;
+}
+
+class ReckonerDialogueTest : public testing::TestWithParam<Edition> {
+ protected:
+  void TearDown() override { finish(session); }
+
+  void startWith(const Launch& launch) {
+    session = start(launch);
+    ASSERT_GT(session.pid, 0);
+  }
+
+  // Waits for the continue prompt and answers it with `key`.
+  void answer(const std::string& key) {
+    ASSERT_TRUE(waitForOutput(session, onTerminal(continuePrompt))) << session.output;
+    type(session, key);
+  }
+
+  // Expects the program to have ended with 0, the terminal as it found it.
+  void expectCleanEnd() {
+    ASSERT_TRUE(waitForEnd(session)) << session.output;
+    EXPECT_TRUE(exitedWithZero(session.status)) << session.status;
+    EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
+  }
+
+  Session session;
+};
+
+TEST_P(ReckonerDialogueTest, OneLineFeedsSeveralCyclesAndOnlyLowerCaseYGoesOn) {
+  const Edition& edition = GetParam();
+  startWith({edition.program, {}, {}, {}});
+  ASSERT_TRUE(waitForOutput(session, edition.prompt));
+  type(session, "1+2 3*4\r");
+  answer("y");
+  answer("Y");
+  expectCleanEnd();
+  EXPECT_EQ(session.output, onTerminal(edition.prompt + "1+2 3*4\n" +
+                                       valueCycle(edition, "12+", "3").substr(edition.prompt.size()) +
+                                       valueCycle(edition, "34*", "12")));
+}
+
+TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
+  const Edition& edition = GetParam();
+  startWith({edition.program, "2+3*4 (1+2)*3\n10/0", {}, {}});
+  answer("y");
+  answer("y");
+  answer("\r");
+  expectCleanEnd();
+  EXPECT_EQ(session.output,
+            onTerminal(valueCycle(edition, "234*+", "14") + valueCycle(edition, "12+3*", "9") +
+                       edition.prompt + "\nPostfix Form ......... : 100/" +
+                       "\nError ........................... : division by zero" + continuePrompt));
+}
+
+TEST_P(ReckonerDialogueTest, KeysThatAreNotYEndTheProgramAndLeaveNothingBehind) {
+  const Edition& edition = GetParam();
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"Enter", "\r"},       {"Ctrl-C", "\x03"},     {"Ctrl-Backslash", "\x1c"},
+      {"Ctrl-Z", "\x1a"},    {"Up arrow", "\x1b[A"}, {"F5", "\x1b[15~"},
+      {"Escape O", "\x1bOP"}, {"Letter with accent", "\xc3\xa9"},
+  };
+  for (const auto& [name, bytes] : keys) {
+    SCOPED_TRACE(name);
+    startWith({edition.program, "6/(1+1)", {}, {}});
+    answer(bytes);
+    expectCleanEnd();
+    EXPECT_EQ(session.output, onTerminal(valueCycle(edition, "611+/", "3")));
+    EXPECT_EQ(unreadBytes(session), 0);
+    finish(session);
+  }
+}
+
+TEST_P(ReckonerDialogueTest, TypeAheadIsKeptForBothCycles) {
+  const Edition& edition = GetParam();
+  // Typed all at once, before the first prompt shows: the terminal echoes it
+  // at once, and the program must still find every answer where it belongs.
+  startWith({edition.program, {}, "1+2\ry3*4\rn", {}});
+  expectCleanEnd();
+  EXPECT_EQ(session.output, onTerminal("1+2\ny3*4\nn" + valueCycle(edition, "12+", "3") +
+                                       valueCycle(edition, "34*", "12")));
+}
+
+TEST_P(ReckonerDialogueTest, SignalsFromOutsideRestoreTheTerminalBeforeItDies) {
+  const Edition& edition = GetParam();
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    startWith({edition.program, "1", {}, {}});
+    ASSERT_TRUE(waitForOutput(session, onTerminal(continuePrompt)));
+    kill(session.pid, signal);
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(WIFSIGNALED(session.status) && WTERMSIG(session.status) == signal)
+        << session.status;
+    EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
+    finish(session);
+  }
+}
+
+TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
+  const Edition& edition = GetParam();
+  Outcome piped = runWithoutConsole(edition.program, "2+3*4\n5*5\n");
+  ASSERT_TRUE(piped.ended);
+  EXPECT_TRUE(exitedWithZero(piped.status));
+  EXPECT_EQ(piped.output, valueCycle(edition, "234*+", "14"));
+
+  Outcome nothing = runWithoutConsole(edition.program, std::nullopt);
+  ASSERT_TRUE(nothing.ended);
+  EXPECT_TRUE(exitedWithZero(nothing.status));
+  EXPECT_EQ(nothing.output,
+            edition.prompt + "\nError ........................... : missing operand" + continuePrompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ReckonerDialogueTest, testing::ValuesIn(editions),
+                         [](const testing::TestParamInfo<Edition>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace dialogue

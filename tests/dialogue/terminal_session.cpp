@@ -1,0 +1,278 @@
+#include "terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace dialogue {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads what `fd` has within `timeoutMs`; false when nothing came.
+bool readAvailable(int fd, std::string& into, int timeoutMs) {
+  pollfd watch = {fd, POLLIN, 0};
+  if (poll(&watch, 1, timeoutMs) != 1 || (watch.revents & POLLIN) == 0) {
+    return false;
+  }
+  char chunk[4096];
+  ssize_t got = read(fd, chunk, sizeof chunk);
+  if (got <= 0) {
+    return false;
+  }
+  into.append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+[[noreturn]] void execute(const std::string& program, const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    putenv(const_cast<char*>(entry.c_str()));
+  }
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+bool reapIfEnded(pid_t pid, int& status) {
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+}  // namespace
+
+Session start(const Launch& launch) {
+  Session session;
+  winsize size = {24, 80, 0, 0};
+  if (openpty(&session.master, &session.slave, nullptr, nullptr, &size) != 0) {
+    return session;
+  }
+  tcgetattr(session.slave, &session.before);
+
+  int input[2] = {-1, -1};
+  if (launch.standardInput) {
+    if (pipe(input) != 0) {
+      return session;
+    }
+    writeAll(input[1], *launch.standardInput);
+    close(input[1]);
+  }
+  // The program waits at this gate until the type-ahead is on the terminal.
+  int gate[2];
+  if (pipe(gate) != 0) {
+    return session;
+  }
+
+  session.pid = fork();
+  if (session.pid == 0) {
+    close(gate[1]);
+    char go;
+    while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
+    }
+    setsid();
+    ioctl(session.slave, TIOCSCTTY, 0);
+    dup2(launch.standardInput ? input[0] : session.slave, 0);
+    dup2(session.slave, 1);
+    dup2(session.slave, 2);
+    closefrom(3);
+    execute(launch.program, launch.environment);
+  }
+  close(gate[0]);
+  if (launch.standardInput) {
+    close(input[0]);
+  }
+  writeAll(session.master, launch.typeAhead);
+  // Let the line discipline take the typed bytes before the program runs.
+  if (!launch.typeAhead.empty()) {
+    while (readAvailable(session.master, session.output, 100)) {
+    }
+  }
+  close(gate[1]);
+  return session;
+}
+
+bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!session.output.ends_with(ending)) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) {
+      return false;
+    }
+    readAvailable(session.master, session.output, left);
+  }
+  return true;
+}
+
+void type(Session& session, std::string_view keys) {
+  writeAll(session.master, keys);
+}
+
+bool waitForEnd(Session& session, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!session.ended) {
+    if (reapIfEnded(session.pid, session.status)) {
+      session.ended = true;
+      break;
+    }
+    if (millisecondsLeft(deadline) == 0) {
+      return false;
+    }
+    readAvailable(session.master, session.output, 10);
+  }
+  while (readAvailable(session.master, session.output, 50)) {
+  }
+  return true;
+}
+
+void finish(Session& session) {
+  if (session.pid > 0 && !session.ended) {
+    kill(session.pid, SIGKILL);
+    waitpid(session.pid, &session.status, 0);
+    session.ended = true;
+  }
+  if (session.master >= 0) {
+    close(session.master);
+    session.master = -1;
+  }
+  if (session.slave >= 0) {
+    close(session.slave);
+    session.slave = -1;
+  }
+}
+
+termios currentSettings(const Session& session) {
+  termios now{};
+  tcgetattr(session.slave, &now);
+  return now;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+int unreadBytes(Session& session) {
+  // Without line editing every pending byte becomes readable at once.
+  termios raw = currentSettings(session);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(session.slave, TCSANOW, &raw);
+  int count = 0;
+  char byte;
+  while (read(session.slave, &byte, 1) == 1) {
+    ++count;
+  }
+  return count;
+}
+
+std::string onTerminal(std::string_view bytes) {
+  std::string shown;
+  for (char c : bytes) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+Outcome runWithoutConsole(const std::string& program, const std::optional<std::string>& standardInput,
+                      const std::vector<std::string>& environment, int timeoutMs) {
+  Outcome run;
+  int input[2] = {-1, -1};
+  int output[2];
+  if ((standardInput && pipe(input) != 0) || pipe(output) != 0) {
+    return run;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // a new session has no controlling terminal
+    int in = standardInput ? input[0] : open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(output[1], 1);
+    dup2(output[1], 2);
+    closefrom(3);
+    execute(program, environment);
+  }
+  close(output[1]);
+  if (standardInput) {
+    close(input[0]);
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(input[1], F_SETFL, O_NONBLOCK);
+  }
+  std::string_view pending = standardInput ? std::string_view(*standardInput) : std::string_view();
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool open = true;
+  while (open && millisecondsLeft(deadline) > 0) {
+    pollfd watch[2] = {{output[0], POLLIN, 0}, {input[1], POLLOUT, 0}};
+    int count = standardInput && input[1] >= 0 ? 2 : 1;
+    if (poll(watch, static_cast<nfds_t>(count), millisecondsLeft(deadline)) <= 0) {
+      break;
+    }
+    if (count == 2 && (watch[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      ssize_t put = pending.empty() ? 0 : write(input[1], pending.data(), pending.size());
+      if (put > 0) {
+        pending.remove_prefix(static_cast<std::size_t>(put));
+      }
+      if (pending.empty() || put < 0) {
+        close(input[1]);
+        input[1] = -1;
+      }
+    }
+    if ((watch[0].revents & (POLLIN | POLLHUP)) != 0) {
+      char chunk[4096];
+      ssize_t got = read(output[0], chunk, sizeof chunk);
+      if (got <= 0) {
+        open = false;
+      } else {
+        run.output.append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  if (input[1] >= 0) {
+    close(input[1]);
+  }
+  close(output[0]);
+  while (millisecondsLeft(deadline) > 0 && !run.ended) {
+    run.ended = reapIfEnded(pid, run.status);
+    if (!run.ended) {
+      usleep(5000);
+    }
+  }
+  if (!run.ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &run.status, 0);
+  }
+  return run;
+}
+
+bool exitedWithZero(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace dialogue

@@ -1,0 +1,79 @@
+#pragma once
+
+// Runs a built program as a person would: on a real pseudo-terminal that is
+// its console, or with no console at all.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialogue {
+
+struct Launch {
+  std::string program;
+  // Piped to standard input; without it standard input is the terminal.
+  std::optional<std::string> standardInput;
+  // Typed on the terminal before the program starts.
+  std::string typeAhead;
+  // "NAME=value" entries set for the program.
+  std::vector<std::string> environment;
+};
+
+struct Session {
+  pid_t pid = -1;
+  int master = -1;
+  // The terminal's own side, kept open here to read its settings and what is
+  // left unread on it once the program has ended.
+  int slave = -1;
+  termios before{};
+  std::string output;  // all the terminal showed: the program's bytes and the echo
+  int status = 0;
+  bool ended = false;
+};
+
+// Starts `launch.program` as the session leader of a new pseudo-terminal.
+Session start(const Launch& launch);
+
+// Reads output until it ends with `ending`; false after `timeoutMs`.
+bool waitForOutput(Session& session, std::string_view ending, int timeoutMs = 5000);
+
+// Sends bytes as if typed on the keyboard.
+void type(Session& session, std::string_view keys);
+
+// Waits for the program to end and reads the rest of its output.
+bool waitForEnd(Session& session, int timeoutMs = 5000);
+
+// Ends the program if it still runs and closes the terminal.
+void finish(Session& session);
+
+// The terminal's settings now.
+termios currentSettings(const Session& session);
+
+bool sameSettings(const termios& a, const termios& b);
+
+// Bytes typed on the terminal that nobody read; only once the program ended.
+int unreadBytes(Session& session);
+
+// What a program's bytes look like on a terminal: "\n" shows as "\r\n".
+std::string onTerminal(std::string_view bytes);
+
+struct Outcome {
+  std::string output;
+  int status = 0;
+  bool ended = false;
+};
+
+// Runs the program with no controlling terminal, standard input from
+// `standardInput` (or /dev/null when absent), and output to a pipe.
+Outcome runWithoutConsole(const std::string& program,
+                      const std::optional<std::string>& standardInput,
+                      const std::vector<std::string>& environment = {}, int timeoutMs = 10000);
+
+// True when the status says the program exited normally with 0.
+bool exitedWithZero(int status);
+
+}  // namespace dialogue
