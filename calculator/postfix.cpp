@@ -9,12 +9,22 @@
 namespace calculator {
 namespace {
 
-int isAdditive(std::int32_t c) {
-  return c == '+' || c == '-' ? 1 : 0;
-}
-
-int isMultiplicative(std::int32_t c) {
-  return c == '*' || c == '/' || c == '%' ? 1 : 0;
+// The operator's level in this edition; 0 for what is not a ranked operator.
+int precedenceLevel(std::int32_t c) {
+  switch (c) {
+    case '+':
+    case '-':
+      return 1;
+    case '*':
+    case '/':
+      return 2;
+    case '%':
+      return basicEdition ? 0 : 2;
+    case '^':
+      return basicEdition ? 0 : 3;
+    default:
+      return 0;
+  }
 }
 
 // Writes the low byte of a stack value as a one-character postfix token.
@@ -53,17 +63,8 @@ int outranks(char incoming, std::int32_t top) {
   if (incoming == '(' || top == '(') {
     return 1;
   }
-  if constexpr (basicEdition) {
-    return (incoming == '*' || incoming == '/') && isAdditive(top) == 1 ? 1 : 0;
-  } else {
-    if (isMultiplicative(incoming) == 1) {
-      return isAdditive(top);
-    }
-    if (incoming == '^') {
-      return isAdditive(top) == 1 || isMultiplicative(top) == 1 ? 1 : 0;
-    }
-    return 0;
-  }
+  int topLevel = precedenceLevel(top);
+  return topLevel > 0 && precedenceLevel(incoming) > topLevel ? 1 : 0;
 }
 
 void toPostfix(const TokenTable& in, PostfixTable& out) {

@@ -117,13 +117,15 @@ Session start(const Launch& launch) {
 
 bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!session.output.ends_with(ending)) {
+  while (session.output.size() < session.awaited + ending.size() ||
+         !session.output.ends_with(ending)) {
     int left = millisecondsLeft(deadline);
     if (left == 0) {
       return false;
     }
     readAvailable(session.master, session.output, left);
   }
+  session.awaited = session.output.size();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct Session {
   int slave = -1;
   termios before{};
   std::string output;  // all the terminal showed: the program's bytes and the echo
+  std::size_t awaited = 0;  // output up to here has been waited for already
   int status = 0;
   bool ended = false;
 };
@@ -38,7 +40,9 @@ struct Session {
 // Starts `launch.program` as the session leader of a new pseudo-terminal.
 Session start(const Launch& launch);
 
-// Reads output until it ends with `ending`; false after `timeoutMs`.
+// Reads output until it ends with `ending`, which must be new since the last
+// wait, so that an answer never goes to an earlier prompt; false after
+// `timeoutMs`.
 bool waitForOutput(Session& session, std::string_view ending, int timeoutMs = 5000);
 
 // Sends bytes as if typed on the keyboard.
