@@ -4,7 +4,7 @@
 
 namespace calculator {
 
-inline constexpr int slotSize = 10;    // a token of at most 9 characters and its NUL
+inline constexpr int slotSize = 10;  // a token of at most 9 characters and its NUL
 inline constexpr int slotCount = 50;
 inline constexpr int longestNumber = slotSize - 1;
 inline constexpr int longestExpression = 4096;
@@ -23,7 +23,7 @@ using PostfixTable = TokenTable;
 struct CycleState {
   char expression[longestExpression];  // the word read, up to its limit
   std::int32_t expressionLength;
-  int expressionOverlong;              // 1 when the word was longer than the buffer
+  int expressionOverlong;  // 1 when the word was longer than the buffer
   TokenTable tokenTable;
   PostfixTable postfixTable;
   std::int32_t tokenCount;    // slot of the next token, see tokenize

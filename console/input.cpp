@@ -1,8 +1,9 @@
 #include "console/input.h"
 
-#include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace console {
 namespace {
@@ -47,7 +48,8 @@ void refill(InputStream& in) {
     in.terminal = isatty(in.fd) == 1 ? 1 : 0;
   }
   in.position = 0;
-  in.length = in.terminal == 1 ? readTerminalLine(in) : readSome(in.fd, in.buffer, sizeof in.buffer);
+  in.length =
+      in.terminal == 1 ? readTerminalLine(in) : readSome(in.fd, in.buffer, sizeof in.buffer);
   if (in.length == 0) {
     in.ended = 1;
   }

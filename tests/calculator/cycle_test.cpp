@@ -1,7 +1,8 @@
 // Whole cycles up to the continue prompt, byte for byte, on piped input.
 
-#include <gtest/gtest.h>
+#include "calculator/cycle.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "calculator/cycle.h"
 #include "calculator/edition.h"
 
 namespace calculator {
@@ -63,9 +63,7 @@ struct CycleCase {
   std::string output;
 };
 
-void PrintTo(const CycleCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 class CycleTest : public testing::TestWithParam<CycleCase> {};
 
@@ -89,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnbalancedBrackets", "(1+2", 1, errorCycle("unbalanced brackets")},
         {"NumberTooLong", "1234567890+1", 1, errorCycle("number too long")},
         {"NineDigits", "999999999+1", 1, valueCycle("9999999991+", "1000000000")},
-        {"DivisionByZeroAfterPostfix", "10/0", 1, failedEvaluationCycle("100/", "division by zero")},
+        {"DivisionByZeroAfterPostfix", "10/0", 1,
+         failedEvaluationCycle("100/", "division by zero")},
         {"WordOf4096Characters", std::string(4095, 'x') + "7", 1, valueCycle("7", "7")},
-        {"WordOf4097Characters", std::string(4096, 'x') + "7", 1, errorCycle("expression too long")},
+        {"WordOf4097Characters", std::string(4096, 'x') + "7", 1,
+         errorCycle("expression too long")},
         {"OverlongWordThenNextWord", std::string(20000, '1') + " 1+2", 2,
          errorCycle("expression too long") + valueCycle("12+", "3")},
     }),

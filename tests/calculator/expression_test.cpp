@@ -33,9 +33,7 @@ struct ExpressionCase {
   Error error = Error::none;  // from the evaluation, after the postfix form
 };
 
-void PrintTo(const ExpressionCase& c, std::ostream* os) {
-  *os << c.expression;
-}
+void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.expression; }
 
 class ExpressionTest : public testing::TestWithParam<ExpressionCase> {};
 
@@ -55,54 +53,53 @@ TEST_P(ExpressionTest, PrintsPostfixFormAndValue) {
 
 constexpr std::int32_t smallest = -2147483647 - 1;
 
-INSTANTIATE_TEST_SUITE_P(
-    BothEditions, ExpressionTest,
-    testing::ValuesIn(std::vector<ExpressionCase>{
-        {"2+3*4", "234*+", 14},
-        {"2*3+4", "23*4+", 10},
-        {"(1+2)*3", "12+3*", 9},
-        {"2*(3+4)", "234+*", 14},
-        {"9-(2-1)", "921--", 8},
-        {"((2+3)*(4-1))^2", "23+41-*2^", 225},
-        {"100-2-3", "1002-3-", 95},
-        {"8/2/2", "82/2/", 2},
-        {"10/3", "103/", 3},
-        {"7-10", "710-", -3},
-        {"5~3", "53~", 5},
-        {"1a+b2", "12+", 3},
-        // Every operator groups to the left, "^" too.
-        {"2^3^2", "23^2^", 64},
-        // A bracket around a single number is only a bracket.
-        {"(7)", "7", 7},
-        {"2*(3)", "23*", 6},
-        {"(1)+(2)", "12+", 3},
-        {"((1+2))", "12+", 3},
-        // 32-bit wrapping, never a trap.
-        {"99999*99999", "9999999999*", 1409865409},
-        {"2^31-1+1", "231^1-1+", smallest},
-        {"0-(2^31)-1", "0231^-1-", 2147483647},
-        {"(2^31)/(0-1)", "231^01-/", smallest},
-        {"(0-7)/2", "07-2/", -3},
-        {"1/0", "10/", 0, Error::divisionByZero},
-        {"1+2*(3/(2-2))", "12322-/*+", 0, Error::divisionByZero},
-        // Powers: the low 32 bits of the exact power, for every exponent.
-        {"0^0", "00^", 1},
-        {"2^31", "231^", smallest},
-        {"2^40", "240^", 0},
-        {"2^63", "263^", 0},
-        {"3^39", "339^", -1201670133},
-        {"3^40", "340^", 689956897},
-        {"7^20", "720^", -1199696159},
-        {"3^999999999", "3999999999^", -1170373973},
-        {"(0-3)^3", "03-3^", -27},
-        // Negative exponents truncate the real power toward zero.
-        {"2^(1-2)", "212-^", 0},
-        {"(0-2)^(0-1)", "02-01-^", 0},
-        {"1^(0-5)", "105-^", 1},
-        {"(0-1)^(0-3)", "01-03-^", -1},
-        {"(0-1)^(0-2)", "01-02-^", 1},
-        {"0^(0-1)", "001-^", 0, Error::divisionByZero},
-    }));
+INSTANTIATE_TEST_SUITE_P(BothEditions, ExpressionTest,
+                         testing::ValuesIn(std::vector<ExpressionCase>{
+                             {"2+3*4", "234*+", 14},
+                             {"2*3+4", "23*4+", 10},
+                             {"(1+2)*3", "12+3*", 9},
+                             {"2*(3+4)", "234+*", 14},
+                             {"9-(2-1)", "921--", 8},
+                             {"((2+3)*(4-1))^2", "23+41-*2^", 225},
+                             {"100-2-3", "1002-3-", 95},
+                             {"8/2/2", "82/2/", 2},
+                             {"10/3", "103/", 3},
+                             {"7-10", "710-", -3},
+                             {"5~3", "53~", 5},
+                             {"1a+b2", "12+", 3},
+                             // Every operator groups to the left, "^" too.
+                             {"2^3^2", "23^2^", 64},
+                             // A bracket around a single number is only a bracket.
+                             {"(7)", "7", 7},
+                             {"2*(3)", "23*", 6},
+                             {"(1)+(2)", "12+", 3},
+                             {"((1+2))", "12+", 3},
+                             // 32-bit wrapping, never a trap.
+                             {"99999*99999", "9999999999*", 1409865409},
+                             {"2^31-1+1", "231^1-1+", smallest},
+                             {"0-(2^31)-1", "0231^-1-", 2147483647},
+                             {"(2^31)/(0-1)", "231^01-/", smallest},
+                             {"(0-7)/2", "07-2/", -3},
+                             {"1/0", "10/", 0, Error::divisionByZero},
+                             {"1+2*(3/(2-2))", "12322-/*+", 0, Error::divisionByZero},
+                             // Powers: the low 32 bits of the exact power, for every exponent.
+                             {"0^0", "00^", 1},
+                             {"2^31", "231^", smallest},
+                             {"2^40", "240^", 0},
+                             {"2^63", "263^", 0},
+                             {"3^39", "339^", -1201670133},
+                             {"3^40", "340^", 689956897},
+                             {"7^20", "720^", -1199696159},
+                             {"3^999999999", "3999999999^", -1170373973},
+                             {"(0-3)^3", "03-3^", -27},
+                             // Negative exponents truncate the real power toward zero.
+                             {"2^(1-2)", "212-^", 0},
+                             {"(0-2)^(0-1)", "02-01-^", 0},
+                             {"1^(0-5)", "105-^", 1},
+                             {"(0-1)^(0-3)", "01-03-^", -1},
+                             {"(0-1)^(0-2)", "01-02-^", 1},
+                             {"0^(0-1)", "001-^", 0, Error::divisionByZero},
+                         }));
 
 // Where the editions differ: "%" and the precedence levels.
 INSTANTIATE_TEST_SUITE_P(

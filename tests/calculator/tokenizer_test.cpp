@@ -1,10 +1,11 @@
+#include "calculator/tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "calculator/cycle_state.h"
-#include "calculator/tokenizer.h"
 
 namespace calculator {
 namespace {
@@ -23,9 +24,7 @@ struct TokenizeCase {
   int tokenCount;
 };
 
-void PrintTo(const TokenizeCase& c, std::ostream* os) {
-  *os << c.expression.substr(0, 40);
-}
+void PrintTo(const TokenizeCase& c, std::ostream* os) { *os << c.expression.substr(0, 40); }
 
 class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
 
@@ -40,21 +39,20 @@ TEST_P(TokenizeTest, FillsSlotsAndLeavesTokenCountWhereTheLaterStagesStop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, TokenizeTest,
-    testing::ValuesIn(std::vector<TokenizeCase>{
-        {"12+(3)", {"12", "+", "(", "3", ")"}, 5},
-        {"12+3", {"12", "+", "3"}, 2},
-        {"12a34", {"12", "34"}, 1},
-        {"1.5+2", {"1", "5", "+", "2"}, 3},
-        {"-5", {"-", "5"}, 1},
-        {"5~3%2^1/4", {"5", "~", "3", "%", "2", "^", "1", "/", "4"}, 8},
-        {"abc", {}, 0},
-        {"", {}, 0},
-        {"123456789", {"123456789"}, 0},
-        {"x123456789y", {"123456789"}, 1},
-        {repeat("a", 4000) + "7", {"7"}, 0},
-    }));
+INSTANTIATE_TEST_SUITE_P(Words, TokenizeTest,
+                         testing::ValuesIn(std::vector<TokenizeCase>{
+                             {"12+(3)", {"12", "+", "(", "3", ")"}, 5},
+                             {"12+3", {"12", "+", "3"}, 2},
+                             {"12a34", {"12", "34"}, 1},
+                             {"1.5+2", {"1", "5", "+", "2"}, 3},
+                             {"-5", {"-", "5"}, 1},
+                             {"5~3%2^1/4", {"5", "~", "3", "%", "2", "^", "1", "/", "4"}, 8},
+                             {"abc", {}, 0},
+                             {"", {}, 0},
+                             {"123456789", {"123456789"}, 0},
+                             {"x123456789y", {"123456789"}, 1},
+                             {repeat("a", 4000) + "7", {"7"}, 0},
+                         }));
 
 // Slot 49 is the last: a number may end there, and a word ending in a
 // non-digit may end with slot 49 as its empty slot.
@@ -77,9 +75,7 @@ struct LimitCase {
   Error error;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class TokenizeLimitTest : public testing::TestWithParam<LimitCase> {};
 
@@ -99,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"FiftyOneTokens", "((" + repeat("1+", 24) + "1", Error::expressionTooLong},
         {"FiftyTokensNoEmptySlot", repeat("1+", 25), Error::expressionTooLong},
         {"FiftyTokensClosedByLetter", "(" + repeat("1+", 24) + "1x", Error::expressionTooLong},
-        {"SlotsRunOutBeforeLongNumber", repeat("1+", 25) + "1234567890",
-         Error::expressionTooLong},
+        {"SlotsRunOutBeforeLongNumber", repeat("1+", 25) + "1234567890", Error::expressionTooLong},
         {"LongNumberBeforeSlotsRunOut", "1234567890" + repeat("+1", 30), Error::numberTooLong},
         {"ManyOperatorsOnly", repeat("+", 4096), Error::expressionTooLong},
     }),
@@ -111,9 +106,7 @@ struct CheckCase {
   Error error;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) {
-  *os << c.expression;
-}
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.expression; }
 
 class CheckTokensTest : public testing::TestWithParam<CheckCase> {};
 
@@ -121,39 +114,37 @@ TEST_P(CheckTokensTest, ReportsTheFirstRuleBroken) {
   const CheckCase& c = GetParam();
   resetCycle();
   ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
-  EXPECT_EQ(checkTokens(cycle.tokenTable), c.error)
-      << "expected \"" << errorText(c.error) << "\"";
+  EXPECT_EQ(checkTokens(cycle.tokenTable), c.error) << "expected \"" << errorText(c.error) << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Expressions, CheckTokensTest,
-    testing::ValuesIn(std::vector<CheckCase>{
-        {"2+3*4", Error::none},
-        {"(7)", Error::none},
-        {"((1+2))*(3)", Error::none},
-        {"5~3", Error::none},
-        {"1a+b2", Error::none},
-        {"5+", Error::missingOperand},
-        {"-5", Error::missingOperand},
-        {"3*-2", Error::missingOperand},
-        {"+", Error::missingOperand},
-        {"()", Error::missingOperand},
-        {"5+(", Error::missingOperand},
-        {"abc", Error::missingOperand},
-        {"", Error::missingOperand},
-        {"(+1)", Error::missingOperand},
-        {"12a34", Error::missingOperator},
-        {"1.5+2", Error::missingOperator},
-        {"2(3)", Error::missingOperator},
-        {"(1)(2)", Error::missingOperator},
-        {"1+2)", Error::unbalancedBrackets},
-        {"(1+2", Error::unbalancedBrackets},
-        {")", Error::missingOperand},
-        {"1)+(2", Error::unbalancedBrackets},
-        // The first rule broken wins, reading left to right.
-        {"(1 2", Error::missingOperator},
-        {"1+2)3", Error::unbalancedBrackets},
-    }));
+INSTANTIATE_TEST_SUITE_P(Expressions, CheckTokensTest,
+                         testing::ValuesIn(std::vector<CheckCase>{
+                             {"2+3*4", Error::none},
+                             {"(7)", Error::none},
+                             {"((1+2))*(3)", Error::none},
+                             {"5~3", Error::none},
+                             {"1a+b2", Error::none},
+                             {"5+", Error::missingOperand},
+                             {"-5", Error::missingOperand},
+                             {"3*-2", Error::missingOperand},
+                             {"+", Error::missingOperand},
+                             {"()", Error::missingOperand},
+                             {"5+(", Error::missingOperand},
+                             {"abc", Error::missingOperand},
+                             {"", Error::missingOperand},
+                             {"(+1)", Error::missingOperand},
+                             {"12a34", Error::missingOperator},
+                             {"1.5+2", Error::missingOperator},
+                             {"2(3)", Error::missingOperator},
+                             {"(1)(2)", Error::missingOperator},
+                             {"1+2)", Error::unbalancedBrackets},
+                             {"(1+2", Error::unbalancedBrackets},
+                             {")", Error::missingOperand},
+                             {"1)+(2", Error::unbalancedBrackets},
+                             // The first rule broken wins, reading left to right.
+                             {"(1 2", Error::missingOperator},
+                             {"1+2)3", Error::unbalancedBrackets},
+                         }));
 
 }  // namespace
 }  // namespace calculator

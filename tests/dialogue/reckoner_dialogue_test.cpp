@@ -2,7 +2,6 @@
 // that is their console, with keys sent after the prompt they answer.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <csignal>
@@ -21,8 +20,7 @@ struct Edition {
 };
 
 const Edition editions[] = {
-    {"full", RECKONER_PATH,
-     "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : "},
+    {"full", RECKONER_PATH, "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : "},
     {"basic", RECKONER_BASIC_PATH, "Ebarat riazi ra vared konid ...................... : "},
 };
 
@@ -35,9 +33,7 @@ std::string valueCycle(const Edition& edition, const std::string& postfix,
          "\nNatije .......................... : " + value + continuePrompt;
 }
 
-void PrintTo(const Edition& edition, std::ostream* os) {
-  *os << edition.name;
-}
+void PrintTo(const Edition& edition, std::ostream* os) { *os << edition.name; }
 
 class ReckonerDialogueTest : public testing::TestWithParam<Edition> {
  protected:
@@ -72,9 +68,10 @@ TEST_P(ReckonerDialogueTest, OneLineFeedsSeveralCyclesAndOnlyLowerCaseYGoesOn) {
   answer("y");
   answer("Y");
   expectCleanEnd();
-  EXPECT_EQ(session.output, onTerminal(edition.prompt + "1+2 3*4\n" +
-                                       valueCycle(edition, "12+", "3").substr(edition.prompt.size()) +
-                                       valueCycle(edition, "34*", "12")));
+  EXPECT_EQ(session.output,
+            onTerminal(edition.prompt + "1+2 3*4\n" +
+                       valueCycle(edition, "12+", "3").substr(edition.prompt.size()) +
+                       valueCycle(edition, "34*", "12")));
 }
 
 TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
@@ -93,9 +90,14 @@ TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
 TEST_P(ReckonerDialogueTest, KeysThatAreNotYEndTheProgramAndLeaveNothingBehind) {
   const Edition& edition = GetParam();
   const std::vector<std::pair<std::string, std::string>> keys = {
-      {"Enter", "\r"},       {"Ctrl-C", "\x03"},     {"Ctrl-Backslash", "\x1c"},
-      {"Ctrl-Z", "\x1a"},    {"Up arrow", "\x1b[A"}, {"F5", "\x1b[15~"},
-      {"Escape O", "\x1bOP"}, {"Letter with accent", "\xc3\xa9"},
+      {"Enter", "\r"},
+      {"Ctrl-C", "\x03"},
+      {"Ctrl-Backslash", "\x1c"},
+      {"Ctrl-Z", "\x1a"},
+      {"Up arrow", "\x1b[A"},
+      {"F5", "\x1b[15~"},
+      {"Escape O", "\x1bOP"},
+      {"Letter with accent", "\xc3\xa9"},
   };
   for (const auto& [name, bytes] : keys) {
     SCOPED_TRACE(name);
@@ -143,12 +145,15 @@ TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
   Outcome nothing = runWithoutConsole(edition.program, std::nullopt);
   ASSERT_TRUE(nothing.ended);
   EXPECT_TRUE(exitedWithZero(nothing.status));
-  EXPECT_EQ(nothing.output,
-            edition.prompt + "\nError ........................... : missing operand" + continuePrompt);
+  EXPECT_EQ(
+      nothing.output,
+      edition.prompt + "\nError ........................... : missing operand" + continuePrompt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ReckonerDialogueTest, testing::ValuesIn(editions),
-                         [](const testing::TestParamInfo<Edition>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Edition>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace dialogue

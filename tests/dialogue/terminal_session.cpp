@@ -59,9 +59,7 @@ void writeAll(int fd, std::string_view bytes) {
   _exit(127);
 }
 
-bool reapIfEnded(pid_t pid, int& status) {
-  return waitpid(pid, &status, WNOHANG) == pid;
-}
+bool reapIfEnded(pid_t pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
 
 }  // namespace
 
@@ -129,9 +127,7 @@ bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
   return true;
 }
 
-void type(Session& session, std::string_view keys) {
-  writeAll(session.master, keys);
-}
+void type(Session& session, std::string_view keys) { writeAll(session.master, keys); }
 
 bool waitForEnd(Session& session, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -203,8 +199,9 @@ std::string onTerminal(std::string_view bytes) {
   return shown;
 }
 
-Outcome runWithoutConsole(const std::string& program, const std::optional<std::string>& standardInput,
-                      const std::vector<std::string>& environment, int timeoutMs) {
+Outcome runWithoutConsole(const std::string& program,
+                          const std::optional<std::string>& standardInput,
+                          const std::vector<std::string>& environment, int timeoutMs) {
   Outcome run;
   int input[2] = {-1, -1};
   int output[2];
@@ -273,8 +270,6 @@ Outcome runWithoutConsole(const std::string& program, const std::optional<std::s
   return run;
 }
 
-bool exitedWithZero(int status) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool exitedWithZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 }  // namespace dialogue

@@ -31,7 +31,7 @@ struct Session {
   // left unread on it once the program has ended.
   int slave = -1;
   termios before{};
-  std::string output;  // all the terminal showed: the program's bytes and the echo
+  std::string output;       // all the terminal showed: the program's bytes and the echo
   std::size_t awaited = 0;  // output up to here has been waited for already
   int status = 0;
   bool ended = false;
@@ -74,8 +74,8 @@ struct Outcome {
 // Runs the program with no controlling terminal, standard input from
 // `standardInput` (or /dev/null when absent), and output to a pipe.
 Outcome runWithoutConsole(const std::string& program,
-                      const std::optional<std::string>& standardInput,
-                      const std::vector<std::string>& environment = {}, int timeoutMs = 10000);
+                          const std::optional<std::string>& standardInput,
+                          const std::vector<std::string>& environment = {}, int timeoutMs = 10000);
 
 // True when the status says the program exited normally with 0.
 bool exitedWithZero(int status);
