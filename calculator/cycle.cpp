@@ -22,7 +22,9 @@ constexpr char valueLabel[] = "\nNatije .......................... : ";
 constexpr char errorLabel[] = "\nError ........................... : ";
 constexpr char continuePrompt[] = "\n continue(y/n):";
 
-int isWhiteSpace(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0; }
+int isWhiteSpace(int byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+}
 
 void writeError(Error error, std::FILE* out) {
   std::fputs(errorLabel, out);

@@ -9,7 +9,9 @@ namespace calculator {
 namespace {
 
 // Signed overflow is undefined, so wrapping happens in unsigned arithmetic.
-std::int32_t wrap(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
+std::int32_t wrap(std::uint32_t bits) {
+  return static_cast<std::int32_t>(bits);
+}
 
 // left to the power right for right >= 0: the low 32 bits of the exact
 // power, by repeated squaring, so the cost grows with the exponent's bits.

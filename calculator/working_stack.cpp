@@ -4,7 +4,9 @@ namespace calculator {
 
 WorkingStack workingStack;
 
-void push(std::int32_t value) { workingStack.head = new StackNode{value, workingStack.head}; }
+void push(std::int32_t value) {
+  workingStack.head = new StackNode{value, workingStack.head};
+}
 
 std::int32_t pop() {
   StackNode* top = workingStack.head;
@@ -17,9 +19,13 @@ std::int32_t pop() {
   return value;
 }
 
-std::int32_t peek() { return workingStack.head == nullptr ? ')' : workingStack.head->value; }
+std::int32_t peek() {
+  return workingStack.head == nullptr ? ')' : workingStack.head->value;
+}
 
-int isEmpty() { return workingStack.head == nullptr ? 1 : 0; }
+int isEmpty() {
+  return workingStack.head == nullptr ? 1 : 0;
+}
 
 void clearStack() {
   while (isEmpty() != 1) {
@@ -27,6 +33,8 @@ void clearStack() {
   }
 }
 
-int isDigitChar(char c) { return c >= '0' && c <= '9' ? 1 : 0; }
+int isDigitChar(char c) {
+  return c >= '0' && c <= '9' ? 1 : 0;
+}
 
 }  // namespace calculator

@@ -63,7 +63,9 @@ struct CycleCase {
   std::string output;
 };
 
-void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CycleTest : public testing::TestWithParam<CycleCase> {};
 

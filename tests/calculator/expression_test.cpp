@@ -33,7 +33,9 @@ struct ExpressionCase {
   Error error = Error::none;  // from the evaluation, after the postfix form
 };
 
-void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << c.expression; }
+void PrintTo(const ExpressionCase& c, std::ostream* os) {
+  *os << c.expression;
+}
 
 class ExpressionTest : public testing::TestWithParam<ExpressionCase> {};
 

@@ -24,7 +24,9 @@ struct TokenizeCase {
   int tokenCount;
 };
 
-void PrintTo(const TokenizeCase& c, std::ostream* os) { *os << c.expression.substr(0, 40); }
+void PrintTo(const TokenizeCase& c, std::ostream* os) {
+  *os << c.expression.substr(0, 40);
+}
 
 class TokenizeTest : public testing::TestWithParam<TokenizeCase> {};
 
@@ -75,7 +77,9 @@ struct LimitCase {
   Error error;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TokenizeLimitTest : public testing::TestWithParam<LimitCase> {};
 
@@ -106,7 +110,9 @@ struct CheckCase {
   Error error;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.expression; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.expression;
+}
 
 class CheckTokensTest : public testing::TestWithParam<CheckCase> {};
 

@@ -33,11 +33,15 @@ std::string valueCycle(const Edition& edition, const std::string& postfix,
          "\nNatije .......................... : " + value + continuePrompt;
 }
 
-void PrintTo(const Edition& edition, std::ostream* os) { *os << edition.name; }
+void PrintTo(const Edition& edition, std::ostream* os) {
+  *os << edition.name;
+}
 
 class ReckonerDialogueTest : public testing::TestWithParam<Edition> {
  protected:
-  void TearDown() override { finish(session); }
+  void TearDown() override {
+    finish(session);
+  }
 
   void startWith(const Launch& launch) {
     session = start(launch);

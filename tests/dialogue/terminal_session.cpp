@@ -59,7 +59,9 @@ void writeAll(int fd, std::string_view bytes) {
   _exit(127);
 }
 
-bool reapIfEnded(pid_t pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
+bool reapIfEnded(pid_t pid, int& status) {
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
 
 }  // namespace
 
@@ -127,7 +129,9 @@ bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
   return true;
 }
 
-void type(Session& session, std::string_view keys) { writeAll(session.master, keys); }
+void type(Session& session, std::string_view keys) {
+  writeAll(session.master, keys);
+}
 
 bool waitForEnd(Session& session, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -270,6 +274,8 @@ Outcome runWithoutConsole(const std::string& program,
   return run;
 }
 
-bool exitedWithZero(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+bool exitedWithZero(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace dialogue
