@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+namespace converter {
+
+inline constexpr int bufferSize = 50;  // 49 characters and a NUL
+inline constexpr int longestText = bufferSize - 1;
+
+// Single characters waiting during the infix scans; -1 when empty.
+struct OperatorStack {
+  char entry[bufferSize];
+  std::int32_t top;
+};
+
+// Infix fragments during the rebuild; positions 1 to 49 hold entries.
+struct FragmentStack {
+  const char* entry[bufferSize];
+  std::int32_t index;
+};
+
+// Everything the converter works on, once per run.
+struct ConverterState {
+  char inputLine[bufferSize];
+  char resultLine[bufferSize];
+  OperatorStack operators;
+  char fragmentLine[bufferSize];
+  FragmentStack fragments;
+  // Where the fragments live; each is made once and kept to the end.
+  char fragmentStore[bufferSize][bufferSize];
+  std::int32_t fragmentsMade;
+  // The intermediate infix of modes 5 and 6 when it does not fit behind the
+  // input in inputLine.
+  char spareLine[bufferSize];
+  char* scanPos;
+  char* writePos;
+  std::int32_t inputLength;
+  char modeKey;
+};
+
+extern ConverterState state;
+
+// Empties both stacks, resultLine, fragmentLine and the fragment store.
+void resetConverter();
+
+// Makes `text` the text to scan: scanPos at its start, inputLength its
+// length, resultLine ended at that length, writePos at resultLine's start.
+void bindInput(char* text);
+
+// Pushes c; on a full stack writes "\nStack is full.\n" and drops c.
+void pushOperator(char c);
+
+// The top character as a byte value (0 to 255) after removing it, or -1.
+int popOperator();
+
+// "^" 3; "*", "/", "%" 2; "+", "-" 1; anything else 0.
+int precedenceOf(char c);
+
+// A new fragment holding `text`, or nullptr when `text` has more than 49
+// characters or the store is used up.
+const char* makeFragment(const char* text);
+
+// Pushes a fragment; 0 when all 49 positions are taken, else 1.
+int pushFragment(const char* fragment);
+
+// The top fragment after removing it, or nullptr when there is none.
+const char* popFragment();
+
+}  // namespace converter
