@@ -169,4 +169,17 @@ int readKey(std::FILE* pending) {
   return key < 0 ? noKey : key;
 }
 
+int isInterruptKey(int key) {
+  if (key == noKey || key == _POSIX_VDISABLE) {
+    return 0;
+  }
+  constexpr int endingKeys[] = {VINTR, VQUIT, VSUSP};
+  for (int slot : endingKeys) {
+    if (savedSettings.c_cc[slot] == key) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace console

@@ -15,4 +15,9 @@ inline constexpr int noKey = -1;
 // restored before returning, and also if a signal ends the program meanwhile.
 int readKey(std::FILE* pending);
 
+// 1 when `key`, as returned by readKey, is the console's interrupt, quit or
+// suspend key (Ctrl-C, Ctrl-\ and Ctrl-Z as a rule): in key mode they
+// arrive as keys, and a person pressing them wants the program to end.
+int isInterruptKey(int key);
+
 }  // namespace console

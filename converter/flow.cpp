@@ -155,6 +155,9 @@ void runConverter(console::InputStream& in, std::FILE* out) {
   Error lineError = readExpressionLine(in);
   std::fputs(menu, out);
   int key = console::readKey(out);
+  if (console::isInterruptKey(key) == 1) {
+    return;
+  }
   state.modeKey = key == console::noKey ? '\0' : static_cast<char>(key);
   bindInput(state.inputLine);
   runMode(state.modeKey, lineError, out);

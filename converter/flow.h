@@ -21,7 +21,8 @@ void reverseText(char* text);
 void runMode(char key, Error lineError, std::FILE* out);
 
 // The whole program: clears the console, reads the expression and the mode
-// key, prints the result and waits for a last key.
+// key, prints the result and waits for a last key. Ctrl-C (or the quit or
+// suspend key) at the menu ends it at once.
 void runConverter(console::InputStream& in, std::FILE* out);
 
 }  // namespace converter
