@@ -1,33 +1,28 @@
 #include "calculator/errors.h"
 
+#include <iterator>
+
 namespace calculator {
 namespace {
 
-struct ErrorEntry {
-  Error error;
-  const char* text;
+// Every reason the calculator gives, in one place, in the order of Error.
+constexpr const char* errorTexts[] = {
+    "",
+    "missing operand",
+    "missing operator",
+    "unbalanced brackets",
+    "number too long",
+    "expression too long",
+    "division by zero",
 };
 
-// Every reason the calculator gives, in one place.
-constexpr ErrorEntry errorTable[] = {
-    {Error::none, ""},
-    {Error::missingOperand, "missing operand"},
-    {Error::missingOperator, "missing operator"},
-    {Error::unbalancedBrackets, "unbalanced brackets"},
-    {Error::numberTooLong, "number too long"},
-    {Error::expressionTooLong, "expression too long"},
-    {Error::divisionByZero, "division by zero"},
-};
+static_assert(std::size(errorTexts) == static_cast<std::size_t>(Error::divisionByZero) + 1,
+              "one text for each Error");
 
 }  // namespace
 
 const char* errorText(Error error) {
-  for (const ErrorEntry& entry : errorTable) {
-    if (entry.error == error) {
-      return entry.text;
-    }
-  }
-  return "";
+  return errorTexts[static_cast<std::size_t>(error)];
 }
 
 }  // namespace calculator

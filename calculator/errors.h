@@ -2,7 +2,7 @@
 
 namespace calculator {
 
-// Why an expression gets no value. The texts are in errorText.
+// Why an expression gets no value. The texts are in errorText, in this order.
 enum class Error {
   none,
   missingOperand,

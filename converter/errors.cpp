@@ -1,32 +1,27 @@
 #include "converter/errors.h"
 
+#include <iterator>
+
 namespace converter {
 namespace {
 
-struct ErrorEntry {
-  Error error;
-  const char* text;
+// Every reason the converter gives, in one place, in the order of Error.
+constexpr const char* errorTexts[] = {
+    "",
+    "invalid character",
+    "missing operand",
+    "missing operator",
+    "unbalanced brackets",
+    "expression too long",
 };
 
-// Every reason the converter gives, in one place.
-constexpr ErrorEntry errorTable[] = {
-    {Error::none, ""},
-    {Error::invalidCharacter, "invalid character"},
-    {Error::missingOperand, "missing operand"},
-    {Error::missingOperator, "missing operator"},
-    {Error::unbalancedBrackets, "unbalanced brackets"},
-    {Error::expressionTooLong, "expression too long"},
-};
+static_assert(std::size(errorTexts) == static_cast<std::size_t>(Error::expressionTooLong) + 1,
+              "one text for each Error");
 
 }  // namespace
 
 const char* errorText(Error error) {
-  for (const ErrorEntry& entry : errorTable) {
-    if (entry.error == error) {
-      return entry.text;
-    }
-  }
-  return "";
+  return errorTexts[static_cast<std::size_t>(error)];
 }
 
 }  // namespace converter

@@ -2,7 +2,7 @@
 
 namespace converter {
 
-// Why an input cannot be converted. The texts are in errorText.
+// Why an input cannot be converted. The texts are in errorText, in this order.
 enum class Error {
   none,
   invalidCharacter,

@@ -3,15 +3,13 @@
 #include "calculator/cycle.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "calculator/edition.h"
+#include "streams.h"
 
 namespace calculator {
 namespace {
@@ -36,24 +34,12 @@ std::string failedEvaluationCycle(const std::string& postfix, const std::string&
 
 // Runs `cycles` cycles on `input` as standard input; returns what they wrote.
 std::string runCycles(const std::string& input, int cycles) {
-  int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
-  EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(ends[1]);
-
-  auto in = std::make_unique<console::InputStream>();
-  in->fd = ends[0];
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  for (int i = 0; i < cycles; ++i) {
-    runCycle(*in, out);
-  }
-  std::fclose(out);
-  close(ends[0]);
-  std::string written(text, size);
-  std::free(text);
-  return written;
+  support::PipedInput in(input);
+  return support::written([&](std::FILE* out) {
+    for (int i = 0; i < cycles; ++i) {
+      runCycle(*in.stream, out);
+    }
+  });
 }
 
 struct CycleCase {

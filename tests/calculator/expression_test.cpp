@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,19 +10,13 @@
 #include "calculator/evaluate.h"
 #include "calculator/postfix.h"
 #include "calculator/tokenizer.h"
+#include "streams.h"
 
 namespace calculator {
 namespace {
 
 std::string printedPostfix() {
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  printPostfix(cycle.postfixTable, out);
-  std::fclose(out);
-  std::string printed(text, size);
-  std::free(text);
-  return printed;
+  return support::written([](std::FILE* out) { printPostfix(cycle.postfixTable, out); });
 }
 
 struct ExpressionCase {

@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "converter/converter_state.h"
 #include "converter/flow.h"
+#include "streams.h"
 
 namespace converter {
 namespace {
@@ -43,14 +40,7 @@ std::string convert(char key, const std::string& line) {
   std::memset(state.inputLine, 0, sizeof state.inputLine);
   std::memcpy(state.inputLine, line.data(), std::min<std::size_t>(line.size(), 49));
   bindInput(state.inputLine);
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  runMode(key, Error::none, out);
-  std::fclose(out);
-  std::string printed(text, size);
-  std::free(text);
-  return printed;
+  return support::written([key](std::FILE* out) { runMode(key, Error::none, out); });
 }
 
 struct ModeCase {
@@ -110,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(InfixScans, ModeTest, testing::ValuesIn(infixModes()));
 // Both infix modes check the text as typed, so both give the same reason.
 std::vector<ModeCase> badInfix() {
   const std::pair<std::string, std::string> cases[] = {
-      {"a&b", "invalid character"},     {"a.b", "invalid character"},
-      {"a+&", "invalid character"},     {"a\rb", "invalid character"},
-      {"a+", "missing operand"},        {"+a", "missing operand"},
-      {"a*-b", "missing operand"},      {"()", "missing operand"},
-      {"+&", "missing operand"},        {")a", "missing operand"},
-      {"a b", "missing operator"},      {"a(b)", "missing operator"},
-      {"(a)(b)", "missing operator"},   {"a)", "unbalanced brackets"},
-      {"(a+b", "unbalanced brackets"},  {"((a)", "unbalanced brackets"},
+      {"a&b", "invalid character"},       {"a.b", "invalid character"},
+      {"a+&", "invalid character"},       {"a\rb", "invalid character"},
+      {"a+", "missing operand"},          {"+a", "missing operand"},
+      {"a*-b", "missing operand"},        {"()", "missing operand"},
+      {"+&", "missing operand"},          {")a", "missing operand"},
+      {"a b", "missing operator"},        {"a(b)", "missing operator"},
+      {"(a)(b)", "missing operator"},     {"a)", "unbalanced brackets"},
+      {"(a+b", "unbalanced brackets"},    {"((a)", "unbalanced brackets"},
       {"a+b)*(c", "unbalanced brackets"},
   };
   std::vector<ModeCase> modes;
@@ -130,41 +120,41 @@ std::vector<ModeCase> badInfix() {
 
 INSTANTIATE_TEST_SUITE_P(InfixMistakes, ModeTest, testing::ValuesIn(badInfix()));
 
-INSTANTIATE_TEST_SUITE_P(
-    Rebuilds, ModeTest,
-    testing::ValuesIn(std::vector<ModeCase>{
-        {'3', "ab+", infixLine("(a+b)")},
-        {'3', "abc*+", infixLine("(a+(b*c))")},
-        {'3', "ab+c*", infixLine("((a+b)*c)")},
-        {'3', "ab+cd-*", infixLine("((a+b)*(c-d))")},
-        {'3', "ab^c^", infixLine("((a^b)^c)")},
-        {'3', "12+", infixLine("(1+2)")},
-        {'3', "a b +", infixLine("(a+b)")},
-        {'3', "ab&", infixLine("(a&b)")},
-        {'3', "a", infixLine("a")},
-        {'3', "", infixLine("")},
-        {'4', "+ab", infixLine("(a+b)")},
-        {'4', "*+abc", infixLine("((a+b)*c)")},
-        {'4', "+a*bc", infixLine("(a+(b*c))")},
-        {'4', "-*ab/cd", infixLine("((a*b)-(c/d))")},
-        {'4', "^a^bc", infixLine("(a^(b^c))")},
-        {'4', "a", infixLine("a")},
-        {'4', " ", infixLine("")},
-        // Exactly one expression, read in the order the rebuild reads it.
-        {'3', "+", errorLine("missing operand")},
-        {'3', "a+", errorLine("missing operand")},
-        {'3', "ab+cd+", errorLine("missing operator")},
-        {'3', "ab+c", errorLine("missing operator")},
-        {'3', "ab", errorLine("missing operator")},
-        {'4', "+a", errorLine("missing operand")},
-        {'4', "ab+", errorLine("missing operand")},
-        {'4', "+abc", errorLine("missing operator")},
-        // 13 operands make 49 characters of infix; 14 would make 53.
-        {'3', "ab+c+d+e+f+g+h+i+j+k+l+m+",
-         infixLine("((((((((((((a+b)+c)+d)+e)+f)+g)+h)+i)+j)+k)+l)+m)")},
-        {'3', "ab+c+d+e+f+g+h+i+j+k+l+m+n+", errorLine("expression too long")},
-        {'4', "++++++++++++++abcdefghijklmno", errorLine("expression too long")},
-    }));
+INSTANTIATE_TEST_SUITE_P(Rebuilds, ModeTest,
+                         testing::ValuesIn(std::vector<ModeCase>{
+                             {'3', "ab+", infixLine("(a+b)")},
+                             {'3', "abc*+", infixLine("(a+(b*c))")},
+                             {'3', "ab+c*", infixLine("((a+b)*c)")},
+                             {'3', "ab+cd-*", infixLine("((a+b)*(c-d))")},
+                             {'3', "ab^c^", infixLine("((a^b)^c)")},
+                             {'3', "12+", infixLine("(1+2)")},
+                             {'3', "a b +", infixLine("(a+b)")},
+                             {'3', "ab&", infixLine("(a&b)")},
+                             {'3', "a", infixLine("a")},
+                             {'3', "", infixLine("")},
+                             {'4', "+ab", infixLine("(a+b)")},
+                             {'4', "*+abc", infixLine("((a+b)*c)")},
+                             {'4', "+a*bc", infixLine("(a+(b*c))")},
+                             {'4', "-*ab/cd", infixLine("((a*b)-(c/d))")},
+                             {'4', "^a^bc", infixLine("(a^(b^c))")},
+                             {'4', "a", infixLine("a")},
+                             {'4', " ", infixLine("")},
+                             // Exactly one expression, read in the order the rebuild reads it.
+                             {'3', "+", errorLine("missing operand")},
+                             {'3', "a+", errorLine("missing operand")},
+                             {'3', "ab+cd+", errorLine("missing operator")},
+                             {'3', "ab+c", errorLine("missing operator")},
+                             {'3', "ab", errorLine("missing operator")},
+                             {'4', "+a", errorLine("missing operand")},
+                             {'4', "ab+", errorLine("missing operand")},
+                             {'4', "+abc", errorLine("missing operator")},
+                             // 13 operands make 49 characters of infix; 14 would make 53.
+                             {'3', "ab+c+d+e+f+g+h+i+j+k+l+m+",
+                              infixLine("((((((((((((a+b)+c)+d)+e)+f)+g)+h)+i)+j)+k)+l)+m)")},
+                             {'3', "ab+c+d+e+f+g+h+i+j+k+l+m+n+", errorLine("expression too long")},
+                             {'4', "++++++++++++++abcdefghijklmno",
+                              errorLine("expression too long")},
+                         }));
 
 INSTANTIATE_TEST_SUITE_P(
     TwoStages, ModeTest,
@@ -202,16 +192,9 @@ INSTANTIATE_TEST_SUITE_P(OtherKeys, ModeTest,
 // Reads `input` as the expression line; returns what reading found and the
 // byte that comes next from standard input.
 std::pair<Error, int> readLine(const std::string& input) {
-  int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
-  EXPECT_EQ(write(ends[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(ends[1]);
-  auto in = std::make_unique<console::InputStream>();
-  in->fd = ends[0];
-  Error error = readExpressionLine(*in);
-  int next = console::readInputByte(*in);
-  close(ends[0]);
-  return {error, next};
+  support::PipedInput in(input);
+  Error error = readExpressionLine(*in.stream);
+  return {error, console::readInputByte(*in.stream)};
 }
 
 TEST(ExpressionLineTest, TakesFortyNineCharactersAndStopsAtTheFiftieth) {
@@ -226,13 +209,9 @@ TEST(ExpressionLineTest, TakesFortyNineCharactersAndStopsAtTheFiftieth) {
 
 TEST(ExpressionLineTest, ALineTooLongIsReportedForEveryModeAndNothingElse) {
   for (char key : std::string("123456")) {
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    runMode(key, Error::expressionTooLong, out);
-    std::fclose(out);
-    EXPECT_EQ(std::string(text, size), errorLine("expression too long")) << key;
-    std::free(text);
+    std::string printed =
+        support::written([key](std::FILE* out) { runMode(key, Error::expressionTooLong, out); });
+    EXPECT_EQ(printed, errorLine("expression too long")) << key;
   }
 }
 
