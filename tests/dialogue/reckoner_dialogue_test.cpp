@@ -66,7 +66,7 @@ class ReckonerDialogueTest : public testing::TestWithParam<Edition> {
 
 TEST_P(ReckonerDialogueTest, OneLineFeedsSeveralCyclesAndOnlyLowerCaseYGoesOn) {
   const Edition& edition = GetParam();
-  startWith({edition.program, {}, {}, {}});
+  startWith({edition.program, {}, {}, {}, {}});
   ASSERT_TRUE(waitForOutput(session, edition.prompt));
   type(session, "1+2 3*4\r");
   answer("y");
@@ -80,7 +80,7 @@ TEST_P(ReckonerDialogueTest, OneLineFeedsSeveralCyclesAndOnlyLowerCaseYGoesOn) {
 
 TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
   const Edition& edition = GetParam();
-  startWith({edition.program, "2+3*4 (1+2)*3\n10/0", {}, {}});
+  startWith({edition.program, "2+3*4 (1+2)*3\n10/0", {}, {}, {}});
   answer("y");
   answer("y");
   answer("\r");
@@ -105,7 +105,7 @@ TEST_P(ReckonerDialogueTest, KeysThatAreNotYEndTheProgramAndLeaveNothingBehind) 
   };
   for (const auto& [name, bytes] : keys) {
     SCOPED_TRACE(name);
-    startWith({edition.program, "6/(1+1)", {}, {}});
+    startWith({edition.program, "6/(1+1)", {}, {}, {}});
     answer(bytes);
     expectCleanEnd();
     EXPECT_EQ(session.output, onTerminal(valueCycle(edition, "611+/", "3")));
@@ -118,7 +118,7 @@ TEST_P(ReckonerDialogueTest, TypeAheadIsKeptForBothCycles) {
   const Edition& edition = GetParam();
   // Typed all at once, before the first prompt shows: the terminal echoes it
   // at once, and the program must still find every answer where it belongs.
-  startWith({edition.program, {}, "1+2\ry3*4\rn", {}});
+  startWith({edition.program, {}, "1+2\ry3*4\rn", {}, {}});
   expectCleanEnd();
   EXPECT_EQ(session.output, onTerminal("1+2\ny3*4\nn" + valueCycle(edition, "12+", "3") +
                                        valueCycle(edition, "34*", "12")));
@@ -128,7 +128,7 @@ TEST_P(ReckonerDialogueTest, SignalsFromOutsideRestoreTheTerminalBeforeItDies) {
   const Edition& edition = GetParam();
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
-    startWith({edition.program, "1", {}, {}});
+    startWith({edition.program, "1", {}, {}, {}});
     ASSERT_TRUE(waitForOutput(session, onTerminal(continuePrompt)));
     kill(session.pid, signal);
     ASSERT_TRUE(waitForEnd(session));
@@ -141,12 +141,12 @@ TEST_P(ReckonerDialogueTest, SignalsFromOutsideRestoreTheTerminalBeforeItDies) {
 
 TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
   const Edition& edition = GetParam();
-  Outcome piped = runWithoutConsole(edition.program, "2+3*4\n5*5\n");
+  Outcome piped = runWithoutConsole({edition.program, "2+3*4\n5*5\n", {}, {}, {}});
   ASSERT_TRUE(piped.ended);
   EXPECT_TRUE(exitedWithZero(piped.status));
   EXPECT_EQ(piped.output, valueCycle(edition, "234*+", "14"));
 
-  Outcome nothing = runWithoutConsole(edition.program, std::nullopt);
+  Outcome nothing = runWithoutConsole({edition.program, {}, {}, {}, {}});
   ASSERT_TRUE(nothing.ended);
   EXPECT_TRUE(exitedWithZero(nothing.status));
   EXPECT_EQ(

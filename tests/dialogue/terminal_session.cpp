@@ -59,8 +59,58 @@ void writeAll(int fd, std::string_view bytes) {
   _exit(127);
 }
 
-bool reapIfEnded(pid_t pid, int& status) {
-  return waitpid(pid, &status, WNOHANG) == pid;
+bool reapIfEnded(pid_t pid, int& status, rusage& usage) {
+  return wait4(pid, &status, WNOHANG, &usage) == pid;
+}
+
+// Writes `count` bytes of `pattern` repeated, or forever when `count` < 0.
+[[noreturn]] void generate(int fd, const std::string& pattern, long long count) {
+  std::string chunk;
+  while (!pattern.empty() && chunk.size() < 65536) {
+    chunk += pattern;
+  }
+  for (long long left = count; count < 0 || left > 0;) {
+    std::size_t size = count < 0 || left >= static_cast<long long>(chunk.size())
+                           ? chunk.size()
+                           : static_cast<std::size_t>(left);
+    ssize_t put = write(fd, chunk.data(), size);
+    if (put <= 0) {
+      _exit(0);  // the program stopped reading
+    }
+    left -= put;
+  }
+  _exit(0);
+}
+
+// The read end of a pipe that a child process fills as the launch says, or
+// -1 when standard input is not piped.
+int pipeInput(const Launch& launch, pid_t& writer) {
+  if (!launch.standardInput && !launch.generatedInput) {
+    return -1;
+  }
+  int ends[2];
+  if (pipe(ends) != 0) {
+    return -1;
+  }
+  writer = fork();
+  if (writer == 0) {
+    close(ends[0]);
+    signal(SIGPIPE, SIG_DFL);
+    if (launch.generatedInput) {
+      generate(ends[1], launch.generatedInput->pattern, launch.generatedInput->bytes);
+    }
+    generate(ends[1], *launch.standardInput, static_cast<long long>(launch.standardInput->size()));
+  }
+  close(ends[1]);
+  return ends[0];
+}
+
+void reapWriter(pid_t& writer) {
+  if (writer > 0) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    writer = -1;
+  }
 }
 
 }  // namespace
@@ -73,14 +123,7 @@ Session start(const Launch& launch) {
   }
   tcgetattr(session.slave, &session.before);
 
-  int input[2] = {-1, -1};
-  if (launch.standardInput) {
-    if (pipe(input) != 0) {
-      return session;
-    }
-    writeAll(input[1], *launch.standardInput);
-    close(input[1]);
-  }
+  int input = pipeInput(launch, session.writer);
   // The program waits at this gate until the type-ahead is on the terminal.
   int gate[2];
   if (pipe(gate) != 0) {
@@ -95,15 +138,15 @@ Session start(const Launch& launch) {
     }
     setsid();
     ioctl(session.slave, TIOCSCTTY, 0);
-    dup2(launch.standardInput ? input[0] : session.slave, 0);
+    dup2(input >= 0 ? input : session.slave, 0);
     dup2(session.slave, 1);
     dup2(session.slave, 2);
     closefrom(3);
     execute(launch.program, launch.environment);
   }
   close(gate[0]);
-  if (launch.standardInput) {
-    close(input[0]);
+  if (input >= 0) {
+    close(input);
   }
   writeAll(session.master, launch.typeAhead);
   // Let the line discipline take the typed bytes before the program runs.
@@ -129,6 +172,20 @@ bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
   return true;
 }
 
+bool waitUntil(Session& session, const std::function<bool(const std::string&)>& done,
+               int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done(session.output)) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) {
+      return false;
+    }
+    readAvailable(session.master, session.output, left);
+  }
+  session.awaited = session.output.size();
+  return true;
+}
+
 void type(Session& session, std::string_view keys) {
   writeAll(session.master, keys);
 }
@@ -136,7 +193,7 @@ void type(Session& session, std::string_view keys) {
 bool waitForEnd(Session& session, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!session.ended) {
-    if (reapIfEnded(session.pid, session.status)) {
+    if (reapIfEnded(session.pid, session.status, session.usage)) {
       session.ended = true;
       break;
     }
@@ -156,13 +213,18 @@ void finish(Session& session) {
     waitpid(session.pid, &session.status, 0);
     session.ended = true;
   }
-  if (session.master >= 0) {
-    close(session.master);
-    session.master = -1;
-  }
+  reapWriter(session.writer);
+  hangUp(session);
   if (session.slave >= 0) {
     close(session.slave);
     session.slave = -1;
+  }
+}
+
+void hangUp(Session& session) {
+  if (session.master >= 0) {
+    close(session.master);
+    session.master = -1;
   }
 }
 
@@ -203,66 +265,43 @@ std::string onTerminal(std::string_view bytes) {
   return shown;
 }
 
-Outcome runWithoutConsole(const std::string& program,
-                          const std::optional<std::string>& standardInput,
-                          const std::vector<std::string>& environment, int timeoutMs) {
+Outcome runWithoutConsole(const Launch& launch, int timeoutMs) {
   Outcome run;
-  int input[2] = {-1, -1};
+  pid_t writer = -1;
+  int input = pipeInput(launch, writer);
   int output[2];
-  if ((standardInput && pipe(input) != 0) || pipe(output) != 0) {
+  if (pipe(output) != 0) {
     return run;
   }
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // a new session has no controlling terminal
-    int in = standardInput ? input[0] : open("/dev/null", O_RDONLY);
-    dup2(in, 0);
+    dup2(input >= 0 ? input : open("/dev/null", O_RDONLY), 0);
     dup2(output[1], 1);
     dup2(output[1], 2);
     closefrom(3);
-    execute(program, environment);
+    execute(launch.program, launch.environment);
   }
   close(output[1]);
-  if (standardInput) {
-    close(input[0]);
-    signal(SIGPIPE, SIG_IGN);
-    fcntl(input[1], F_SETFL, O_NONBLOCK);
+  if (input >= 0) {
+    close(input);
   }
-  std::string_view pending = standardInput ? std::string_view(*standardInput) : std::string_view();
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool open = true;
-  while (open && millisecondsLeft(deadline) > 0) {
-    pollfd watch[2] = {{output[0], POLLIN, 0}, {input[1], POLLOUT, 0}};
-    int count = standardInput && input[1] >= 0 ? 2 : 1;
-    if (poll(watch, static_cast<nfds_t>(count), millisecondsLeft(deadline)) <= 0) {
+  char chunk[4096];
+  while (millisecondsLeft(deadline) > 0) {
+    pollfd watch = {output[0], POLLIN, 0};
+    if (poll(&watch, 1, millisecondsLeft(deadline)) <= 0) {
       break;
     }
-    if (count == 2 && (watch[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      ssize_t put = pending.empty() ? 0 : write(input[1], pending.data(), pending.size());
-      if (put > 0) {
-        pending.remove_prefix(static_cast<std::size_t>(put));
-      }
-      if (pending.empty() || put < 0) {
-        close(input[1]);
-        input[1] = -1;
-      }
+    ssize_t got = read(output[0], chunk, sizeof chunk);
+    if (got <= 0) {
+      break;
     }
-    if ((watch[0].revents & (POLLIN | POLLHUP)) != 0) {
-      char chunk[4096];
-      ssize_t got = read(output[0], chunk, sizeof chunk);
-      if (got <= 0) {
-        open = false;
-      } else {
-        run.output.append(chunk, static_cast<std::size_t>(got));
-      }
-    }
-  }
-  if (input[1] >= 0) {
-    close(input[1]);
+    run.output.append(chunk, static_cast<std::size_t>(got));
   }
   close(output[0]);
   while (millisecondsLeft(deadline) > 0 && !run.ended) {
-    run.ended = reapIfEnded(pid, run.status);
+    run.ended = reapIfEnded(pid, run.status, run.usage);
     if (!run.ended) {
       usleep(5000);
     }
@@ -271,6 +310,7 @@ Outcome runWithoutConsole(const std::string& program,
     kill(pid, SIGKILL);
     waitpid(pid, &run.status, 0);
   }
+  reapWriter(writer);
   return run;
 }
 

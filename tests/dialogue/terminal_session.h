@@ -3,16 +3,25 @@
 // Runs a built program as a person would: on a real pseudo-terminal that is
 // its console, or with no console at all.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dialogue {
+
+// Standard input made on the fly: `pattern` over and over, `bytes` in all,
+// or without end when `bytes` is negative.
+struct GeneratedInput {
+  std::string pattern;
+  long long bytes = -1;
+};
 
 struct Launch {
   std::string program;
@@ -22,6 +31,8 @@ struct Launch {
   std::string typeAhead;
   // "NAME=value" entries set for the program.
   std::vector<std::string> environment;
+  // Piped to standard input in place of standardInput.
+  std::optional<GeneratedInput> generatedInput;
 };
 
 struct Session {
@@ -33,7 +44,9 @@ struct Session {
   termios before{};
   std::string output;       // all the terminal showed: the program's bytes and the echo
   std::size_t awaited = 0;  // output up to here has been waited for already
+  pid_t writer = -1;        // the process feeding a piped standard input
   int status = 0;
+  rusage usage{};  // the program's resources, once it has ended
   bool ended = false;
 };
 
@@ -45,6 +58,10 @@ Session start(const Launch& launch);
 // `timeoutMs`.
 bool waitForOutput(Session& session, std::string_view ending, int timeoutMs = 5000);
 
+// Reads output until `done` holds for it; false after `timeoutMs`.
+bool waitUntil(Session& session, const std::function<bool(const std::string&)>& done,
+               int timeoutMs = 5000);
+
 // Sends bytes as if typed on the keyboard.
 void type(Session& session, std::string_view keys);
 
@@ -53,6 +70,9 @@ bool waitForEnd(Session& session, int timeoutMs = 5000);
 
 // Ends the program if it still runs and closes the terminal.
 void finish(Session& session);
+
+// Hangs the terminal up, as when its window is closed.
+void hangUp(Session& session);
 
 // The terminal's settings now.
 termios currentSettings(const Session& session);
@@ -68,14 +88,13 @@ std::string onTerminal(std::string_view bytes);
 struct Outcome {
   std::string output;
   int status = 0;
+  rusage usage{};
   bool ended = false;
 };
 
-// Runs the program with no controlling terminal, standard input from
-// `standardInput` (or /dev/null when absent), and output to a pipe.
-Outcome runWithoutConsole(const std::string& program,
-                          const std::optional<std::string>& standardInput,
-                          const std::vector<std::string>& environment = {}, int timeoutMs = 10000);
+// Runs the program with no controlling terminal, standard input piped as
+// the launch says (or /dev/null), and output to a pipe.
+Outcome runWithoutConsole(const Launch& launch, int timeoutMs = 10000);
 
 // True when the status says the program exited normally with 0.
 bool exitedWithZero(int status);

@@ -37,7 +37,7 @@ class TranscriberDialogueTest : public testing::Test {
   // Starts the program on a terminal of type `term`, types `line` at its
   // prompt and waits for the menu.
   void startAndType(const std::string& line, const std::string& term = "TERM=xterm") {
-    session = start({program, {}, {}, {term}});
+    session = start({program, {}, {}, {term}, {}});
     ASSERT_GT(session.pid, 0);
     ASSERT_TRUE(waitForOutput(session, onTerminal(expressionPrompt))) << session.output;
     type(session, line + "\r");
@@ -68,26 +68,25 @@ TEST_P(TranscriberModeTest, ClearsPromptsAndPrintsTheLabelledResult) {
   EXPECT_FALSE(waitForEnd(session, 200));
   type(session, "q");
   expectCleanEnd();
-  EXPECT_EQ(session.output, clearScreen + onTerminal(expressionPrompt + c.line + "\n" + menu +
-                                                     c.printed));
+  EXPECT_EQ(session.output,
+            clearScreen + onTerminal(expressionPrompt + c.line + "\n" + menu + c.printed));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryMode, TranscriberModeTest,
-    testing::ValuesIn(std::vector<ModeCase>{
-        {"1", "a+b*c", "\nThe Prefix expression is: +a*bc\n"},
-        {"2", "a+b*c", "\nThe Postfix expression is: abc*+\n"},
-        {"3", "ab+c*", "\nThe infix expression is :((a+b)*c)\n"},
-        {"4", "*+abc", "\nThe infix expression is :((a+b)*c)\n"},
-        {"5", "-*ab/cd", "\nThe Postfix expression is :ab*cd/-\n"},
-        {"6", "ab+cd-*", "\nThe Prefix expression is :*+ab-cd\n"},
-        {"2", "", "\nThe Postfix expression is: \n"},
-        {"2", "(a+b", "\nError: unbalanced brackets\n"},
-        {"6", "ab&", "\nError: invalid character\n"},
-        {"3", std::string(50, 'a'), "\nError: expression too long\n"},
-        {"7", "a+b", ""},
-        {"\r", "a+b", ""},
-    }));
+INSTANTIATE_TEST_SUITE_P(EveryMode, TranscriberModeTest,
+                         testing::ValuesIn(std::vector<ModeCase>{
+                             {"1", "a+b*c", "\nThe Prefix expression is: +a*bc\n"},
+                             {"2", "a+b*c", "\nThe Postfix expression is: abc*+\n"},
+                             {"3", "ab+c*", "\nThe infix expression is :((a+b)*c)\n"},
+                             {"4", "*+abc", "\nThe infix expression is :((a+b)*c)\n"},
+                             {"5", "-*ab/cd", "\nThe Postfix expression is :ab*cd/-\n"},
+                             {"6", "ab+cd-*", "\nThe Prefix expression is :*+ab-cd\n"},
+                             {"2", "", "\nThe Postfix expression is: \n"},
+                             {"2", "(a+b", "\nError: unbalanced brackets\n"},
+                             {"6", "ab&", "\nError: invalid character\n"},
+                             {"3", std::string(50, 'a'), "\nError: expression too long\n"},
+                             {"7", "a+b", ""},
+                             {"\r", "a+b", ""},
+                         }));
 
 TEST_F(TranscriberDialogueTest, CtrlCAtTheMenuEndsAtOnceWithTheTerminalAsBefore) {
   for (const char* key : {"\x03", "\x1c", "\x1a"}) {
@@ -114,21 +113,21 @@ TEST_F(TranscriberDialogueTest, ADumbTerminalIsNotCleared) {
   ASSERT_TRUE(waitForOutput(session, onTerminal("(a+b)\n")));
   type(session, " ");
   expectCleanEnd();
-  EXPECT_EQ(session.output, onTerminal(expressionPrompt + "ab+\n" + menu +
-                                       "\nThe infix expression is :(a+b)\n"));
+  EXPECT_EQ(session.output,
+            onTerminal(expressionPrompt + "ab+\n" + menu + "\nThe infix expression is :(a+b)\n"));
 }
 
 TEST_F(TranscriberDialogueTest, TypeAheadReachesTheLineAndBothKeys) {
-  session = start({program, {}, "a+b*c\r1x", {"TERM=xterm"}});
+  session = start({program, {}, "a+b*c\r1x", {"TERM=xterm"}, {}});
   ASSERT_GT(session.pid, 0);
   expectCleanEnd();
-  EXPECT_EQ(session.output, onTerminal("a+b*c\n1x") + clearScreen +
-                                onTerminal(expressionPrompt + menu +
-                                           "\nThe Prefix expression is: +a*bc\n"));
+  EXPECT_EQ(session.output,
+            onTerminal("a+b*c\n1x") + clearScreen +
+                onTerminal(expressionPrompt + menu + "\nThe Prefix expression is: +a*bc\n"));
 }
 
 TEST_F(TranscriberDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
-  session = start({program, "a+b*c\n", {}, {"TERM=xterm"}});
+  session = start({program, "a+b*c\n", {}, {"TERM=xterm"}, {}});
   ASSERT_GT(session.pid, 0);
   ASSERT_TRUE(waitForOutput(session, onTerminal(menu)));
   type(session, "2");
@@ -141,7 +140,7 @@ TEST_F(TranscriberDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
 
 TEST(TranscriberWithoutConsoleTest, ShowsPromptAndMenuWithoutEscapeCodesAndEnds) {
   for (const auto& input : {std::optional<std::string>("a+b*c\n"), std::optional<std::string>()}) {
-    Outcome run = runWithoutConsole(program, input, {"TERM=xterm"});
+    Outcome run = runWithoutConsole({program, input, {}, {"TERM=xterm"}, {}});
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(exitedWithZero(run.status));
     EXPECT_EQ(run.output, expressionPrompt + menu);
