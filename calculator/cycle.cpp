@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "calculator/edition.h"
@@ -38,6 +39,17 @@ void writeValue(std::int32_t value, std::FILE* out) {
   std::fwrite(digits, 1, static_cast<std::size_t>(end - digits), out);
 }
 
+// Appends to the expression what fits and notes that the rest did not.
+void keepInExpression(std::span<const unsigned char> bytes) {
+  std::size_t room = static_cast<std::size_t>(longestExpression - cycle.expressionLength);
+  std::size_t kept = bytes.size() < room ? bytes.size() : room;
+  std::memcpy(cycle.expression + cycle.expressionLength, bytes.data(), kept);
+  cycle.expressionLength += static_cast<std::int32_t>(kept);
+  if (kept < bytes.size()) {
+    cycle.expressionOverlong = 1;
+  }
+}
+
 // Tokenizes and checks the word read; Error::none when it can be evaluated.
 Error prepareTokens() {
   if (cycle.expressionOverlong == 1) {
@@ -52,7 +64,14 @@ Error prepareTokens() {
 
 void resetCycle() {
   clearStack();
-  std::memset(&cycle, 0, sizeof cycle);
+  // The expression needs no zeroing: only its first expressionLength bytes count.
+  std::memset(&cycle.tokenTable, 0, sizeof cycle.tokenTable);
+  std::memset(&cycle.postfixTable, 0, sizeof cycle.postfixTable);
+  cycle.expressionLength = 0;
+  cycle.expressionOverlong = 0;
+  cycle.tokenCount = 0;
+  cycle.digitCount = 0;
+  cycle.postfixCount = 0;
 }
 
 const char* expressionPrompt() {
@@ -64,18 +83,27 @@ const char* expressionPrompt() {
 }
 
 void readExpression(console::InputStream& in) {
-  int byte = console::readInputByte(in);
-  while (byte != console::endOfInput && isWhiteSpace(byte) == 1) {
-    byte = console::readInputByte(in);
-  }
-  while (byte != console::endOfInput && isWhiteSpace(byte) != 1) {
-    if (cycle.expressionLength < longestExpression) {
-      cycle.expression[cycle.expressionLength] = static_cast<char>(byte);
-      ++cycle.expressionLength;
-    } else {
-      cycle.expressionOverlong = 1;
+  // Whole stretches of the input buffer at a time: a word may be endless.
+  std::span<const unsigned char> bytes = console::bufferedInput(in);
+  while (!bytes.empty() && isWhiteSpace(bytes.front()) == 1) {
+    console::consumeInput(in, 1);
+    bytes = bytes.subspan(1);
+    if (bytes.empty()) {
+      bytes = console::bufferedInput(in);
     }
-    byte = console::readInputByte(in);
+  }
+  while (!bytes.empty()) {
+    std::size_t length = 0;
+    while (length < bytes.size() && isWhiteSpace(bytes[length]) != 1) {
+      ++length;
+    }
+    keepInExpression(bytes.first(length));
+    if (length < bytes.size()) {
+      console::consumeInput(in, length + 1);  // the white space that ends the word
+      return;
+    }
+    console::consumeInput(in, length);
+    bytes = console::bufferedInput(in);
   }
 }
 

@@ -94,10 +94,17 @@ void toPostfix(const TokenTable& in, PostfixTable& out) {
 }
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {
+  // Gathered first and written once: a write per slot costs more than the rest.
+  char text[slotCount * slotSize];
+  std::size_t length = 0;
   int written = std::min(cycle.postfixCount, slotCount);
   for (int k = 0; k < written; ++k) {
-    std::fputs(table.slot[k], out);
+    for (const char* at = table.slot[k]; *at != '\0'; ++at) {
+      text[length] = *at;
+      ++length;
+    }
   }
+  std::fwrite(text, 1, length, out);
 }
 
 }  // namespace calculator

@@ -22,41 +22,51 @@ int isOperatorChar(char c) {
 }
 
 Error tokenize(TokenTable& table, std::string_view expression) {
+  // Counters in locals while the loop runs: every byte stored into the
+  // table could otherwise alias them and force a reload.
+  std::int32_t tokenCount = 0;
+  std::int32_t digitCount = 0;
   int numberOpen = 0;
+  Error error = Error::none;
   for (char c : expression) {
     if (isDigitChar(c) == 1) {
-      if (numberOpen == 0 && cycle.tokenCount >= slotCount) {
-        return Error::expressionTooLong;
+      if (numberOpen == 0 && tokenCount >= slotCount) {
+        error = Error::expressionTooLong;
+        break;
       }
-      if (cycle.digitCount >= longestNumber) {
-        return Error::numberTooLong;
+      if (digitCount >= longestNumber) {
+        error = Error::numberTooLong;
+        break;
       }
-      table.slot[cycle.tokenCount][cycle.digitCount] = c;
-      ++cycle.digitCount;
+      table.slot[tokenCount][digitCount] = c;
+      ++digitCount;
       numberOpen = 1;
       continue;
     }
     if (numberOpen == 1) {
       // digitCount is at most 9 here, so the NUL still falls in the slot.
-      table.slot[cycle.tokenCount][cycle.digitCount] = '\0';
-      ++cycle.tokenCount;
-      cycle.digitCount = 0;
+      table.slot[tokenCount][digitCount] = '\0';
+      ++tokenCount;
+      digitCount = 0;
       numberOpen = 0;
     }
     if (isOperatorChar(c) == 1) {
-      if (cycle.tokenCount >= slotCount) {
-        return Error::expressionTooLong;
+      if (tokenCount >= slotCount) {
+        error = Error::expressionTooLong;
+        break;
       }
-      table.slot[cycle.tokenCount][0] = c;
-      table.slot[cycle.tokenCount][1] = '\0';
-      ++cycle.tokenCount;
+      table.slot[tokenCount][0] = c;
+      table.slot[tokenCount][1] = '\0';
+      ++tokenCount;
     }
   }
   // The later stages read slot tokenCount, which must exist.
-  if (numberOpen == 0 && cycle.tokenCount >= slotCount) {
-    return Error::expressionTooLong;
+  if (error == Error::none && numberOpen == 0 && tokenCount >= slotCount) {
+    error = Error::expressionTooLong;
   }
-  return Error::none;
+  cycle.tokenCount = tokenCount;
+  cycle.digitCount = digitCount;
+  return error;
 }
 
 Error checkTokens(const TokenTable& table) {

@@ -5,7 +5,14 @@ namespace calculator {
 WorkingStack workingStack;
 
 void push(std::int32_t value) {
-  workingStack.head = new StackNode{value, workingStack.head};
+  StackNode* node = workingStack.spare;
+  if (node == nullptr) {
+    node = new StackNode{};
+  } else {
+    workingStack.spare = node->below;
+  }
+  *node = {value, workingStack.head};
+  workingStack.head = node;
 }
 
 std::int32_t pop() {
@@ -15,7 +22,8 @@ std::int32_t pop() {
   }
   std::int32_t value = top->value;
   workingStack.head = top->below;
-  delete top;
+  top->below = workingStack.spare;
+  workingStack.spare = top;
   return value;
 }
 
@@ -31,10 +39,6 @@ void clearStack() {
   while (isEmpty() != 1) {
     pop();
   }
-}
-
-int isDigitChar(char c) {
-  return c >= '0' && c <= '9' ? 1 : 0;
 }
 
 }  // namespace calculator

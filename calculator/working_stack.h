@@ -10,9 +10,12 @@ struct StackNode {
 };
 
 // The calculator's one stack: operator codes while converting, values while
-// evaluating. An empty stack has no head.
+// evaluating. An empty stack has no head. Popped nodes wait in `spare` for
+// the next push: for a short expression the allocator would otherwise cost
+// more than all the arithmetic.
 struct WorkingStack {
   StackNode* head = nullptr;
+  StackNode* spare = nullptr;
 };
 
 extern WorkingStack workingStack;
@@ -29,10 +32,12 @@ std::int32_t peek();
 // 1 when the stack is empty, else 0.
 int isEmpty();
 
-// Releases every node.
+// Empties the stack.
 void clearStack();
 
 // 1 when c is one of the digits "0" to "9", else 0.
-int isDigitChar(char c);
+inline int isDigitChar(char c) {
+  return c >= '0' && c <= '9' ? 1 : 0;
+}
 
 }  // namespace calculator

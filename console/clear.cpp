@@ -1,8 +1,9 @@
 #include "console/clear.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace console {
 

@@ -57,8 +57,15 @@ void refill(InputStream& in) {
 
 }  // namespace
 
-int readInputByte(InputStream& in) {
+std::span<const unsigned char> bufferedInput(InputStream& in) {
   if (in.position == in.length && in.ended != 1) {
+    refill(in);
+  }
+  return {in.buffer + in.position, in.length - in.position};
+}
+
+int refillAndRead(InputStream& in) {
+  if (in.ended != 1) {
     refill(in);
   }
   if (in.position == in.length) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 
 namespace console {
 
@@ -23,7 +24,24 @@ struct InputStream {
 // What readInputByte returns at the end of input.
 inline constexpr int endOfInput = -1;
 
+// The bytes buffered and not read yet, refilling the buffer first when none
+// are left; empty at the end of input. Lets a reader scan many at a time.
+std::span<const unsigned char> bufferedInput(InputStream& in);
+
+// Marks the first `count` bytes of bufferedInput as read.
+inline void consumeInput(InputStream& in, std::size_t count) {
+  in.position += count;
+}
+
+// Refills the buffer and returns its first byte, or endOfInput.
+int refillAndRead(InputStream& in);
+
 // Returns the next byte of `in` (0 to 255), or endOfInput.
-int readInputByte(InputStream& in);
+inline int readInputByte(InputStream& in) {
+  if (in.position < in.length) {
+    return in.buffer[in.position++];
+  }
+  return refillAndRead(in);
+}
 
 }  // namespace console
