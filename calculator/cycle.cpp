@@ -1,6 +1,7 @@
 #include "calculator/cycle.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -23,8 +24,31 @@ constexpr char valueLabel[] = "\nNatije .......................... : ";
 constexpr char errorLabel[] = "\nError ........................... : ";
 constexpr char continuePrompt[] = "\n continue(y/n):";
 
-int isWhiteSpace(int byte) {
+// Blank, tab, line feed, vertical tab, form feed, carriage return.
+int isWhiteSpace(unsigned char byte) {
   return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+}
+
+// The length of the word at the start of `bytes`, up to its first white
+// space. A word may be endless, so it goes eight bytes at a time while none
+// of them can be white space, all of which lies at or below the blank.
+std::size_t wordLength(std::span<const unsigned char> bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t highBits = 0x8080808080808080U;
+  std::size_t length = 0;
+  while (length + 8 <= bytes.size()) {
+    std::uint64_t block;
+    std::memcpy(&block, bytes.data() + length, sizeof block);
+    // Sets the high bit of every byte below 0x21, and of no other.
+    if (((block - ones * 0x21) & ~block & highBits) != 0) {
+      break;
+    }
+    length += 8;
+  }
+  while (length < bytes.size() && isWhiteSpace(bytes[length]) != 1) {
+    ++length;
+  }
+  return length;
 }
 
 void writeError(Error error, std::FILE* out) {
@@ -93,10 +117,7 @@ void readExpression(console::InputStream& in) {
     }
   }
   while (!bytes.empty()) {
-    std::size_t length = 0;
-    while (length < bytes.size() && isWhiteSpace(bytes[length]) != 1) {
-      ++length;
-    }
+    std::size_t length = wordLength(bytes);
     keepInExpression(bytes.first(length));
     if (length < bytes.size()) {
       console::consumeInput(in, length + 1);  // the white space that ends the word

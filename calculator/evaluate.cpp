@@ -59,8 +59,12 @@ Evaluation divide(std::int32_t left, std::int32_t right, int remainder) {
 // The atol rule on a number slot: its leading decimal digits.
 std::int32_t numberValue(const char* slot) {
   std::int32_t value = 0;
-  for (int k = 0; k < longestNumber && isDigitChar(slot[k]) == 1; ++k) {
-    value = value * 10 + (slot[k] - '0');
+  for (int k = 0; k < longestNumber; ++k) {
+    unsigned digit = static_cast<unsigned char>(slot[k]) - static_cast<unsigned>('0');
+    if (digit > 9) {
+      break;
+    }
+    value = value * 10 + static_cast<std::int32_t>(digit);
   }
   return value;
 }

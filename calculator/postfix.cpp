@@ -95,14 +95,12 @@ void toPostfix(const TokenTable& in, PostfixTable& out) {
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {
   // Gathered first and written once: a write per slot costs more than the rest.
-  char text[slotCount * slotSize];
+  char text[slotCount * slotSize];  // room for every slot whole
   std::size_t length = 0;
   int written = std::min(cycle.postfixCount, slotCount);
   for (int k = 0; k < written; ++k) {
-    for (const char* at = table.slot[k]; *at != '\0'; ++at) {
-      text[length] = *at;
-      ++length;
-    }
+    std::memcpy(text + length, table.slot[k], slotSize);
+    length += strnlen(table.slot[k], slotSize);
   }
   std::fwrite(text, 1, length, out);
 }

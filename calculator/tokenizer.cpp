@@ -1,5 +1,7 @@
 #include "calculator/tokenizer.h"
 
+#include <cstring>
+
 #include "calculator/working_stack.h"
 
 namespace calculator {
@@ -21,34 +23,45 @@ int isOperatorChar(char c) {
   }
 }
 
+// The length of the run of digits at the start of `text`.
+std::size_t digitRun(std::string_view text) {
+  std::size_t length = 0;
+  while (length < text.size() && isDigitChar(text[length]) == 1) {
+    ++length;
+  }
+  return length;
+}
+
 Error tokenize(TokenTable& table, std::string_view expression) {
   // Counters in locals while the loop runs: every byte stored into the
   // table could otherwise alias them and force a reload.
   std::int32_t tokenCount = 0;
   std::int32_t digitCount = 0;
-  int numberOpen = 0;
   Error error = Error::none;
-  for (char c : expression) {
+  std::size_t at = 0;
+  while (at < expression.size()) {
+    char c = expression[at];
     if (isDigitChar(c) == 1) {
-      if (numberOpen == 0 && tokenCount >= slotCount) {
+      // A number is taken whole; the non-digit after it closes it.
+      if (tokenCount >= slotCount) {
         error = Error::expressionTooLong;
         break;
       }
-      if (digitCount >= longestNumber) {
+      std::size_t run = digitRun(expression.substr(at));
+      if (run > static_cast<std::size_t>(longestNumber)) {
         error = Error::numberTooLong;
         break;
       }
-      table.slot[tokenCount][digitCount] = c;
-      ++digitCount;
-      numberOpen = 1;
-      continue;
-    }
-    if (numberOpen == 1) {
-      // digitCount is at most 9 here, so the NUL still falls in the slot.
-      table.slot[tokenCount][digitCount] = '\0';
+      // The slot was zeroed, so the digits are followed by a NUL already.
+      std::memcpy(table.slot[tokenCount], expression.data() + at, run);
+      at += run;
+      if (at == expression.size()) {
+        // Still open at the end: tokenCount stays on the number's slot.
+        digitCount = static_cast<std::int32_t>(run);
+        break;
+      }
       ++tokenCount;
-      digitCount = 0;
-      numberOpen = 0;
+      continue;
     }
     if (isOperatorChar(c) == 1) {
       if (tokenCount >= slotCount) {
@@ -59,9 +72,10 @@ Error tokenize(TokenTable& table, std::string_view expression) {
       table.slot[tokenCount][1] = '\0';
       ++tokenCount;
     }
+    ++at;
   }
   // The later stages read slot tokenCount, which must exist.
-  if (error == Error::none && numberOpen == 0 && tokenCount >= slotCount) {
+  if (error == Error::none && digitCount == 0 && tokenCount >= slotCount) {
     error = Error::expressionTooLong;
   }
   cycle.tokenCount = tokenCount;
