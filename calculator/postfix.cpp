@@ -99,8 +99,10 @@ void printPostfix(const PostfixTable& table, std::FILE* out) {
   std::size_t length = 0;
   int written = std::min(cycle.postfixCount, slotCount);
   for (int k = 0; k < written; ++k) {
-    std::memcpy(text + length, table.slot[k], slotSize);
-    length += strnlen(table.slot[k], slotSize);
+    const char* slot = table.slot[k];
+    std::memcpy(text + length, slot, slotSize);
+    // Only a number is longer than one character.
+    length += isDigitChar(slot[0]) == 1 ? strnlen(slot, slotSize) : (slot[0] != '\0' ? 1 : 0);
   }
   std::fwrite(text, 1, length, out);
 }
