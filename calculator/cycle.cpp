@@ -39,7 +39,7 @@ std::size_t wordLength(std::span<const unsigned char> bytes) {
   while (length + 8 <= bytes.size()) {
     std::uint64_t block;
     std::memcpy(&block, bytes.data() + length, sizeof block);
-    // Sets the high bit of every byte below 0x21, and of no other.
+    // Not zero exactly when some byte of the block is below 0x21.
     if (((block - ones * 0x21) & ~block & highBits) != 0) {
       break;
     }
