@@ -77,7 +77,7 @@ class HostileTest : public testing::TestWithParam<Program> {
 };
 
 TEST_P(HostileTest, SignalsWhileAKeyIsAwaitedRestoreTheTerminalBeforeItDies) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     startAtKeyPrompt("1+2\n");
     kill(session.pid, signal);

@@ -2,9 +2,7 @@
 // that is their console, with keys sent after the prompt they answer.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -122,21 +120,6 @@ TEST_P(ReckonerDialogueTest, TypeAheadIsKeptForBothCycles) {
   expectCleanEnd();
   EXPECT_EQ(session.output, onTerminal("1+2\ny3*4\nn" + valueCycle(edition, "12+", "3") +
                                        valueCycle(edition, "34*", "12")));
-}
-
-TEST_P(ReckonerDialogueTest, SignalsFromOutsideRestoreTheTerminalBeforeItDies) {
-  const Edition& edition = GetParam();
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
-    SCOPED_TRACE(strsignal(signal));
-    startWith({edition.program, "1", {}, {}, {}});
-    ASSERT_TRUE(waitForOutput(session, onTerminal(continuePrompt)));
-    kill(session.pid, signal);
-    ASSERT_TRUE(waitForEnd(session));
-    EXPECT_TRUE(WIFSIGNALED(session.status) && WTERMSIG(session.status) == signal)
-        << session.status;
-    EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
-    finish(session);
-  }
 }
 
 TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {

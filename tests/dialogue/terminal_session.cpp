@@ -158,20 +158,6 @@ Session start(const Launch& launch) {
   return session;
 }
 
-bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (session.output.size() < session.awaited + ending.size() ||
-         !session.output.ends_with(ending)) {
-    int left = millisecondsLeft(deadline);
-    if (left == 0) {
-      return false;
-    }
-    readAvailable(session.master, session.output, left);
-  }
-  session.awaited = session.output.size();
-  return true;
-}
-
 bool waitUntil(Session& session, const std::function<bool(const std::string&)>& done,
                int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -184,6 +170,16 @@ bool waitUntil(Session& session, const std::function<bool(const std::string&)>& 
   }
   session.awaited = session.output.size();
   return true;
+}
+
+bool waitForOutput(Session& session, std::string_view ending, int timeoutMs) {
+  std::size_t from = session.awaited;
+  return waitUntil(
+      session,
+      [from, ending](const std::string& output) {
+        return output.size() >= from + ending.size() && output.ends_with(ending);
+      },
+      timeoutMs);
 }
 
 void type(Session& session, std::string_view keys) {
