@@ -65,13 +65,12 @@ std::span<const unsigned char> bufferedInput(InputStream& in) {
 }
 
 int refillAndRead(InputStream& in) {
-  if (in.ended != 1) {
-    refill(in);
-  }
-  if (in.position == in.length) {
+  std::span<const unsigned char> bytes = bufferedInput(in);
+  if (bytes.empty()) {
     return endOfInput;
   }
-  return in.buffer[in.position++];
+  consumeInput(in, 1);
+  return bytes.front();
 }
 
 }  // namespace console
