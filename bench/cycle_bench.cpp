@@ -76,9 +76,7 @@ void BM_Cycle_PowerExponentBits(benchmark::State& state) {
   }
   state.SetComplexityN(1LL << state.range(0));
 }
-BENCHMARK(BM_Cycle_PowerExponentBits)
-    ->DenseRange(2, 29, 9)
-    ->Complexity(benchmark::oLogN);
+BENCHMARK(BM_Cycle_PowerExponentBits)->DenseRange(2, 29, 9)->Complexity(benchmark::oLogN);
 
 void BM_Cycle_3power999999999(benchmark::State& state) {
   for (auto _ : state) {
