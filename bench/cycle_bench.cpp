@@ -3,14 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
-#include "calculator/evaluate.h"
 #include "calculator/postfix.h"
-#include "calculator/tokenizer.h"
 #include "converter/converter_state.h"
 #include "converter/flow.h"
 
@@ -21,18 +21,14 @@ std::FILE* discard() {
   return sink;
 }
 
-// Tokenizes, checks, converts, prints and evaluates one word.
+// Answers one word, its postfix form printed, as the dialogue does.
 void calculate(const std::string& word) {
-  calculator::resetCycle();
-  std::memcpy(calculator::cycle.expression, word.data(), word.size());
-  calculator::cycle.expressionLength = static_cast<std::int32_t>(word.size());
-  if (calculator::tokenize(calculator::cycle.tokenTable, word) != calculator::Error::none ||
-      calculator::checkTokens(calculator::cycle.tokenTable) != calculator::Error::none) {
-    return;
+  calculator::takeExpression(word);
+  calculator::Answer answer = calculator::answerExpression();
+  if (answer.hasPostfix == 1) {
+    calculator::printPostfix(calculator::cycle.postfixTable, discard());
   }
-  calculator::toPostfix(calculator::cycle.tokenTable, calculator::cycle.postfixTable);
-  calculator::printPostfix(calculator::cycle.postfixTable, discard());
-  benchmark::DoNotOptimize(calculator::evaluatePostfix(calculator::cycle.postfixTable));
+  benchmark::DoNotOptimize(answer);
 }
 
 std::string sumOfNines(int tokens) {
@@ -74,7 +70,7 @@ void BM_Cycle_PowerExponentBits(benchmark::State& state) {
   for (auto _ : state) {
     calculate(word);
   }
-  state.SetComplexityN(1LL << state.range(0));
+  state.SetComplexityN(std::int64_t{1} << state.range(0));
 }
 BENCHMARK(BM_Cycle_PowerExponentBits)->DenseRange(2, 29, 9)->Complexity(benchmark::oLogN);
 
@@ -88,10 +84,8 @@ BENCHMARK(BM_Cycle_3power999999999);
 // One converter chain on a line of 49 characters.
 void convert(benchmark::State& state, char mode, const std::string& line) {
   for (auto _ : state) {
-    converter::resetConverter();
     std::memcpy(converter::state.inputLine, line.c_str(), line.size() + 1);
-    converter::bindInput(converter::state.inputLine);
-    converter::runMode(mode, converter::Error::none, discard());
+    benchmark::DoNotOptimize(converter::convertLine(mode, converter::Error::none, discard()));
   }
 }
 

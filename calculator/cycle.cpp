@@ -106,10 +106,15 @@ const char* expressionPrompt() {
   }
 }
 
-void readExpression(console::InputStream& in) {
+std::size_t readExpression(console::InputStream& in) {
+  resetCycle();
+  std::size_t lineBreaks = 0;
   // Whole stretches of the input buffer at a time: a word may be endless.
   std::span<const unsigned char> bytes = console::bufferedInput(in);
   while (!bytes.empty() && isWhiteSpace(bytes.front()) == 1) {
+    if (bytes.front() == '\n') {
+      ++lineBreaks;
+    }
     console::consumeInput(in, 1);
     bytes = bytes.subspan(1);
     if (bytes.empty()) {
@@ -119,35 +124,48 @@ void readExpression(console::InputStream& in) {
   while (!bytes.empty()) {
     std::size_t length = wordLength(bytes);
     keepInExpression(bytes.first(length));
-    if (length < bytes.size()) {
-      console::consumeInput(in, length + 1);  // the white space that ends the word
-      return;
-    }
     console::consumeInput(in, length);
+    if (length < bytes.size()) {
+      break;
+    }
     bytes = console::bufferedInput(in);
   }
+  return lineBreaks;
 }
 
-void runCycle(console::InputStream& in, std::FILE* out) {
+void takeExpression(std::string_view word) {
   resetCycle();
+  keepInExpression({reinterpret_cast<const unsigned char*>(word.data()), word.size()});
+}
+
+Answer answerExpression() {
+  Error error = prepareTokens();
+  if (error != Error::none) {
+    return {error, 0, 0};
+  }
+  toPostfix(cycle.tokenTable, cycle.postfixTable);
+  Evaluation result = evaluatePostfix(cycle.postfixTable);
+  return {result.error, 1, result.value};
+}
+
+int runCycle(console::InputStream& in, std::FILE* out) {
   std::fputs(expressionPrompt(), out);
   readExpression(in);
-
-  Error error = prepareTokens();
-  if (error == Error::none) {
-    toPostfix(cycle.tokenTable, cycle.postfixTable);
+  if (in.readError != 0) {
+    return 0;
+  }
+  Answer answer = answerExpression();
+  if (answer.hasPostfix == 1) {
     std::fputs(postfixLabel, out);
     printPostfix(cycle.postfixTable, out);
-    Evaluation result = evaluatePostfix(cycle.postfixTable);
-    error = result.error;
-    if (error == Error::none) {
-      writeValue(result.value, out);
-    }
   }
-  if (error != Error::none) {
-    writeError(error, out);
+  if (answer.error == Error::none) {
+    writeValue(answer.value, out);
+  } else {
+    writeError(answer.error, out);
   }
   std::fputs(continuePrompt, out);
+  return 1;
 }
 
 }  // namespace calculator

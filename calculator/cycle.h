@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
+#include "calculator/errors.h"
 #include "console/input.h"
 
 namespace calculator {
@@ -9,14 +13,33 @@ namespace calculator {
 // The edition's prompt for an expression.
 const char* expressionPrompt();
 
-// Reads one word into cycle.expression: skips white space, then takes bytes
-// up to the next white space or the end of input (an empty word). Bytes past
-// the buffer are read and dropped, and cycle.expressionOverlong is set.
-void readExpression(console::InputStream& in);
+// What one word comes to: a value, or the reason it has none. The postfix
+// form is in cycle.postfixTable when hasPostfix is 1, which it also is for
+// a division by zero, found only while evaluating.
+struct Answer {
+  Error error;
+  int hasPostfix;
+  std::int32_t value;
+};
 
-// One cycle up to the continue prompt: resets the cycle state, prompts,
-// reads a word, and writes its postfix form and value, or the reason it has
-// none, then the continue prompt. Reading the key is the caller's.
-void runCycle(console::InputStream& in, std::FILE* out);
+// Starts a cycle on the next word of `in`: resets the cycle state, skips
+// white space, then takes bytes up to the next white space, which stays
+// unread. Bytes past the expression buffer are read and dropped, and
+// cycle.expressionOverlong is set. At the end of input the word is empty.
+// Returns how many line breaks it skipped before the word.
+std::size_t readExpression(console::InputStream& in);
+
+// Starts a cycle on `word`, kept as readExpression keeps what it reads.
+void takeExpression(std::string_view word);
+
+// Answers the word of this cycle: tokenizes, checks, converts and evaluates
+// it. Every caller that wants a word's answer comes through here.
+Answer answerExpression();
+
+// One cycle of the dialogue up to the continue prompt: prompts, reads a word,
+// and writes its postfix form and value, or the reason it has none, then the
+// continue prompt. Reading the key is the caller's. Returns 0, having written
+// nothing after the prompt, when reading failed (in.readError says why).
+int runCycle(console::InputStream& in, std::FILE* out);
 
 }  // namespace calculator

@@ -8,13 +8,18 @@
 namespace console {
 namespace {
 
-// Reads into `to`, retrying only on EINTR; 0 means end of input or failure.
-std::size_t readSome(int fd, unsigned char* to, std::size_t size) {
+// Reads into `to`, retrying only on EINTR; 0 means end of input or failure,
+// and a failure is kept in in.readError, so that it is not taken for the end.
+std::size_t readSome(InputStream& in, unsigned char* to, std::size_t size) {
   ssize_t got = 0;
   do {
-    got = read(fd, to, size);
+    got = read(in.fd, to, size);
   } while (got < 0 && errno == EINTR);
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (got < 0) {
+    in.readError = errno;
+    return 0;
+  }
+  return static_cast<std::size_t>(got);
 }
 
 // Bytes a terminal would hand over now without waiting.
@@ -28,10 +33,10 @@ int bytesWaiting(int fd) {
 // line: so take the line byte by byte, stopping at its end, or where the
 // terminal has nothing more to give (Ctrl-D in mid-line).
 std::size_t readTerminalLine(InputStream& in) {
-  std::size_t count = readSome(in.fd, in.buffer, 1);
+  std::size_t count = readSome(in, in.buffer, 1);
   while (count > 0 && count < sizeof in.buffer && in.buffer[count - 1] != '\n' &&
          bytesWaiting(in.fd) > 0) {
-    std::size_t got = readSome(in.fd, in.buffer + count, 1);
+    std::size_t got = readSome(in, in.buffer + count, 1);
     if (got == 0) {
       break;
     }
@@ -48,14 +53,22 @@ void refill(InputStream& in) {
     in.terminal = isatty(in.fd) == 1 ? 1 : 0;
   }
   in.position = 0;
-  in.length =
-      in.terminal == 1 ? readTerminalLine(in) : readSome(in.fd, in.buffer, sizeof in.buffer);
+  in.length = in.terminal == 1 ? readTerminalLine(in) : readSome(in, in.buffer, sizeof in.buffer);
   if (in.length == 0) {
     in.ended = 1;
   }
 }
 
 }  // namespace
+
+void attachInput(InputStream& in, int fd) {
+  in.fd = fd;
+  in.terminal = -1;
+  in.ended = 0;
+  in.readError = 0;
+  in.position = 0;
+  in.length = 0;
+}
 
 std::span<const unsigned char> bufferedInput(InputStream& in) {
   if (in.position == in.length && in.ended != 1) {

@@ -16,10 +16,14 @@ struct InputStream {
   std::FILE* tie = nullptr;
   int terminal = -1;  // 1 or 0 once known
   int ended = 0;      // 1 after end of input or a failed read
+  int readError = 0;  // errno of the read that failed, 0 when none did
   std::size_t position = 0;
   std::size_t length = 0;
   unsigned char buffer[16384];
 };
+
+// Makes `in` read descriptor `fd` from its start, forgetting all it held.
+void attachInput(InputStream& in, int fd);
 
 // What readInputByte returns at the end of input.
 inline constexpr int endOfInput = -1;
@@ -33,7 +37,8 @@ inline void consumeInput(InputStream& in, std::size_t count) {
   in.position += count;
 }
 
-// Refills the buffer and returns its first byte, or endOfInput.
+// Refills the buffer and returns its first byte, or endOfInput (also when
+// the read failed: readError then says why).
 int refillAndRead(InputStream& in);
 
 // Returns the next byte of `in` (0 to 255), or endOfInput.

@@ -41,7 +41,7 @@ void restoreAndDie(int signal) {
 void catchEndingSignals() {
   struct sigaction action = {};
   action.sa_handler = restoreAndDie;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < endingSignalCount; ++i) {
     sigaction(endingSignals[i], nullptr, &previousActions[i]);
@@ -156,9 +156,9 @@ int readKey(std::FILE* pending) {
     std::fflush(pending);
     return noKey;
   }
-  std::fflush(pending);
-
-  int key = readByte(fd);
+  // A prompt that cannot be shown asks nothing: no key is waited for, and
+  // the caller finds the failed write on the stream.
+  int key = std::fflush(pending) == 0 ? readByte(fd) : -1;
   if (key >= 0) {
     dropRestOfKey(fd, key);
   }

@@ -29,7 +29,7 @@ void bindInput(char* text) {
 
 void pushOperator(char c) {
   if (state.operators.top == bufferSize - 1) {
-    std::fputs("\nStack is full.\n", stdout);
+    std::fputs("\nStack is full.\n", state.messages != nullptr ? state.messages : stdout);
     return;
   }
   ++state.operators.top;

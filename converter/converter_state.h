@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace converter {
 
@@ -36,6 +37,8 @@ struct ConverterState {
   char* writePos;
   std::int32_t inputLength;
   char modeKey;
+  // Where "\nStack is full.\n" goes: the stream the program writes to.
+  std::FILE* messages;
 };
 
 extern ConverterState state;
@@ -47,7 +50,8 @@ void resetConverter();
 // length, resultLine ended at that length, writePos at resultLine's start.
 void bindInput(char* text);
 
-// Pushes c; on a full stack writes "\nStack is full.\n" and drops c.
+// Pushes c; on a full stack writes "\nStack is full.\n" to state.messages
+// (standard output when none is set) and drops c.
 void pushOperator(char c);
 
 // The top character as a byte value (0 to 255) after removing it, or -1.

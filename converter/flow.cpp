@@ -1,7 +1,10 @@
 #include "converter/flow.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
+#include "cli/command_line.h"
 #include "console/clear.h"
 #include "console/key.h"
 #include "converter/converter_state.h"
@@ -16,12 +19,6 @@ constexpr char menu[] =
     "\nSpecify output expression type, \n1)Infix to Prefix \n2)Infix to Postfix "
     "\n3)Postfix to Infix \n4)Prefix to Infix \n5)Prefix to Postfix \n6)Postfix to Prefix";
 
-struct Outcome {
-  Error error;
-  const char* label;
-  const char* result;
-};
-
 // Puts the intermediate infix of modes 5 and 6 where the second scan reads
 // it: behind the input, where scanPos stands, when it fits there, and in a
 // buffer of its own when it does not.
@@ -34,7 +31,14 @@ void placeIntermediate() {
   std::memcpy(state.scanPos, state.fragmentLine, length + 1);
 }
 
-Outcome infixToPrefixMode() {
+// What a line read whole, of `length` bytes, is before any conversion: a
+// NUL byte would end the text the scans see, so it must not pass unnoticed.
+Error lineError(std::size_t length) {
+  return std::memchr(state.inputLine, '\0', length) != nullptr ? Error::invalidCharacter
+                                                               : Error::none;
+}
+
+Conversion infixToPrefixMode() {
   Error error = checkInfix(state.inputLine);
   if (error == Error::none) {
     reverseText(state.inputLine);
@@ -44,7 +48,7 @@ Outcome infixToPrefixMode() {
   return {error, "\nThe Prefix expression is: ", state.resultLine};
 }
 
-Outcome infixToPostfixMode() {
+Conversion infixToPostfixMode() {
   Error error = checkInfix(state.inputLine);
   if (error == Error::none) {
     error = infixToPostfix();
@@ -52,19 +56,19 @@ Outcome infixToPostfixMode() {
   return {error, "\nThe Postfix expression is: ", state.resultLine};
 }
 
-Outcome postfixToInfixMode() {
+Conversion postfixToInfixMode() {
   return {postfixToInfix(), "\nThe infix expression is :", state.fragmentLine};
 }
 
-Outcome prefixToInfixMode() {
+Conversion prefixToInfixMode() {
   reverseText(state.inputLine);
   Error error = reversedPrefixToInfix();
   reverseText(state.fragmentLine);
   return {error, "\nThe infix expression is :", state.fragmentLine};
 }
 
-Outcome prefixToPostfixMode() {
-  Outcome infix = prefixToInfixMode();
+Conversion prefixToPostfixMode() {
+  Conversion infix = prefixToInfixMode();
   Error error = infix.error != Error::none ? infix.error : checkInfix(state.fragmentLine);
   if (error == Error::none) {
     placeIntermediate();
@@ -73,7 +77,7 @@ Outcome prefixToPostfixMode() {
   return {error, "\nThe Postfix expression is :", state.resultLine};
 }
 
-Outcome postfixToPrefixMode() {
+Conversion postfixToPrefixMode() {
   Error error = postfixToInfix();
   if (error == Error::none) {
     error = checkInfix(state.fragmentLine);
@@ -101,7 +105,49 @@ Error readExpressionLine(console::InputStream& in) {
     ++length;
   }
   state.inputLine[length] = '\0';
-  return Error::none;
+  return lineError(static_cast<std::size_t>(length));
+}
+
+int readScriptLine(console::InputStream& in, Error& error) {
+  std::size_t length = 0;  // of the whole line, of which the first 49 bytes are kept
+  unsigned char last = '\0';
+  int found = 0;
+  for (std::span<const unsigned char> bytes = console::bufferedInput(in); !bytes.empty();
+       bytes = console::bufferedInput(in)) {
+    found = 1;
+    const void* lineEnd = std::memchr(bytes.data(), '\n', bytes.size());
+    std::size_t taken =
+        lineEnd == nullptr
+            ? bytes.size()
+            : static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - bytes.data());
+    if (length < static_cast<std::size_t>(longestText)) {
+      std::size_t kept = std::min(taken, static_cast<std::size_t>(longestText) - length);
+      std::memcpy(state.inputLine + length, bytes.data(), kept);
+    }
+    if (taken > 0) {
+      last = bytes[taken - 1];
+    }
+    length += taken;
+    if (lineEnd != nullptr) {
+      console::consumeInput(in, taken + 1);
+      break;
+    }
+    console::consumeInput(in, taken);
+  }
+  if (found == 0) {
+    return 0;
+  }
+  if (last == '\r' && length > 0) {
+    --length;  // a "\r\n" line end
+  }
+  if (length > static_cast<std::size_t>(longestText)) {
+    state.inputLine[longestText] = '\0';
+    error = Error::expressionTooLong;
+    return 1;
+  }
+  state.inputLine[length] = '\0';
+  error = lineError(length);
+  return 1;
 }
 
 void reverseText(char* text) {
@@ -113,8 +159,8 @@ void reverseText(char* text) {
   }
 }
 
-void runMode(char key, Error lineError, std::FILE* out) {
-  Outcome (*chain)() = nullptr;
+Conversion convertLine(char key, Error lineError, std::FILE* out) {
+  Conversion (*chain)() = nullptr;
   switch (key) {
     case '1':
       chain = infixToPrefixMode;
@@ -135,33 +181,52 @@ void runMode(char key, Error lineError, std::FILE* out) {
       chain = postfixToPrefixMode;
       break;
     default:
-      return;
+      return {Error::none, nullptr, ""};
   }
-  Outcome outcome = lineError != Error::none ? Outcome{lineError, "", ""} : chain();
-  if (outcome.error != Error::none) {
+  resetConverter();
+  state.messages = out;
+  bindInput(state.inputLine);
+  if (lineError != Error::none) {
+    return {lineError, "", ""};
+  }
+  return chain();
+}
+
+void runMode(char key, Error lineError, std::FILE* out) {
+  Conversion conversion = convertLine(key, lineError, out);
+  if (conversion.label == nullptr) {
+    return;
+  }
+  if (conversion.error != Error::none) {
     std::fputs("\nError: ", out);
-    std::fputs(errorText(outcome.error), out);
+    std::fputs(errorText(conversion.error), out);
   } else {
-    std::fputs(outcome.label, out);
-    std::fputs(outcome.result, out);
+    std::fputs(conversion.label, out);
+    std::fputs(conversion.result, out);
   }
   std::fputc('\n', out);
 }
 
-void runConverter(console::InputStream& in, std::FILE* out) {
+int runConverter(console::InputStream& in, std::FILE* out) {
   console::clearConsole(out);
   resetConverter();
   std::fputs(expressionPrompt, out);
   Error lineError = readExpressionLine(in);
+  if (in.readError != 0) {
+    return cli::statusTrouble;
+  }
   std::fputs(menu, out);
   int key = console::readKey(out);
+  if (cli::outputFailed(out) == 1) {
+    return cli::statusTrouble;
+  }
   if (console::isInterruptKey(key) == 1) {
-    return;
+    return cli::statusAnswered;
   }
   state.modeKey = key == console::noKey ? '\0' : static_cast<char>(key);
-  bindInput(state.inputLine);
   runMode(state.modeKey, lineError, out);
   console::readKey(out);
+  return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
 }
 
 }  // namespace converter

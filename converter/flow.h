@@ -9,20 +9,41 @@ namespace converter {
 
 // Reads one line of standard input into inputLine, without its line break.
 // Reading stops at the 50th character, which does not fit: then the rest of
-// the line stays unread and the result is Error::expressionTooLong.
+// the line stays unread and the result is Error::expressionTooLong. A NUL
+// byte in a line that fits is Error::invalidCharacter.
 Error readExpressionLine(console::InputStream& in);
+
+// Reads the next line of `in` into inputLine for scripted use: as
+// readExpressionLine, but without the "\r" of a "\r\n" line end, and a line
+// that is too long is read to its end. Returns 0 when the input has ended
+// before the line, else 1 with `error` set to what the line is.
+int readScriptLine(console::InputStream& in, Error& error);
 
 // Reverses a NUL-terminated string in place.
 void reverseText(char* text);
 
-// Runs the chain of mode `key` ("1" to "6") on the bound input and writes its
-// label and result line, or "\nError: " and the reason. `lineError` is what
-// reading the line found. Other keys run and write nothing.
+// What a line comes to in one mode: an error, or the label the dialogue
+// shows and the result. The label is nullptr for a key that is no mode.
+struct Conversion {
+  Error error;
+  const char* label;
+  const char* result;
+};
+
+// Converts inputLine in mode `key` ("1" to "6"), where `lineError` is what
+// reading the line found: resets the converter state, binds the line and
+// runs the mode's chain. Every caller that converts a line comes through
+// here. A full operator stack says so on `out`.
+Conversion convertLine(char key, Error lineError, std::FILE* out);
+
+// Converts as convertLine and writes the label and result line, or
+// "\nError: " and the reason. Other keys write nothing.
 void runMode(char key, Error lineError, std::FILE* out);
 
-// The whole program: clears the console, reads the expression and the mode
+// The whole dialogue: clears the console, reads the expression and the mode
 // key, prints the result and waits for a last key. Ctrl-C (or the quit or
-// suspend key) at the menu ends it at once.
-void runConverter(console::InputStream& in, std::FILE* out);
+// suspend key) at the menu ends it at once. Returns a cli status: trouble
+// when standard input cannot be read or `out` written.
+int runConverter(console::InputStream& in, std::FILE* out);
 
 }  // namespace converter

@@ -1,18 +1,24 @@
-// transcriber: converts one expression between infix, prefix and postfix.
+// transcriber: converts one expression between infix, prefix and postfix;
+// or, given a mode with expressions or files, converts each to one line.
 
 #include <cstdio>
 
-#include "console/input.h"
-#include "converter/flow.h"
+#include "cli/command_line.h"
+#include "converter/command_line.h"
 
-int main() {
-  // Fully buffered: the menu must reach the screen only once the key mode
-  // is on, and the key reader flushes it then.
-  static char outputBuffer[4096];
+int main(int argc, char** argv) {
+  cli::programName = "transcriber";
+  cli::reserveStandardDescriptors();
+  converter::CommandLine line;
+  int status = converter::parseCommandLine(argc, argv, line);
+  if (status != cli::statusGoOn) {
+    return status;
+  }
+  // Fully buffered: in the dialogue the menu must reach the screen only once
+  // the key mode is on, and the key reader flushes it then; a script's
+  // results go out in large blocks.
+  static char outputBuffer[16384];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-
-  static console::InputStream input;
-  input.tie = stdout;
-  converter::runConverter(input, stdout);
-  return 0;
+  return line.arguments.dialogue == 1 ? converter::runDialogue(stdout)
+                                      : converter::runScript(line, stdout);
 }

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"OverlongWordThenNextWord", std::string(20000, '1') + " 1+2", 2,
          errorCycle("expression too long") + valueCycle("12+", "3")},
     }),
-    [](const testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CycleCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace calculator

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "calculator/cycle.h"
 #include "calculator/edition.h"
-#include "calculator/evaluate.h"
 #include "calculator/postfix.h"
-#include "calculator/tokenizer.h"
 #include "streams.h"
 
 namespace calculator {
@@ -34,15 +33,13 @@ class ExpressionTest : public testing::TestWithParam<ExpressionCase> {};
 
 TEST_P(ExpressionTest, PrintsPostfixFormAndValue) {
   const ExpressionCase& c = GetParam();
-  resetCycle();
-  ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
-  ASSERT_EQ(checkTokens(cycle.tokenTable), Error::none);
-  toPostfix(cycle.tokenTable, cycle.postfixTable);
+  takeExpression(c.expression);
+  Answer answer = answerExpression();
+  ASSERT_EQ(answer.hasPostfix, 1) << errorText(answer.error);
   EXPECT_EQ(printedPostfix(), c.postfix);
-  Evaluation result = evaluatePostfix(cycle.postfixTable);
-  EXPECT_EQ(result.error, c.error) << errorText(result.error);
+  EXPECT_EQ(answer.error, c.error) << errorText(answer.error);
   if (c.error == Error::none) {
-    EXPECT_EQ(result.value, c.value);
+    EXPECT_EQ(answer.value, c.value);
   }
 }
 

@@ -36,7 +36,8 @@ TEST_P(TokenizeTest, FillsSlotsAndLeavesTokenCountWhereTheLaterStagesStop) {
   ASSERT_EQ(tokenize(cycle.tokenTable, c.expression), Error::none);
   EXPECT_EQ(cycle.tokenCount, c.tokenCount);
   for (int i = 0; i < slotCount; ++i) {
-    std::string expected = i < static_cast<int>(c.slots.size()) ? c.slots[i] : "";
+    std::size_t at = static_cast<std::size_t>(i);
+    std::string expected = at < c.slots.size() ? c.slots[at] : "";
     EXPECT_EQ(std::string(cycle.tokenTable.slot[i]), expected) << "slot " << i;
   }
 }
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"LongNumberBeforeSlotsRunOut", "1234567890" + repeat("+1", 30), Error::numberTooLong},
         {"ManyOperatorsOnly", repeat("+", 4096), Error::expressionTooLong},
     }),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LimitCase>& testInfo) { return testInfo.param.name; });
 
 struct CheckCase {
   std::string expression;

@@ -108,8 +108,8 @@ TEST_P(HostileTest, WithoutAConsoleItEndsWithZeroOnPipeAndNullInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HostileTest, testing::ValuesIn(allPrograms()),
-                         [](const testing::TestParamInfo<Program>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<Program>& testInfo) {
+                           return testInfo.param.name;
                          });
 
 class CalculatorInputTest : public testing::TestWithParam<Program> {};
@@ -181,8 +181,8 @@ TEST_P(CalculatorInputTest, RandomWordsGiveAValueOrAnErrorText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, CalculatorInputTest, testing::ValuesIn(calculators),
-                         [](const testing::TestParamInfo<Program>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<Program>& testInfo) {
+                           return testInfo.param.name;
                          });
 
 class TranscriberInputTest : public testing::Test {
@@ -248,7 +248,7 @@ TEST_F(TranscriberInputTest, RandomLinesGiveAResultOrAnErrorTextInEveryMode) {
       SCOPED_TRACE("mode " + std::to_string(mode) + " line " + testing::PrintToString(line));
       std::string after = convert({line + "\n", static_cast<long long>(line.size()) + 1},
                                   static_cast<char>('0' + mode));
-      std::string label = "\r\n" + labels[mode - 1];
+      std::string label = "\r\n" + labels[static_cast<std::size_t>(mode - 1)];
       bool labelled = after.starts_with(label) && after.ends_with("\r\n") &&
                       after.find("\r\n", label.size()) == after.size() - 2;
       EXPECT_TRUE(labelled || std::regex_match(after, error)) << testing::PrintToString(after);

@@ -138,8 +138,8 @@ TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ReckonerDialogueTest, testing::ValuesIn(editions),
-                         [](const testing::TestParamInfo<Edition>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<Edition>& testInfo) {
+                           return testInfo.param.name;
                          });
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "calculator/command_line.h"
+
+#include "calculator/cycle.h"
+#include "calculator/edition.h"
+#include "calculator/script.h"
+#include "cli/command_line.h"
+#include "console/input.h"
+#include "console/key.h"
+
+namespace calculator {
+namespace {
+
+// Standard input, or a file, read in the one buffer there is room for.
+console::InputStream input;
+
+void writeHelp(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: %s [OPTION]... [EXPRESSION]...\n"
+               "Evaluate integer infix expressions: each word of each EXPRESSION, then of\n"
+               "each FILE, gives one line, its value. With no EXPRESSION and no option,\n"
+               "hold the dialogue at the console.\n"
+               "\n"
+               "  -f, --file=FILE  read words from FILE (- is standard input); repeatable\n"
+               "  -p, --postfix    show each postfix form before its value: 2 3 4 * + = 14\n"
+               "  -h, --help       show this help and exit\n"
+               "  -V, --version    show the version and exit\n"
+               "\n"
+               "Exit status: 0 if every expression had a value, 1 if one had none,\n"
+               "2 on trouble (a bad option, an unreadable file, a failed write).\n"
+               "Full documentation: man %s\n",
+               programName(), programName());
+}
+
+}  // namespace
+
+const char* programName() {
+  return basicEdition ? "reckoner-basic" : "reckoner";
+}
+
+int parseCommandLine(int argc, char** argv, CommandLine& line) {
+  static constexpr cli::OwnOption own[] = {{'p', "postfix", 0}};
+  return cli::parseArguments(argc, argv, own, writeHelp, line.arguments, [&](char, const char*) {
+    line.showPostfix = 1;
+    return cli::statusGoOn;
+  });
+}
+
+int runScript(const CommandLine& line, std::FILE* out) {
+  int status = cli::statusAnswered;
+  std::uint64_t position = 0;
+  for (const char* expression : line.arguments.expressions) {
+    ++position;
+    int answered = answerArgument(expression, position, line.showPostfix, out);
+    status = cli::worse(status, answered);
+    if (answered == cli::statusTrouble) {
+      return cli::finish(out, status);
+    }
+  }
+  status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
+                            input, out, status, [&](console::InputStream& in, const char* file) {
+                              return answerStream(in, file, line.showPostfix, out);
+                            });
+  return cli::finish(out, status);
+}
+
+int runDialogue(std::FILE* out) {
+  console::attachInput(input, 0);
+  input.tie = out;
+  int key = 'y';
+  while (key == 'y') {
+    if (runCycle(input, out) != 1) {
+      // The prompt first, then why no answer follows it.
+      cli::finish(out, cli::statusTrouble);
+      cli::reportReadError("-", input.readError);
+      return cli::statusTrouble;
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+    key = console::readKey(out);
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+  }
+  return cli::finish(out, cli::statusAnswered);
+}
+
+}  // namespace calculator

@@ -1,0 +1,109 @@
+#include "calculator/script.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calculator/cycle.h"
+#include "calculator/cycle_state.h"
+#include "calculator/errors.h"
+#include "cli/command_line.h"
+
+namespace calculator {
+namespace {
+
+// How much of a word its message shows.
+constexpr std::size_t longestShownWord = 40;
+
+// Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
+void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
+  // Every slot whole with a blank, " = ", the value and the line break.
+  char line[slotCount * (slotSize + 1) + 16];
+  std::size_t length = 0;
+  if (showPostfix == 1) {
+    for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
+      const char* slot = cycle.postfixTable.slot[k];
+      std::size_t size = strnlen(slot, slotSize);
+      if (size == 0) {
+        continue;  // the empty slot that ends a word after its last operator
+      }
+      std::memcpy(line + length, slot, size);
+      length += size;
+      line[length++] = ' ';
+    }
+    line[length++] = '=';
+    line[length++] = ' ';
+  }
+  length =
+      static_cast<std::size_t>(std::to_chars(line + length, line + sizeof line, value).ptr - line);
+  line[length++] = '\n';
+  std::fwrite(line, 1, length, out);
+}
+
+std::string placeText(const Place& place) {
+  if (place.file == nullptr) {
+    return "argument " + std::to_string(place.index) + ": ";
+  }
+  return std::string(place.file) + ":" + std::to_string(place.index) + ": ";
+}
+
+}  // namespace
+
+int answerWord(const Place& place, int showPostfix, std::FILE* out) {
+  Answer answer = answerExpression();
+  if (answer.error == Error::none) {
+    writeAnswer(answer.value, showPostfix, out);
+    return 1;
+  }
+  // An overlong word is kept only in part, but its first bytes are enough.
+  std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
+  cli::report(
+      {placeText(place), cli::shownText(word, longestShownWord), ": ", errorText(answer.error)});
+  return 0;
+}
+
+int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {
+  int status = cli::statusAnswered;
+  std::string_view rest(text);
+  constexpr std::string_view whiteSpace = " \t\n\v\f\r";
+  for (;;) {
+    std::size_t start = rest.find_first_not_of(whiteSpace);
+    if (start == std::string_view::npos) {
+      return status;
+    }
+    rest.remove_prefix(start);
+    std::size_t length = std::min(rest.find_first_of(whiteSpace), rest.size());
+    takeExpression(rest.substr(0, length));
+    rest.remove_prefix(length);
+    if (answerWord({nullptr, position}, showPostfix, out) != 1) {
+      status = cli::worse(status, cli::statusSomeFailed);
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+  }
+}
+
+int answerStream(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
+  int status = cli::statusAnswered;
+  std::uint64_t line = 1;
+  for (;;) {
+    line += readExpression(in);
+    if (in.readError != 0) {
+      cli::reportReadError(file, in.readError);
+      return cli::statusTrouble;
+    }
+    if (cycle.expressionLength == 0) {
+      return status;  // a word is never empty, so this is the end of input
+    }
+    if (answerWord({file, line}, showPostfix, out) != 1) {
+      status = cli::worse(status, cli::statusSomeFailed);
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+  }
+}
+
+}  // namespace calculator

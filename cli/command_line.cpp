@@ -1,0 +1,196 @@
+#include "cli/command_line.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifndef RECKONER_VERSION
+#error "the build defines RECKONER_VERSION"
+#endif
+
+namespace cli {
+
+const char* programName = "reckoner";
+
+namespace {
+
+// 1 once a message could not be written to standard error.
+int messagesLost = 0;
+// 1 once the failed write to standard output has been reported.
+int writeErrorReported = 0;
+
+// One write, so that messages of programs sharing standard error never mix.
+void writeMessage(const std::string& message) {
+  if (std::fwrite(message.data(), 1, message.size(), stderr) != message.size()) {
+    messagesLost = 1;
+  }
+}
+
+}  // namespace
+
+int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
+                   void (*writeHelp)(std::FILE*), Arguments& arguments,
+                   const std::function<int(char, const char*)>& take) {
+  std::vector<option> longOptions = {
+      {"file", required_argument, nullptr, 'f'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+  };
+  // "+" would stop at the first operand; GNU order takes options anywhere.
+  std::string shortOptions = "f:hV";
+  for (const OwnOption& ownOption : own) {
+    longOptions.push_back({ownOption.name,
+                           ownOption.takesArgument == 1 ? required_argument : no_argument, nullptr,
+                           ownOption.letter});
+    shortOptions += ownOption.letter;
+    if (ownOption.takesArgument == 1) {
+      shortOptions += ':';
+    }
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+  // getopt_long names the program after argv[0] in its messages.
+  argv[0] = const_cast<char*>(programName);
+  int choice = 0;
+  while ((choice = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) !=
+         -1) {
+    arguments.dialogue = 0;
+    int status = statusGoOn;
+    switch (choice) {
+      case 'f':
+        arguments.files.push_back(optarg);
+        break;
+      case 'h':
+        writeHelp(stdout);
+        return finish(stdout, statusAnswered);
+      case 'V':
+        writeVersion(stdout);
+        return finish(stdout, statusAnswered);
+      case '?':
+        return usageError("");
+      default:
+        status = take(static_cast<char>(choice), optarg);
+        break;
+    }
+    if (status != statusGoOn) {
+      return status;
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    arguments.dialogue = 0;
+    arguments.expressions.push_back(argv[i]);
+  }
+  return statusGoOn;
+}
+
+void reserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // open takes the lowest free descriptor, which is `fd` now.
+    int standIn = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+      close(standIn);
+    }
+  }
+}
+
+void report(std::initializer_list<std::string_view> pieces) {
+  std::string message = programName;
+  message += ": ";
+  for (std::string_view piece : pieces) {
+    message += piece;
+  }
+  message += '\n';
+  writeMessage(message);
+}
+
+int usageError(std::string_view problem) {
+  if (!problem.empty()) {
+    report({problem});
+  }
+  writeMessage(std::string("Try '") + programName + " --help' for more information.\n");
+  return statusTrouble;
+}
+
+void writeVersion(std::FILE* out) {
+  std::fputs(programName, out);
+  std::fputs(" (reckoner) " RECKONER_VERSION "\n", out);
+  std::fputs("Copyright (C) 2026 The reckoner authors; released under the MIT License.\n", out);
+}
+
+int outputFailed(std::FILE* out) {
+  if (std::ferror(out) == 0) {
+    return 0;
+  }
+  if (writeErrorReported == 0) {
+    writeErrorReported = 1;
+    report({"write error: ", std::strerror(errno)});
+  }
+  return 1;
+}
+
+void reportReadError(const char* path, int error) {
+  if (std::strcmp(path, "-") == 0) {
+    report({"read error: ", std::strerror(error)});
+  } else {
+    report({path, ": read error: ", std::strerror(error)});
+  }
+}
+
+int finish(std::FILE* out, int status) {
+  errno = 0;
+  if (std::fflush(out) != 0 && errno == 0) {
+    errno = EIO;
+  }
+  if (outputFailed(out) == 1) {
+    status = statusTrouble;
+  }
+  return messagesLost == 1 ? statusTrouble : status;
+}
+
+int openInputFile(console::InputStream& in, const char* path, std::FILE* out) {
+  int fd = STDIN_FILENO;
+  if (std::strcmp(path, "-") != 0) {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      report({path, ": ", std::strerror(errno)});
+      return 0;
+    }
+  }
+  console::attachInput(in, fd);
+  in.tie = isatty(fd) == 1 ? out : nullptr;
+  return 1;
+}
+
+void closeInputFile(console::InputStream& in) {
+  if (in.fd != STDIN_FILENO) {
+    close(in.fd);
+  }
+}
+
+std::vector<const char*> inputFiles(const std::vector<const char*>& files,
+                                    const std::vector<const char*>& expressions) {
+  if (files.empty() && expressions.empty()) {
+    return {"-"};
+  }
+  return files;
+}
+
+std::string shownText(std::string_view text, std::size_t longest) {
+  std::string shown(text.substr(0, longest));
+  for (char& c : shown) {
+    if (c < ' ' || c > '~') {
+      c = '?';
+    }
+  }
+  if (text.size() > longest) {
+    shown += "...";
+  }
+  return shown;
+}
+
+}  // namespace cli

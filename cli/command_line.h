@@ -1,0 +1,125 @@
+#pragma once
+
+// What both programs do alike when they run as Unix tools: the exit
+// statuses, messages on standard error, the version, checked output and the
+// opening of input files.
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/input.h"
+
+namespace cli {
+
+inline constexpr int statusAnswered = 0;    // every expression gave a result
+inline constexpr int statusSomeFailed = 1;  // at least one did not
+inline constexpr int statusTrouble = 2;     // a bad command line, unreadable input, a lost write
+
+// Where parseCommandLine leaves it when the program is to go on running.
+inline constexpr int statusGoOn = -1;
+
+// The name every message starts with; main sets it before anything else.
+extern const char* programName;
+
+// What a command line gives besides the program's own options.
+struct Arguments {
+  // 1 when there is no option and no operand: the dialogue, as ever.
+  int dialogue = 1;
+  std::vector<const char*> files;        // of -f and --file, in order
+  std::vector<const char*> expressions;  // the operands
+};
+
+// An option of one program's own: its letter, its long name, and 1 when it
+// takes an argument.
+struct OwnOption {
+  char letter;
+  const char* name;
+  int takesArgument;
+};
+
+// Parses the command line with getopt_long into `arguments`: -f/--file,
+// -h/--help (through `writeHelp`), -V/--version and the operands, in any
+// order. The `own` options go to `take(letter, argument)`, which returns
+// statusGoOn or the status to end with. Returns statusGoOn, or the status
+// to end with after --help, --version or a usage error.
+int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
+                   void (*writeHelp)(std::FILE*), Arguments& arguments,
+                   const std::function<int(char, const char*)>& take);
+
+// Makes sure descriptors 0, 1 and 2 are open, so that nothing opened later
+// (an input file, the console) takes the place of a closed standard stream.
+// The stand-in is opened the wrong way round, so every use of it fails as
+// the use of the closed descriptor would have.
+void reserveStandardDescriptors();
+
+// Writes "NAME: ", the pieces and a line break to standard error in one go.
+void report(std::initializer_list<std::string_view> pieces);
+
+// Reports `problem` (unless it is empty: getopt_long has said it already),
+// then where to find the usage. Returns statusTrouble.
+int usageError(std::string_view problem);
+
+// "NAME (PACKAGE) VERSION", then the copyright and licence.
+void writeVersion(std::FILE* out);
+
+// 1 when a write to `out` has failed, after saying so once on standard
+// error as "NAME: write error: REASON"; else 0. Call it right after writing,
+// while errno still tells why.
+int outputFailed(std::FILE* out);
+
+// Reports a failed read of `path` ("-" for standard input) with the errno
+// `error`.
+void reportReadError(const char* path, int error);
+
+// Flushes `out` and returns `status`, or statusTrouble when anything written
+// to `out` or to standard error was lost.
+int finish(std::FILE* out, int status);
+
+// The worse of two statuses.
+inline int worse(int status, int other) {
+  return other > status ? other : status;
+}
+
+// Attaches `in` to `path` ("-" is standard input) and returns 1, or returns
+// 0 after reporting why it cannot be opened. At a terminal, `out` is flushed
+// before each read, so that each answer shows when its line is read.
+int openInputFile(console::InputStream& in, const char* path, std::FILE* out);
+
+// Closes what openInputFile opened (standard input stays open).
+void closeInputFile(console::InputStream& in);
+
+// The files to read: those given, or standard input when there are neither
+// files nor expressions.
+std::vector<const char*> inputFiles(const std::vector<const char*>& files,
+                                    const std::vector<const char*>& expressions);
+
+// Reads each file of `files` through `in` with `answerStream(in, file)`,
+// which returns a status, and returns the worst status met, `status`
+// included. A file that cannot be opened is trouble; a failed write stops.
+template <typename AnswerStream>
+int answerFiles(const std::vector<const char*>& files, console::InputStream& in, std::FILE* out,
+                int status, AnswerStream answerStream) {
+  for (const char* file : files) {
+    if (openInputFile(in, file, out) != 1) {
+      status = statusTrouble;
+      continue;
+    }
+    status = worse(status, answerStream(in, file));
+    closeInputFile(in);
+    if (outputFailed(out) == 1) {
+      break;
+    }
+  }
+  return status;
+}
+
+// `text` as a message shows it: at most `longest` bytes, each byte that is
+// not printable ASCII shown as "?", and "..." behind it when cut short.
+std::string shownText(std::string_view text, std::size_t longest);
+
+}  // namespace cli

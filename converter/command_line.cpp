@@ -1,0 +1,144 @@
+#include "converter/command_line.h"
+
+#include <cstring>
+#include <string>
+
+#include "cli/command_line.h"
+#include "console/input.h"
+#include "converter/converter_state.h"
+#include "converter/errors.h"
+#include "converter/flow.h"
+
+namespace converter {
+namespace {
+
+// The modes by name, in the order of the menu's digits.
+constexpr const char* modeNames[] = {
+    "infix-to-prefix", "infix-to-postfix",  "postfix-to-infix",
+    "prefix-to-infix", "prefix-to-postfix", "postfix-to-prefix",
+};
+
+// The menu digit of `text`, a digit or a name, or NUL when it is neither.
+char modeOf(const char* text) {
+  for (int i = 0; i < 6; ++i) {
+    char digit = static_cast<char>('1' + i);
+    if ((text[0] == digit && text[1] == '\0') || std::strcmp(text, modeNames[i]) == 0) {
+      return digit;
+    }
+  }
+  return '\0';
+}
+
+void writeHelp(std::FILE* out) {
+  std::fputs(
+      "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
+      "Convert expressions between infix, prefix and postfix notation: each\n"
+      "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
+      "With no EXPRESSION and no option, hold the dialogue at the console.\n"
+      "\n"
+      "  -m, --mode=MODE  the direction, needed with expressions and files:\n"
+      "                   1 or infix-to-prefix, 2 or infix-to-postfix,\n"
+      "                   3 or postfix-to-infix, 4 or prefix-to-infix,\n"
+      "                   5 or prefix-to-postfix, 6 or postfix-to-prefix\n"
+      "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
+      "  -h, --help       show this help and exit\n"
+      "  -V, --version    show the version and exit\n"
+      "\n"
+      "Exit status: 0 if every expression was converted, 1 if one was not,\n"
+      "2 on trouble (a bad option, an unreadable file, a failed write).\n"
+      "Full documentation: man transcriber\n",
+      out);
+}
+
+// Writes the result of the line in inputLine, or reports at `place` why
+// there is none. Returns 1 when there was a result.
+int answerLine(char mode, Error lineError, const std::string& place, std::FILE* out) {
+  Conversion conversion = convertLine(mode, lineError, out);
+  if (conversion.error != Error::none) {
+    cli::report({place, errorText(conversion.error)});
+    return 0;
+  }
+  std::fputs(conversion.result, out);
+  std::fputc('\n', out);
+  return 1;
+}
+
+// Converts every line of `in`, named `file` in messages; returns a status.
+int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
+  int status = cli::statusAnswered;
+  Error lineError = Error::none;
+  for (std::uint64_t line = 1; readScriptLine(in, lineError) == 1; ++line) {
+    std::string place = std::string(file) + ":" + std::to_string(line) + ": ";
+    if (answerLine(mode, lineError, place, out) != 1) {
+      status = cli::statusSomeFailed;
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+  }
+  if (in.readError != 0) {
+    cli::reportReadError(file, in.readError);
+    return cli::statusTrouble;
+  }
+  return status;
+}
+
+// Standard input, or a file.
+console::InputStream input;
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, CommandLine& line) {
+  static constexpr cli::OwnOption own[] = {{'m', "mode", 1}};
+  int status =
+      cli::parseArguments(argc, argv, own, writeHelp, line.arguments, [&](char, const char* name) {
+        line.mode = modeOf(name);
+        return line.mode != '\0' ? cli::statusGoOn
+                                 : cli::usageError(std::string("invalid mode '") + name + "'");
+      });
+  if (status == cli::statusGoOn && line.arguments.dialogue == 0 && line.mode == '\0') {
+    return cli::usageError("no mode given (-m MODE)");
+  }
+  return status;
+}
+
+int runScript(const CommandLine& line, std::FILE* out) {
+  int status = cli::statusAnswered;
+  std::uint64_t position = 0;
+  for (const char* expression : line.arguments.expressions) {
+    ++position;
+    std::size_t length = std::strlen(expression);
+    Error lineError = Error::none;
+    if (length > static_cast<std::size_t>(longestText)) {
+      lineError = Error::expressionTooLong;
+      length = 0;
+    }
+    std::memcpy(state.inputLine, expression, length);
+    state.inputLine[length] = '\0';
+    std::string place = "argument " + std::to_string(position) + ": ";
+    if (answerLine(line.mode, lineError, place, out) != 1) {
+      status = cli::statusSomeFailed;
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::finish(out, cli::statusTrouble);
+    }
+  }
+  status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
+                            input, out, status, [&](console::InputStream& in, const char* file) {
+                              return answerStream(in, file, line.mode, out);
+                            });
+  return cli::finish(out, status);
+}
+
+int runDialogue(std::FILE* out) {
+  console::attachInput(input, 0);
+  input.tie = out;
+  int status = cli::finish(out, runConverter(input, out));
+  if (input.readError != 0) {
+    // The prompt first, then why nothing follows it.
+    cli::reportReadError("-", input.readError);
+  }
+  return status;
+}
+
+}  // namespace converter
