@@ -14,6 +14,7 @@
 namespace cli {
 
 const char* programName = "reckoner";
+std::FILE* messageStream = nullptr;
 
 namespace {
 
@@ -24,7 +25,8 @@ int writeErrorReported = 0;
 
 // One write, so that messages of programs sharing standard error never mix.
 void writeMessage(const std::string& message) {
-  if (std::fwrite(message.data(), 1, message.size(), stderr) != message.size()) {
+  std::FILE* to = messageStream != nullptr ? messageStream : stderr;
+  if (std::fwrite(message.data(), 1, message.size(), to) != message.size()) {
     messagesLost = 1;
   }
 }

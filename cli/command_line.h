@@ -26,6 +26,10 @@ inline constexpr int statusGoOn = -1;
 // The name every message starts with; main sets it before anything else.
 extern const char* programName;
 
+// Where messages go: standard error, unless a test or fuzz target that
+// wants to read them sets another stream.
+extern std::FILE* messageStream;
+
 // What a command line gives besides the program's own options.
 struct Arguments {
   // 1 when there is no option and no operand: the dialogue, as ever.
@@ -57,7 +61,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
 // the use of the closed descriptor would have.
 void reserveStandardDescriptors();
 
-// Writes "NAME: ", the pieces and a line break to standard error in one go.
+// Writes "NAME: ", the pieces and a line break to the messages in one go.
 void report(std::initializer_list<std::string_view> pieces);
 
 // Reports `problem` (unless it is empty: getopt_long has said it already),
