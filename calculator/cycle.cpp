@@ -1,5 +1,6 @@
 #include "calculator/cycle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -88,9 +89,14 @@ Error prepareTokens() {
 
 void resetCycle() {
   clearStack();
+  // Every byte of both tables must read 0 again. Only the slots up to the
+  // counters can have been written since they last did, so only those are
+  // zeroed: a whole table costs more than a short expression's answer.
   // The expression needs no zeroing: only its first expressionLength bytes count.
-  std::memset(&cycle.tokenTable, 0, sizeof cycle.tokenTable);
-  std::memset(&cycle.postfixTable, 0, sizeof cycle.postfixTable);
+  std::int32_t written = std::min(std::max(cycle.tokenCount, cycle.postfixCount) + 1, slotCount);
+  std::size_t bytes = static_cast<std::size_t>(written) * slotSize;
+  std::memset(&cycle.tokenTable, 0, bytes);
+  std::memset(&cycle.postfixTable, 0, bytes);
   cycle.expressionLength = 0;
   cycle.expressionOverlong = 0;
   cycle.tokenCount = 0;

@@ -8,6 +8,7 @@
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
+#include "calculator/working_stack.h"
 #include "cli/command_line.h"
 
 namespace calculator {
@@ -16,29 +17,43 @@ namespace {
 // How much of a word its message shows.
 constexpr std::size_t longestShownWord = 40;
 
+// The length of a postfix slot's token: only a number is longer than one
+// character, and the empty slot that ends a word after its last operator
+// has none.
+std::size_t tokenLength(const char* slot) {
+  if (isDigitChar(slot[0]) != 1) {
+    return slot[0] != '\0' ? 1 : 0;
+  }
+  std::size_t length = 1;
+  while (length < static_cast<std::size_t>(longestNumber) && slot[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
 // Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
 void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   // Every slot whole with a blank, " = ", the value and the line break.
-  char line[slotCount * (slotSize + 1) + 16];
+  constexpr std::size_t longest = slotCount * (slotSize + 1) + 16;
+  static_assert(longest <= cli::longestLine);
+  char* line = cli::lineSpace(out, longest);
   std::size_t length = 0;
   if (showPostfix == 1) {
     for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
       const char* slot = cycle.postfixTable.slot[k];
-      std::size_t size = strnlen(slot, slotSize);
-      if (size == 0) {
-        continue;  // the empty slot that ends a word after its last operator
-      }
-      std::memcpy(line + length, slot, size);
+      std::size_t size = tokenLength(slot);
+      // The whole slot at once, which is cheaper than its length in bytes.
+      std::memcpy(line + length, slot, slotSize);
       length += size;
-      line[length++] = ' ';
+      line[length] = ' ';
+      length += size != 0 ? 1 : 0;
     }
     line[length++] = '=';
     line[length++] = ' ';
   }
-  length =
-      static_cast<std::size_t>(std::to_chars(line + length, line + sizeof line, value).ptr - line);
+  length = static_cast<std::size_t>(std::to_chars(line + length, line + longest, value).ptr - line);
   line[length++] = '\n';
-  std::fwrite(line, 1, length, out);
+  cli::endLine(length);
 }
 
 std::string placeText(const Place& place) {

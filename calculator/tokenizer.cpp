@@ -23,14 +23,25 @@ int isOperatorChar(char c) {
   }
 }
 
-// The length of the run of digits at the start of `text`.
-std::size_t digitRun(std::string_view text) {
+namespace {
+
+// Copies the run of digits at the start of `text` into `slot` and returns
+// its length; a run longer than a number may be is cut after one digit
+// too many, which is not stored. The slot was zeroed, so the digits are
+// followed by a NUL already.
+std::size_t takeNumber(std::string_view text, char* slot) {
   std::size_t length = 0;
   while (length < text.size() && isDigitChar(text[length]) == 1) {
+    if (length == static_cast<std::size_t>(longestNumber)) {
+      return length + 1;
+    }
+    slot[length] = text[length];
     ++length;
   }
   return length;
 }
+
+}  // namespace
 
 Error tokenize(TokenTable& table, std::string_view expression) {
   // Counters in locals while the loop runs: every byte stored into the
@@ -47,13 +58,11 @@ Error tokenize(TokenTable& table, std::string_view expression) {
         error = Error::expressionTooLong;
         break;
       }
-      std::size_t run = digitRun(expression.substr(at));
+      std::size_t run = takeNumber(expression.substr(at), table.slot[tokenCount]);
       if (run > static_cast<std::size_t>(longestNumber)) {
         error = Error::numberTooLong;
         break;
       }
-      // The slot was zeroed, so the digits are followed by a NUL already.
-      std::memcpy(table.slot[tokenCount], expression.data() + at, run);
       at += run;
       if (at == expression.size()) {
         // Still open at the end: tokenCount stays on the number's slot.

@@ -143,7 +143,33 @@ void reportReadError(const char* path, int error) {
   }
 }
 
+LineWriter answers;
+
+char* lineSpace(std::FILE* out, std::size_t size) {
+  if (size > sizeof answers.buffer - answers.length || out != answers.out) {
+    handOverLines();
+    answers.out = out;
+  }
+  return answers.buffer + answers.length;
+}
+
+void endLine(std::size_t size) {
+  answers.length += size;
+  if (answers.lineByLine == 1) {
+    handOverLines();
+    std::fflush(answers.out);
+  }
+}
+
+void handOverLines() {
+  std::fwrite(answers.buffer, 1, answers.length, answers.out);
+  answers.length = 0;
+}
+
 int finish(std::FILE* out, int status) {
+  if (out == answers.out) {
+    handOverLines();
+  }
   errno = 0;
   if (std::fflush(out) != 0 && errno == 0) {
     errno = EIO;
@@ -154,7 +180,7 @@ int finish(std::FILE* out, int status) {
   return messagesLost == 1 ? statusTrouble : status;
 }
 
-int openInputFile(console::InputStream& in, const char* path, std::FILE* out) {
+int openInputFile(console::InputStream& in, const char* path) {
   int fd = STDIN_FILENO;
   if (std::strcmp(path, "-") != 0) {
     fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -164,7 +190,8 @@ int openInputFile(console::InputStream& in, const char* path, std::FILE* out) {
     }
   }
   console::attachInput(in, fd);
-  in.tie = isatty(fd) == 1 ? out : nullptr;
+  in.tie = nullptr;
+  answers.lineByLine = isatty(fd) == 1 ? 1 : 0;
   return 1;
 }
 

@@ -80,9 +80,36 @@ int outputFailed(std::FILE* out);
 // `error`.
 void reportReadError(const char* path, int error);
 
-// Flushes `out` and returns `status`, or statusTrouble when anything written
-// to `out` or to standard error was lost.
+// Hands the gathered lines over, flushes `out` and returns `status`, or
+// statusTrouble when anything written to `out` or to standard error was lost.
 int finish(std::FILE* out, int status);
+
+// Answer lines on their way to standard output, gathered a block at a time
+// in a buffer of their own: a stdio call for each short line would cost
+// more than most answers. Handed over at each line instead while answers
+// are read from a terminal, so that each shows when its line is typed.
+struct LineWriter {
+  std::FILE* out = stdout;
+  int lineByLine = 0;
+  std::size_t length = 0;
+  char buffer[32768];
+};
+
+extern LineWriter answers;
+
+// The longest line lineSpace gives room for.
+inline constexpr std::size_t longestLine = 1024;
+
+// Room for a line to `out` of at most `size` (at most longestLine) bytes,
+// handing what is gathered over first when there is not enough, or when it
+// was gathered for another stream.
+char* lineSpace(std::FILE* out, std::size_t size);
+
+// Ends the line of `size` bytes written into the room lineSpace gave.
+void endLine(std::size_t size);
+
+// Hands every gathered line to its stream; finish does it too.
+void handOverLines();
 
 // The worse of two statuses.
 inline int worse(int status, int other) {
@@ -90,9 +117,9 @@ inline int worse(int status, int other) {
 }
 
 // Attaches `in` to `path` ("-" is standard input) and returns 1, or returns
-// 0 after reporting why it cannot be opened. At a terminal, `out` is flushed
-// before each read, so that each answer shows when its line is read.
-int openInputFile(console::InputStream& in, const char* path, std::FILE* out);
+// 0 after reporting why it cannot be opened. At a terminal, answers are
+// handed over line by line.
+int openInputFile(console::InputStream& in, const char* path);
 
 // Closes what openInputFile opened (standard input stays open).
 void closeInputFile(console::InputStream& in);
@@ -109,7 +136,7 @@ template <typename AnswerStream>
 int answerFiles(const std::vector<const char*>& files, console::InputStream& in, std::FILE* out,
                 int status, AnswerStream answerStream) {
   for (const char* file : files) {
-    if (openInputFile(in, file, out) != 1) {
+    if (openInputFile(in, file) != 1) {
       status = statusTrouble;
       continue;
     }

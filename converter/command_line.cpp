@@ -58,8 +58,11 @@ int answerLine(char mode, Error lineError, const std::string& place, std::FILE* 
     cli::report({place, errorText(conversion.error)});
     return 0;
   }
-  std::fputs(conversion.result, out);
-  std::fputc('\n', out);
+  std::size_t length = std::strlen(conversion.result);
+  char* text = cli::lineSpace(out, length + 1);
+  std::memcpy(text, conversion.result, length);
+  text[length] = '\n';
+  cli::endLine(length + 1);
   return 1;
 }
 
