@@ -56,13 +56,6 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   cli::endLine(length);
 }
 
-std::string placeText(const Place& place) {
-  if (place.file == nullptr) {
-    return "argument " + std::to_string(place.index) + ": ";
-  }
-  return std::string(place.file) + ":" + std::to_string(place.index) + ": ";
-}
-
 }  // namespace
 
 int answerWord(const Place& place, int showPostfix, std::FILE* out) {

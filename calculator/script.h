@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cli/command_line.h"
 #include "console/input.h"
 
 namespace calculator {
 
-// Where a word came from, for its message.
-struct Place {
-  const char* file;     // "-" for standard input, nullptr for an argument
-  std::uint64_t index;  // the line in `file`, or the argument's position
-};
+using cli::Place;
 
 // Answers the word of this cycle (see readExpression and takeExpression):
 // writes its value, after its postfix form when `showPostfix` is 1, as one

@@ -209,6 +209,13 @@ std::vector<const char*> inputFiles(const std::vector<const char*>& files,
   return files;
 }
 
+std::string placeText(const Place& place) {
+  if (place.file == nullptr) {
+    return "argument " + std::to_string(place.index) + ": ";
+  }
+  return std::string(place.file) + ":" + std::to_string(place.index) + ": ";
+}
+
 std::string shownText(std::string_view text, std::size_t longest) {
   std::string shown(text.substr(0, longest));
   for (char& c : shown) {

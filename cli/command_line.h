@@ -4,6 +4,7 @@
 // statuses, messages on standard error, the version, checked output and the
 // opening of input files.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -110,6 +111,15 @@ void endLine(std::size_t size);
 
 // Hands every gathered line to its stream; finish does it too.
 void handOverLines();
+
+// Where an expression came from, for its message.
+struct Place {
+  const char* file;     // "-" for standard input, nullptr for an argument
+  std::uint64_t index;  // the line in `file`, or the argument's position
+};
+
+// "FILE:LINE: " or "argument N: ".
+std::string placeText(const Place& place);
 
 // The worse of two statuses.
 inline int worse(int status, int other) {

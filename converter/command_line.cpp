@@ -52,10 +52,10 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-int answerLine(char mode, Error lineError, const std::string& place, std::FILE* out) {
+int answerLine(char mode, Error lineError, const cli::Place& place, std::FILE* out) {
   Conversion conversion = convertLine(mode, lineError, out);
   if (conversion.error != Error::none) {
-    cli::report({place, errorText(conversion.error)});
+    cli::report({cli::placeText(place), errorText(conversion.error)});
     return 0;
   }
   std::size_t length = std::strlen(conversion.result);
@@ -71,8 +71,7 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   int status = cli::statusAnswered;
   Error lineError = Error::none;
   for (std::uint64_t line = 1; readScriptLine(in, lineError) == 1; ++line) {
-    std::string place = std::string(file) + ":" + std::to_string(line) + ": ";
-    if (answerLine(mode, lineError, place, out) != 1) {
+    if (answerLine(mode, lineError, {file, line}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -118,8 +117,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    std::string place = "argument " + std::to_string(position) + ": ";
-    if (answerLine(line.mode, lineError, place, out) != 1) {
+    if (answerLine(line.mode, lineError, {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {

@@ -108,28 +108,6 @@ Error scanInfix(const ScanRules& rules) {
 
 }  // namespace
 
-int isOperandChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? 1 : 0;
-}
-
-int isBlankChar(char c) {
-  return c == ' ' || c == '\t' ? 1 : 0;
-}
-
-int isInfixOperator(char c) {
-  switch (c) {
-    case '*':
-    case '+':
-    case '/':
-    case '%':
-    case '-':
-    case '^':
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 Error checkInfix(const char* text) {
   int expectingOperand = 1;
   int sawSomething = 0;

@@ -1,17 +1,49 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "converter/errors.h"
 
 namespace converter {
 
+// What each byte is to the conversions, looked up rather than worked out:
+// the scans ask for every character, often more than once.
+enum class CharClass : unsigned char { other, operand, blank, infixOperator };
+
+inline constexpr std::array<CharClass, 256> charClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      classes[static_cast<std::size_t>(c)] = CharClass::operand;
+    }
+  }
+  classes[' '] = CharClass::blank;
+  classes['\t'] = CharClass::blank;
+  for (char c : {'*', '+', '/', '%', '-', '^'}) {
+    classes[static_cast<unsigned char>(c)] = CharClass::infixOperator;
+  }
+  return classes;
+}();
+
+inline CharClass classOf(char c) {
+  return charClasses[static_cast<unsigned char>(c)];
+}
+
 // 1 for the ASCII letters and digits, the characters of operands.
-int isOperandChar(char c);
+inline int isOperandChar(char c) {
+  return classOf(c) == CharClass::operand ? 1 : 0;
+}
 
 // 1 for blank and tab, which the conversions skip.
-int isBlankChar(char c);
+inline int isBlankChar(char c) {
+  return classOf(c) == CharClass::blank ? 1 : 0;
+}
 
 // 1 for the operators of infix text: * + / % - ^
-int isInfixOperator(char c);
+inline int isInfixOperator(char c) {
+  return classOf(c) == CharClass::infixOperator ? 1 : 0;
+}
 
 // Checks that `text` is one infix expression, left to right: operands (runs
 // of letters and digits) and operators alternate, starting and ending with
