@@ -53,6 +53,9 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
+  if (argc < 1) {
+    return statusGoOn;  // started with no argv at all: nothing to parse
+  }
   // getopt_long names the program after argv[0] in its messages.
   argv[0] = const_cast<char*>(programName);
   int choice = 0;
