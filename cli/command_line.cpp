@@ -104,6 +104,11 @@ void reserveStandardDescriptors() {
 }
 
 void report(std::initializer_list<std::string_view> pieces) {
+  // The answers before it go out first.
+  if (answers.length > 0) {
+    handOverLines();
+    std::fflush(answers.out);
+  }
   std::string message = programName;
   message += ": ";
   for (std::string_view piece : pieces) {
@@ -151,22 +156,28 @@ LineWriter answers;
 char* lineSpace(std::FILE* out, std::size_t size) {
   if (size > sizeof answers.buffer - answers.length || out != answers.out) {
     handOverLines();
-    answers.out = out;
+    if (out != answers.out) {
+      answers.out = out;
+      int fd = fileno(out);
+      answers.outputIsTerminal = fd >= 0 && isatty(fd) == 1 ? 1 : 0;
+    }
   }
   return answers.buffer + answers.length;
 }
 
 void endLine(std::size_t size) {
   answers.length += size;
-  if (answers.lineByLine == 1) {
+  if (answers.inputIsTerminal == 1 || answers.outputIsTerminal == 1) {
     handOverLines();
     std::fflush(answers.out);
   }
 }
 
 void handOverLines() {
-  std::fwrite(answers.buffer, 1, answers.length, answers.out);
-  answers.length = 0;
+  if (answers.length > 0) {
+    std::fwrite(answers.buffer, 1, answers.length, answers.out);
+    answers.length = 0;
+  }
 }
 
 int finish(std::FILE* out, int status) {
@@ -194,7 +205,7 @@ int openInputFile(console::InputStream& in, const char* path) {
   }
   console::attachInput(in, fd);
   in.tie = nullptr;
-  answers.lineByLine = isatty(fd) == 1 ? 1 : 0;
+  answers.inputIsTerminal = isatty(fd) == 1 ? 1 : 0;
   return 1;
 }
 

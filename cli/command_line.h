@@ -87,11 +87,14 @@ int finish(std::FILE* out, int status);
 
 // Answer lines on their way to standard output, gathered a block at a time
 // in a buffer of their own: a stdio call for each short line would cost
-// more than most answers. Handed over at each line instead while answers
-// are read from a terminal, so that each shows when its line is typed.
+// more than most answers. Handed over at each line instead where a person
+// watches: while answers are read from a terminal, so that each shows when
+// its line is typed, or written to one; and before every message, so that
+// answers and messages keep their order.
 struct LineWriter {
-  std::FILE* out = stdout;
-  int lineByLine = 0;
+  std::FILE* out = nullptr;  // the stream the lines gathered are for
+  int inputIsTerminal = 0;
+  int outputIsTerminal = 0;
   std::size_t length = 0;
   char buffer[32768];
 };

@@ -46,11 +46,13 @@ std::size_t readTerminalLine(InputStream& in) {
 }
 
 void refill(InputStream& in) {
-  if (in.tie != nullptr) {
-    std::fflush(in.tie);
-  }
+  // Asked before the flush: on a pipe isatty sets errno, which must still
+  // tell why a failed flush failed when the caller looks.
   if (in.terminal < 0) {
     in.terminal = isatty(in.fd) == 1 ? 1 : 0;
+  }
+  if (in.tie != nullptr) {
+    std::fflush(in.tie);
   }
   in.position = 0;
   in.length = in.terminal == 1 ? readTerminalLine(in) : readSome(in, in.buffer, sizeof in.buffer);
