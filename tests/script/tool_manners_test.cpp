@@ -1,0 +1,292 @@
+// What all three programs do alike as Unix tools: --help and --version,
+// bad options, unreadable input, and output that cannot be written, in the
+// scripted use and in the dialogue.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+
+namespace script {
+namespace {
+
+struct Program {
+  std::string name;
+  std::string path;
+  std::string ownOption;              // as the help lists it
+  std::vector<std::string> scripted;  // options that read standard input
+  std::string expression;             // an operand that has a result
+  std::string result;                 // its line
+  std::string failing;                // an operand that has none
+  std::string failure;                // its message, without the name
+  std::string prompt;                 // what the dialogue writes first
+};
+
+void PrintTo(const Program& program, std::ostream* os) {
+  *os << program.name;
+}
+
+const Program programs[] = {
+    {"reckoner",
+     RECKONER_PATH,
+     "  -p, --postfix ",
+     {"-p"},
+     "2+3*4",
+     "2 3 4 * + = 14\n",
+     "x",
+     "argument 2: x: missing operand",
+     "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : "},
+    {"reckoner-basic",
+     RECKONER_BASIC_PATH,
+     "  -p, --postfix ",
+     {"-p"},
+     "2+3*4",
+     "2 3 4 * + = 14\n",
+     "x",
+     "argument 2: x: missing operand",
+     "Ebarat riazi ra vared konid ...................... : "},
+    {"transcriber",
+     TRANSCRIBER_PATH,
+     "  -m, --mode=MODE ",
+     {"-m", "2"},
+     "a+b*c",
+     "abc*+\n",
+     "a b",
+     "argument 2: missing operator",
+     "\nEnter an expression: "},
+};
+
+std::string programName(const testing::TestParamInfo<Program>& info) {
+  return info.param.name == "reckoner-basic" ? "reckoner_basic" : info.param.name;
+}
+
+// The scripted options, then `more`.
+std::vector<std::string> scriptedWith(const Program& program, std::vector<std::string> more) {
+  std::vector<std::string> arguments = program.scripted;
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+std::string tryHelp(const Program& program) {
+  return "Try '" + program.name + " --help' for more information.\n";
+}
+
+class ToolTest : public testing::TestWithParam<Program> {
+ protected:
+  // Runs the program with its output going where `output` says.
+  Outcome runTo(OutputKind output, const std::vector<std::string>& arguments,
+                const std::string& input = "") const {
+    Invocation invocation;
+    invocation.arguments = arguments;
+    invocation.input = input;
+    invocation.outputKind = output;
+    return run(GetParam().path, invocation);
+  }
+
+  // Runs the program with a directory as its standard input.
+  Outcome runOnDirectory(const std::vector<std::string>& arguments) const {
+    Invocation invocation;
+    invocation.arguments = arguments;
+    invocation.inputKind = InputKind::directory;
+    return run(GetParam().path, invocation);
+  }
+};
+
+// The help goes to standard output, names the program and its options, and
+// ends the run before any expression, operand or piped, is looked at.
+TEST_P(ToolTest, HelpIsTheOnlyOutputAndEndsWell) {
+  const Program& program = GetParam();
+  Outcome help = run(program.path, {"--help"});
+  EXPECT_TRUE(help.out.starts_with("Usage: " + program.name + " [OPTION]... [EXPRESSION]...\n"))
+      << help.out;
+  for (const std::string& option :
+       {program.ownOption, std::string("  -f, --file=FILE "), std::string("  -h, --help "),
+        std::string("  -V, --version ")}) {
+    EXPECT_NE(help.out.find("\n" + option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.exitStatus, 0);
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-h"},
+        scriptedWith(program, {program.expression, "-h"}),
+        scriptedWith(program, {"--help", "-f", "-"}),
+        {program.failing, "--help"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    Outcome outcome = run(program.path, arguments, program.expression + "\n");
+    EXPECT_EQ(outcome.out, help.out);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitStatus, 0);
+  }
+}
+
+TEST_P(ToolTest, VersionNamesTheProgramThePackageAndTheLicence) {
+  const Program& program = GetParam();
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"-V"}, {program.expression, "-V"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    Outcome outcome = run(program.path, arguments);
+    std::string first = program.name + " (reckoner) " RECKONER_VERSION "\n";
+    ASSERT_TRUE(outcome.out.starts_with(first)) << outcome.out;
+    std::string second = outcome.out.substr(first.size());
+    EXPECT_TRUE(second.starts_with("Copyright (C) ")) << second;
+    EXPECT_NE(second.find(" License"), std::string::npos) << second;
+    EXPECT_EQ(second.find('\n'), second.size() - 1) << "one line after the first";
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitStatus, 0);
+  }
+}
+
+// getopt_long's own words, then where to look; nothing is answered, not
+// even the good operands before the bad option.
+TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
+  const Program& program = GetParam();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{program.expression, "-x"}, "invalid option -- 'x'"},
+      {scriptedWith(program, {program.expression, "--bogus"}), "unrecognized option '--bogus'"},
+      {{program.expression, "-f"}, "option requires an argument -- 'f'"},
+      {scriptedWith(program, {program.expression, "--file"}),
+       "option '--file' requires an argument"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--version=1"}, "option '--version' doesn't allow an argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    Outcome outcome = run(program.path, c.arguments, program.expression + "\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, program.name + ": " + c.message + "\n" + tryHelp(program));
+    EXPECT_EQ(outcome.exitStatus, 2);
+  }
+}
+
+TEST_P(ToolTest, AFailedWriteIsTroubleAndSaidOnce) {
+  const Program& program = GetParam();
+  const std::string full = program.name + ": write error: No space left on device\n";
+  const std::string closed = program.name + ": write error: Bad file descriptor\n";
+  // Far more answers than any buffer holds, and behind them one that fails:
+  // its message would show that reading went on after the failed write.
+  std::string manyLines;
+  for (int k = 0; k < 100000; ++k) {
+    manyLines += program.expression + "\n";
+  }
+  manyLines += program.failing + "\n";
+  struct Case {
+    OutputKind output;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string err;
+  };
+  const Case cases[] = {
+      {OutputKind::full, scriptedWith(program, {program.expression}), "", full},
+      {OutputKind::closed, scriptedWith(program, {program.expression}), "", closed},
+      // Trouble outweighs the failed expression; its message still comes.
+      {OutputKind::full, scriptedWith(program, {program.expression, program.failing}), "",
+       messages(program.name, {program.failure}) + full},
+      {OutputKind::full, program.scripted, manyLines, full},
+      {OutputKind::closed, program.scripted, manyLines, closed},
+      {OutputKind::full, {"--help"}, "", full},
+      {OutputKind::closed, {"--version"}, "", closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments) +
+                 (c.output == OutputKind::full ? " to /dev/full" : " to a closed output"));
+    Outcome outcome = runTo(c.output, c.arguments, c.input);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.exitStatus, 2);
+  }
+}
+
+// A file opened for the input must not take the place of a closed standard
+// input: reading "-" after it would read the file again, or nothing.
+TEST_P(ToolTest, AFileDoesNotTakeThePlaceOfAClosedInput) {
+  const Program& program = GetParam();
+  ScratchFolder folder;
+  Invocation invocation;
+  invocation.arguments =
+      scriptedWith(program, {"-f", folder.write("input", program.expression), "-f", "-"});
+  invocation.inputKind = InputKind::closed;
+  Outcome outcome = run(program.path, invocation);
+  EXPECT_EQ(outcome.out, program.result);
+  EXPECT_EQ(outcome.err, program.name + ": read error: Bad file descriptor\n");
+  EXPECT_EQ(outcome.exitStatus, 2);
+}
+
+TEST_P(ToolTest, ADirectoryCannotBeReadAsInput) {
+  const Program& program = GetParam();
+  Outcome piped = runOnDirectory(program.scripted);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_EQ(piped.err, program.name + ": read error: Is a directory\n");
+  EXPECT_EQ(piped.exitStatus, 2);
+
+  ScratchFolder folder;
+  Outcome named = run(program.path, scriptedWith(program, {"-f", folder.path()}));
+  EXPECT_EQ(named.out, "");
+  EXPECT_EQ(named.err, program.name + ": " + folder.path() + ": read error: Is a directory\n");
+  EXPECT_EQ(named.exitStatus, 2);
+}
+
+TEST_P(ToolTest, StatusSaysWhetherEveryExpressionHadAResult) {
+  const Program& program = GetParam();
+  Outcome good = run(program.path, scriptedWith(program, {program.expression}));
+  EXPECT_EQ(good.out, program.result);
+  EXPECT_EQ(good.err, "");
+  EXPECT_EQ(good.exitStatus, 0);
+
+  Outcome someFailed =
+      run(program.path, scriptedWith(program, {program.expression, program.failing}));
+  EXPECT_EQ(someFailed.out, program.result);
+  EXPECT_EQ(someFailed.err, messages(program.name, {program.failure}));
+  EXPECT_EQ(someFailed.exitStatus, 1);
+
+  ScratchFolder folder;
+  std::string missing = folder.path() + "/missing";
+  Outcome trouble = run(
+      program.path, scriptedWith(program, {program.expression, program.failing, "-f", missing}));
+  EXPECT_EQ(trouble.out, program.result);
+  EXPECT_EQ(trouble.err,
+            messages(program.name, {program.failure, missing + ": No such file or directory"}));
+  EXPECT_EQ(trouble.exitStatus, 2);
+}
+
+// Answers are gathered a block at a time, but a message goes out only after
+// the answers before it.
+TEST_P(ToolTest, MessagesKeepTheirPlaceAmongTheAnswers) {
+  const Program& program = GetParam();
+  Invocation invocation;
+  invocation.arguments =
+      scriptedWith(program, {program.expression, program.failing, program.expression});
+  invocation.outputKind = OutputKind::merged;
+  Outcome outcome = run(program.path, invocation);
+  EXPECT_EQ(outcome.out,
+            program.result + messages(program.name, {program.failure}) + program.result);
+  EXPECT_EQ(outcome.exitStatus, 1);
+}
+
+// The dialogue, with neither options nor operands, checks its reads and
+// writes as the scripted use does.
+TEST_P(ToolTest, TheDialogueReportsAFailedWriteOrRead) {
+  const Program& program = GetParam();
+  Outcome closed = runTo(OutputKind::closed, {});
+  EXPECT_EQ(closed.err, program.name + ": write error: Bad file descriptor\n");
+  EXPECT_EQ(closed.exitStatus, 2);
+
+  Outcome full = runTo(OutputKind::full, {});
+  EXPECT_EQ(full.err, program.name + ": write error: No space left on device\n");
+  EXPECT_EQ(full.exitStatus, 2);
+
+  Outcome directory = runOnDirectory({});
+  EXPECT_EQ(directory.out, program.prompt);
+  EXPECT_EQ(directory.err, program.name + ": read error: Is a directory\n");
+  EXPECT_EQ(directory.exitStatus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ToolTest, testing::ValuesIn(programs), programName);
+
+}  // namespace
+}  // namespace script
