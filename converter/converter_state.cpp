@@ -1,5 +1,6 @@
 #include "converter/converter_state.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -46,19 +47,18 @@ int popOperator() {
 }
 
 int precedenceOf(char c) {
-  switch (c) {
-    case '^':
-      return 3;
-    case '*':
-    case '/':
-    case '%':
-      return 2;
-    case '+':
-    case '-':
-      return 1;
-    default:
-      return 0;
-  }
+  // Looked up: the scans ask twice for every operator they pop.
+  static constexpr std::array<signed char, 256> levels = [] {
+    std::array<signed char, 256> table{};
+    table['^'] = 3;
+    table['*'] = 2;
+    table['/'] = 2;
+    table['%'] = 2;
+    table['+'] = 1;
+    table['-'] = 1;
+    return table;
+  }();
+  return levels[static_cast<unsigned char>(c)];
 }
 
 const char* makeFragment(const char* text) {

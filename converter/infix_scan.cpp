@@ -11,99 +11,89 @@ struct ScanRules {
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
 };
 
-// Appends one character to resultLine, which holds 49 and a NUL.
-Error writeResult(int c) {
-  if (state.writePos - state.resultLine >= longestText) {
-    return Error::expressionTooLong;
-  }
-  *state.writePos = static_cast<char>(c);
-  ++state.writePos;
-  return Error::none;
-}
-
-int popRuleHolds(int popped, char current, const ScanRules& rules) {
-  int poppedLevel = precedenceOf(static_cast<char>(popped));
-  int currentLevel = precedenceOf(current);
-  if (rules.strict == 1) {
-    return poppedLevel > currentLevel ? 1 : 0;
-  }
-  return poppedLevel >= currentLevel ? 1 : 0;
-}
-
-// Writes the stacked operators that the current one outranks no more, then
-// stacks it on what is left.
-Error stackOperator(char current, const ScanRules& rules) {
-  if (state.operators.top == -1) {
-    pushOperator(current);
-    return Error::none;
-  }
-  int popped = popOperator();
-  while (popRuleHolds(popped, current, rules) == 1) {
-    if (writeResult(popped) != Error::none) {
-      return Error::expressionTooLong;
-    }
-    popped = popOperator();
-  }
-  if (popped != -1) {
-    pushOperator(static_cast<char>(popped));
-  }
-  pushOperator(current);
-  return Error::none;
-}
-
-// Writes what the bracket held and drops the bracket that opened it.
-Error closeBracket(const ScanRules& rules) {
-  int popped = popOperator();
-  while (popped != -1 && static_cast<char>(popped) != rules.opening) {
-    if (writeResult(popped) != Error::none) {
-      return Error::expressionTooLong;
-    }
-    popped = popOperator();
-  }
-  return Error::none;
-}
-
-// One pass takes, in this order, an operand, an opening bracket, an
-// operator and a closing bracket, each where the one before it ended.
-Error scanPass(const ScanRules& rules) {
-  Error error = Error::none;
-  while (error == Error::none && isOperandChar(*state.scanPos) == 1) {
-    error = writeResult(*state.scanPos);
-    ++state.scanPos;
-  }
-  if (error == Error::none && *state.scanPos == rules.opening) {
-    pushOperator(*state.scanPos);
-    ++state.scanPos;
-  }
-  if (error == Error::none && isInfixOperator(*state.scanPos) == 1) {
-    error = stackOperator(*state.scanPos, rules);
-    ++state.scanPos;
-  }
-  if (error == Error::none && *state.scanPos == rules.closing) {
-    error = closeBracket(rules);
-    ++state.scanPos;
-  }
-  return error;
-}
-
+// One scan, a character at a time; a run of operand characters is one
+// step. This takes the same steps, in the same order, as passes that each
+// try an operand, an opening bracket, an operator and a closing bracket in
+// turn, since each of those steps takes exactly the characters it looks at.
+// The positions and the stack's top live in locals while it runs: every
+// character stored into resultLine or the stack could otherwise alias them
+// and force a reload. They go back into the state when the scan ends.
 Error scanInfix(const ScanRules& rules) {
-  Error error = Error::none;
-  while (error == Error::none && *state.scanPos != '\0') {
-    const char* passStart = state.scanPos;
-    if (isBlankChar(*state.scanPos) == 1) {
-      ++state.scanPos;
+  const char* read = state.scanPos;
+  char* write = state.writePos;
+  char* const writeEnd = state.resultLine + longestText;
+  char* const entry = state.operators.entry;
+  std::int32_t top = state.operators.top;
+
+  // Puts the positions back and ends the scan with `error`.
+  auto finish = [&](Error error) {
+    *write = '\0';
+    state.scanPos = const_cast<char*>(read);
+    state.writePos = write;
+    state.operators.top = top;
+    return error;
+  };
+  auto push = [&](char c) {
+    if (top == bufferSize - 1) {
+      state.operators.top = top;
+      pushOperator(c);  // refuses it, and says so
+      return;
+    }
+    entry[++top] = c;
+  };
+
+  for (;;) {
+    char c = *read;
+    CharClass kind = classOf(c);
+    if (kind == CharClass::operand) {
+      do {
+        if (write == writeEnd) {
+          return finish(Error::expressionTooLong);
+        }
+        *write++ = *read++;
+      } while (classOf(*read) == CharClass::operand);
       continue;
     }
-    error = scanPass(rules);
-    if (state.scanPos == passStart) {
-      ++state.scanPos;  // no step takes it; checkInfix reports it beforehand
+    if (kind == CharClass::end) {
+      break;
     }
+    ++read;
+    if (c == rules.opening) {
+      push(c);
+    } else if (kind == CharClass::infixOperator) {
+      // Writes the stacked operators that `c` outranks no more, then stacks
+      // it on what is left. Looking at the top before taking it leaves the
+      // stack as taking it and putting it back would.
+      int level = precedenceOf(c) + rules.strict;
+      for (; top != -1 && precedenceOf(entry[top]) >= level; --top) {
+        if (write == writeEnd) {
+          return finish(Error::expressionTooLong);
+        }
+        *write++ = entry[top];
+      }
+      push(c);
+    } else if (c == rules.closing) {
+      // Writes what the bracket held and drops the bracket that opened it.
+      for (; top != -1 && entry[top] != rules.opening; --top) {
+        if (write == writeEnd) {
+          return finish(Error::expressionTooLong);
+        }
+        *write++ = entry[top];
+      }
+      if (top != -1) {
+        --top;
+      }
+    }
+    // Blanks are skipped, and so is a character no step takes: checkInfix
+    // reports it beforehand.
   }
-  for (int popped = popOperator(); error == Error::none && popped != -1; popped = popOperator()) {
-    error = writeResult(popped);
+  for (; top != -1; --top) {
+    if (write == writeEnd) {
+      return finish(Error::expressionTooLong);
+    }
+    *write++ = entry[top];
   }
-  *state.writePos = '\0';
-  return error;
+  return finish(Error::none);
 }
 
 }  // namespace
@@ -112,47 +102,53 @@ Error checkInfix(const char* text) {
   int expectingOperand = 1;
   int sawSomething = 0;
   int openBrackets = 0;
-  for (const char* at = text; *at != '\0'; ++at) {
-    char c = *at;
-    if (isBlankChar(c) == 1) {
-      continue;
-    }
-    int operand = isOperandChar(c);
-    if (operand == 0 && isInfixOperator(c) == 0 && c != '(' && c != ')') {
-      return Error::invalidCharacter;
+  for (const char* at = text;; ++at) {
+    switch (classOf(*at)) {
+      case CharClass::blank:
+        continue;
+      case CharClass::end:
+        if (sawSomething == 0) {
+          return Error::none;
+        }
+        if (expectingOperand == 1) {
+          return Error::missingOperand;
+        }
+        return openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
+      case CharClass::other:
+        return Error::invalidCharacter;
+      case CharClass::operand:
+        while (classOf(at[1]) == CharClass::operand) {
+          ++at;
+        }
+        if (expectingOperand == 0) {
+          return Error::missingOperator;
+        }
+        expectingOperand = 0;
+        break;
+      case CharClass::infixOperator:
+        if (expectingOperand == 1) {
+          return Error::missingOperand;
+        }
+        expectingOperand = 1;
+        break;
+      case CharClass::openBracket:
+        if (expectingOperand == 0) {
+          return Error::missingOperator;
+        }
+        ++openBrackets;
+        break;
+      case CharClass::closeBracket:
+        if (expectingOperand == 1) {
+          return Error::missingOperand;
+        }
+        if (openBrackets == 0) {
+          return Error::unbalancedBrackets;
+        }
+        --openBrackets;
+        break;
     }
     sawSomething = 1;
-    if (operand == 1) {
-      while (isOperandChar(at[1]) == 1) {
-        ++at;
-      }
-    }
-    if (expectingOperand == 1) {
-      if (operand == 1) {
-        expectingOperand = 0;
-      } else if (c == '(') {
-        ++openBrackets;
-      } else {
-        return Error::missingOperand;
-      }
-    } else if (c == ')') {
-      if (openBrackets == 0) {
-        return Error::unbalancedBrackets;
-      }
-      --openBrackets;
-    } else if (operand == 1 || c == '(') {
-      return Error::missingOperator;
-    } else {
-      expectingOperand = 1;
-    }
   }
-  if (sawSomething == 0) {
-    return Error::none;
-  }
-  if (expectingOperand == 1) {
-    return Error::missingOperand;
-  }
-  return openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
 }
 
 Error infixToPostfix() {

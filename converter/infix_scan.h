@@ -9,7 +9,15 @@ namespace converter {
 
 // What each byte is to the conversions, looked up rather than worked out:
 // the scans ask for every character, often more than once.
-enum class CharClass : unsigned char { other, operand, blank, infixOperator };
+enum class CharClass : unsigned char {
+  other,
+  end,  // the NUL that ends a text
+  operand,
+  blank,
+  infixOperator,
+  openBracket,   // "(" as infix text writes it
+  closeBracket,  // ")"
+};
 
 inline constexpr std::array<CharClass, 256> charClasses = [] {
   std::array<CharClass, 256> classes{};
@@ -18,6 +26,9 @@ inline constexpr std::array<CharClass, 256> charClasses = [] {
       classes[static_cast<std::size_t>(c)] = CharClass::operand;
     }
   }
+  classes['\0'] = CharClass::end;
+  classes['('] = CharClass::openBracket;
+  classes[')'] = CharClass::closeBracket;
   classes[' '] = CharClass::blank;
   classes['\t'] = CharClass::blank;
   for (char c : {'*', '+', '/', '%', '-', '^'}) {
