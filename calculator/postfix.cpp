@@ -1,6 +1,7 @@
 #include "calculator/postfix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "calculator/edition.h"
@@ -9,22 +10,20 @@
 namespace calculator {
 namespace {
 
-// The operator's level in this edition; 0 for what is not a ranked operator.
+// The operator's level in this edition; 0 for what is not a ranked
+// operator. Looked up: the conversion asks it of every stacked operator.
 int precedenceLevel(std::int32_t c) {
-  switch (c) {
-    case '+':
-    case '-':
-      return 1;
-    case '*':
-    case '/':
-      return 2;
-    case '%':
-      return basicEdition ? 0 : 2;
-    case '^':
-      return basicEdition ? 0 : 3;
-    default:
-      return 0;
-  }
+  static constexpr std::array<signed char, 256> levels = [] {
+    std::array<signed char, 256> table{};
+    table['+'] = 1;
+    table['-'] = 1;
+    table['*'] = 2;
+    table['/'] = 2;
+    table['%'] = basicEdition ? 0 : 2;
+    table['^'] = basicEdition ? 0 : 3;
+    return table;
+  }();
+  return c >= 0 && c < 256 ? levels[static_cast<std::size_t>(c)] : 0;
 }
 
 // Writes the low byte of a stack value as a one-character postfix token.

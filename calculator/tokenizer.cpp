@@ -6,23 +6,6 @@
 
 namespace calculator {
 
-int isOperatorChar(char c) {
-  switch (c) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '(':
-    case ')':
-    case '^':
-    case '~':
-    case '%':
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 namespace {
 
 // Copies the run of digits at the start of `text` into `slot` and returns
@@ -95,25 +78,39 @@ Error tokenize(TokenTable& table, std::string_view expression) {
 Error checkTokens(const TokenTable& table) {
   int expectingOperand = 1;
   int openBrackets = 0;
-  for (int i = 0; i < slotCount && table.slot[i][0] != '\0'; ++i) {
-    char c = table.slot[i][0];
-    if (expectingOperand == 1) {
-      if (isDigitChar(c) == 1) {
+  for (int i = 0; i < slotCount; ++i) {
+    switch (kindOf(table.slot[i][0])) {
+      case CharKind::end:
+      case CharKind::other:
+        i = slotCount;  // the empty slot after the tokens ends them
+        break;
+      case CharKind::digit:
+        if (expectingOperand == 0) {
+          return Error::missingOperator;
+        }
         expectingOperand = 0;
-      } else if (c == '(') {
+        break;
+      case CharKind::openBracket:
+        if (expectingOperand == 0) {
+          return Error::missingOperator;
+        }
         ++openBrackets;
-      } else {
-        return Error::missingOperand;
-      }
-    } else if (c == ')') {
-      if (openBrackets == 0) {
-        return Error::unbalancedBrackets;
-      }
-      --openBrackets;
-    } else if (isDigitChar(c) == 1 || c == '(') {
-      return Error::missingOperator;
-    } else {
-      expectingOperand = 1;
+        break;
+      case CharKind::closeBracket:
+        if (expectingOperand == 1) {
+          return Error::missingOperand;
+        }
+        if (openBrackets == 0) {
+          return Error::unbalancedBrackets;
+        }
+        --openBrackets;
+        break;
+      case CharKind::operation:
+        if (expectingOperand == 1) {
+          return Error::missingOperand;
+        }
+        expectingOperand = 1;
+        break;
     }
   }
   if (expectingOperand == 1) {

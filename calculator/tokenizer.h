@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "calculator/cycle_state.h"
@@ -7,8 +8,39 @@
 
 namespace calculator {
 
+// What a character is to the calculator, looked up rather than worked out:
+// every stage asks it of every token.
+enum class CharKind : unsigned char {
+  other,  // dropped by the tokenizer
+  end,    // the NUL of an empty slot
+  digit,
+  openBracket,
+  closeBracket,
+  operation,  // + - * / ^ ~ %
+};
+
+inline constexpr std::array<CharKind, 256> charKinds = [] {
+  std::array<CharKind, 256> kinds{};
+  kinds['\0'] = CharKind::end;
+  for (char c = '0'; c <= '9'; ++c) {
+    kinds[static_cast<unsigned char>(c)] = CharKind::digit;
+  }
+  kinds['('] = CharKind::openBracket;
+  kinds[')'] = CharKind::closeBracket;
+  for (char c : {'+', '-', '*', '/', '^', '~', '%'}) {
+    kinds[static_cast<unsigned char>(c)] = CharKind::operation;
+  }
+  return kinds;
+}();
+
+inline CharKind kindOf(char c) {
+  return charKinds[static_cast<unsigned char>(c)];
+}
+
 // 1 for the nine characters that are operator tokens: + - * / ( ) ^ ~ %
-int isOperatorChar(char c);
+inline int isOperatorChar(char c) {
+  return kindOf(c) >= CharKind::openBracket ? 1 : 0;
+}
 
 // Splits `expression` into number and operator tokens in `table` (zeroed by
 // resetCycle) and sets cycle.tokenCount and cycle.digitCount. Other
