@@ -81,8 +81,7 @@ Error prepareTokens() {
     return Error::expressionTooLong;
   }
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
-  Error error = tokenize(cycle.tokenTable, word);
-  return error != Error::none ? error : checkTokens(cycle.tokenTable);
+  return tokenizeAndCheck(cycle.tokenTable, word);
 }
 
 }  // namespace

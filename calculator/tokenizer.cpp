@@ -24,9 +24,9 @@ std::size_t takeNumber(std::string_view text, char* slot) {
   return length;
 }
 
-}  // namespace
-
-Error tokenize(TokenTable& table, std::string_view expression) {
+// tokenize, and when `check` is given, each token into the check as it is
+// laid, so that a word is read once for both.
+Error layTokens(TokenTable& table, std::string_view expression, TokenCheck* check) {
   // Counters in locals while the loop runs: every byte stored into the
   // table could otherwise alias them and force a reload.
   std::int32_t tokenCount = 0;
@@ -47,6 +47,9 @@ Error tokenize(TokenTable& table, std::string_view expression) {
         break;
       }
       at += run;
+      if (check != nullptr) {
+        checkToken(*check, CharKind::digit);
+      }
       if (at == expression.size()) {
         // Still open at the end: tokenCount stays on the number's slot.
         digitCount = static_cast<std::int32_t>(run);
@@ -63,6 +66,9 @@ Error tokenize(TokenTable& table, std::string_view expression) {
       table.slot[tokenCount][0] = c;
       table.slot[tokenCount][1] = '\0';
       ++tokenCount;
+      if (check != nullptr) {
+        checkToken(*check, kindOf(c));
+      }
     }
     ++at;
   }
@@ -75,48 +81,70 @@ Error tokenize(TokenTable& table, std::string_view expression) {
   return error;
 }
 
-Error checkTokens(const TokenTable& table) {
-  int expectingOperand = 1;
-  int openBrackets = 0;
-  for (int i = 0; i < slotCount; ++i) {
-    switch (kindOf(table.slot[i][0])) {
-      case CharKind::end:
-      case CharKind::other:
-        i = slotCount;  // the empty slot after the tokens ends them
-        break;
-      case CharKind::digit:
-        if (expectingOperand == 0) {
-          return Error::missingOperator;
-        }
-        expectingOperand = 0;
-        break;
-      case CharKind::openBracket:
-        if (expectingOperand == 0) {
-          return Error::missingOperator;
-        }
-        ++openBrackets;
-        break;
-      case CharKind::closeBracket:
-        if (expectingOperand == 1) {
-          return Error::missingOperand;
-        }
-        if (openBrackets == 0) {
-          return Error::unbalancedBrackets;
-        }
-        --openBrackets;
-        break;
-      case CharKind::operation:
-        if (expectingOperand == 1) {
-          return Error::missingOperand;
-        }
-        expectingOperand = 1;
-        break;
-    }
+}  // namespace
+
+Error tokenize(TokenTable& table, std::string_view expression) {
+  return layTokens(table, expression, nullptr);
+}
+
+void checkToken(TokenCheck& check, CharKind kind) {
+  if (check.error != Error::none) {
+    return;
   }
-  if (expectingOperand == 1) {
+  switch (kind) {
+    case CharKind::digit:
+    case CharKind::openBracket:
+      if (check.expectingOperand == 0) {
+        check.error = Error::missingOperator;
+      } else if (kind == CharKind::digit) {
+        check.expectingOperand = 0;
+      } else {
+        ++check.openBrackets;
+      }
+      break;
+    case CharKind::closeBracket:
+      if (check.expectingOperand == 1) {
+        check.error = Error::missingOperand;
+      } else if (check.openBrackets == 0) {
+        check.error = Error::unbalancedBrackets;
+      } else {
+        --check.openBrackets;
+      }
+      break;
+    case CharKind::operation:
+      if (check.expectingOperand == 1) {
+        check.error = Error::missingOperand;
+      }
+      check.expectingOperand = 1;
+      break;
+    case CharKind::end:
+    case CharKind::other:
+      break;
+  }
+}
+
+Error checkVerdict(const TokenCheck& check) {
+  if (check.error != Error::none) {
+    return check.error;
+  }
+  if (check.expectingOperand == 1) {
     return Error::missingOperand;
   }
-  return openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
+  return check.openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
+}
+
+Error checkTokens(const TokenTable& table) {
+  TokenCheck check;
+  for (int i = 0; i < slotCount && kindOf(table.slot[i][0]) != CharKind::end; ++i) {
+    checkToken(check, kindOf(table.slot[i][0]));
+  }
+  return checkVerdict(check);
+}
+
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
+  TokenCheck check;
+  Error error = layTokens(table, expression, &check);
+  return error != Error::none ? error : checkVerdict(check);
 }
 
 }  // namespace calculator

@@ -57,4 +57,21 @@ Error tokenize(TokenTable& table, std::string_view expression);
 // closed. Returns the first rule broken, reading left to right.
 Error checkTokens(const TokenTable& table);
 
+// tokenize and checkTokens in one reading of the word: the tokenizer's
+// error if it has one, else the check's.
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression);
+
+// How far the check has come over the tokens so far.
+struct TokenCheck {
+  int expectingOperand = 1;
+  int openBrackets = 0;
+  Error error = Error::none;  // the first rule broken
+};
+
+// Takes the next token, of kind `kind`, into the check.
+void checkToken(TokenCheck& check, CharKind kind);
+
+// The check's verdict once the tokens have ended.
+Error checkVerdict(const TokenCheck& check);
+
 }  // namespace calculator

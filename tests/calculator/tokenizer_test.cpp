@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P(Expressions, CheckTokensTest,
                              {"(1 2", Error::missingOperator},
                              {"1+2)3", Error::unbalancedBrackets},
                          }));
+
+// The answer reads a word once, checking each token as it is laid; that
+// must find what tokenizing whole and then checking finds, for every word.
+TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
+  const std::string alphabet = "0123456789+-*/%^~()a ";
+  std::mt19937 random(20261222);
+  std::vector<std::string> words = {"", "1234567890", "(((", "9)", "1+2)3", "(1 2"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string word(random() % 70, ' ');
+    for (char& c : word) {
+      c = alphabet[random() % alphabet.size()];
+    }
+    words.push_back(word);
+  }
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    resetCycle();
+    Error apart = tokenize(cycle.tokenTable, word);
+    if (apart == Error::none) {
+      apart = checkTokens(cycle.tokenTable);
+    }
+    TokenTable laid = cycle.tokenTable;
+    std::int32_t laidCount = cycle.tokenCount;
+    resetCycle();
+    ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, word), apart);
+    ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
+    ASSERT_EQ(cycle.tokenCount, laidCount);
+  }
+}
 
 }  // namespace
 }  // namespace calculator
