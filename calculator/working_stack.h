@@ -4,36 +4,64 @@
 
 namespace calculator {
 
+// A node of the stack: its value and the node below it. `above` is the node
+// that was pushed on it last: a node, once made, stays in the chain for the
+// next push at its height, so for a short expression the allocator, which
+// would otherwise cost more than all the arithmetic, is never called again.
 struct StackNode {
   std::int32_t value;
   StackNode* below;
+  StackNode* above;
 };
 
 // The calculator's one stack: operator codes while converting, values while
-// evaluating. An empty stack has no head. Popped nodes wait in `spare` for
-// the next push: for a short expression the allocator would otherwise cost
-// more than all the arithmetic.
+// evaluating. An empty stack has no head. `bottom` is the first node ever
+// made, where a push on an empty stack goes.
 struct WorkingStack {
   StackNode* head = nullptr;
-  StackNode* spare = nullptr;
+  StackNode* bottom = nullptr;
 };
 
 extern WorkingStack workingStack;
 
-void push(std::int32_t value);
+// Makes a node at the height above `head` (nullptr: the bottom).
+StackNode* makeNode(StackNode* head);
+
+inline void push(std::int32_t value) {
+  StackNode* head = workingStack.head;
+  StackNode* node = head != nullptr ? head->above : workingStack.bottom;
+  if (node == nullptr) {
+    node = makeNode(head);
+  }
+  node->value = value;  // its `below` is `head` already: the chain never changes
+  workingStack.head = node;
+}
 
 // Removes and returns the top value; 0 on an empty stack, which callers
 // avoid by asking isEmpty first.
-std::int32_t pop();
+inline std::int32_t pop() {
+  StackNode* top = workingStack.head;
+  if (top == nullptr) {
+    return 0;
+  }
+  workingStack.head = top->below;
+  return top->value;
+}
 
 // The top value, or 41 (the code of ")") on an empty stack.
-std::int32_t peek();
+inline std::int32_t peek() {
+  return workingStack.head == nullptr ? ')' : workingStack.head->value;
+}
 
 // 1 when the stack is empty, else 0.
-int isEmpty();
+inline int isEmpty() {
+  return workingStack.head == nullptr ? 1 : 0;
+}
 
-// Empties the stack.
-void clearStack();
+// Empties the stack; its nodes stay for the pushes to come.
+inline void clearStack() {
+  workingStack.head = nullptr;
+}
 
 // 1 when c is one of the digits "0" to "9", else 0.
 inline int isDigitChar(char c) {
