@@ -112,6 +112,7 @@ int readScriptLine(console::InputStream& in, Error& error) {
   std::size_t length = 0;  // of the whole line, of which the first 49 bytes are kept
   unsigned char last = '\0';
   int found = 0;
+  int ended = 0;  // 1 when a line feed ended the line, not the end of input
   for (std::span<const unsigned char> bytes = console::bufferedInput(in); !bytes.empty();
        bytes = console::bufferedInput(in)) {
     found = 1;
@@ -130,6 +131,7 @@ int readScriptLine(console::InputStream& in, Error& error) {
     length += taken;
     if (lineEnd != nullptr) {
       console::consumeInput(in, taken + 1);
+      ended = 1;
       break;
     }
     console::consumeInput(in, taken);
@@ -137,7 +139,7 @@ int readScriptLine(console::InputStream& in, Error& error) {
   if (found == 0) {
     return 0;
   }
-  if (last == '\r' && length > 0) {
+  if (ended == 1 && last == '\r' && length > 0) {
     --length;  // a "\r\n" line end
   }
   if (length > static_cast<std::size_t>(longestText)) {

@@ -14,6 +14,7 @@
 #include "calculator/edition.h"
 #include "calculator/errors.h"
 #include "calculator/working_stack.h"
+#include "calculator_bounds.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -24,18 +25,6 @@ const std::string valueLabel = "\nNatije .......................... : ";
 const std::string errorLabel = "\nError ........................... : ";
 const std::string postfixLabel = "\nPostfix Form ......... : ";
 const std::string continuePrompt = "\n continue(y/n):";
-
-void checkBounds() {
-  FUZZ_CHECK(cycle.expressionLength >= 0 &&
-             cycle.expressionLength <= calculator::longestExpression);
-  FUZZ_CHECK(cycle.tokenCount >= 0 && cycle.tokenCount <= calculator::slotCount);
-  FUZZ_CHECK(cycle.digitCount >= 0 && cycle.digitCount <= calculator::longestNumber);
-  FUZZ_CHECK(cycle.postfixCount >= 0 && cycle.postfixCount <= calculator::slotCount);
-  for (int i = 0; i < calculator::slotCount; ++i) {
-    FUZZ_CHECK(std::memchr(cycle.tokenTable.slot[i], '\0', calculator::slotSize) != nullptr);
-    FUZZ_CHECK(std::memchr(cycle.postfixTable.slot[i], '\0', calculator::slotSize) != nullptr);
-  }
-}
 
 struct Result {
   std::optional<std::int32_t> value;
@@ -166,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::PipedInput in(std::string(reinterpret_cast<const char*>(data), size));
   std::string written =
       support::written([&](std::FILE* out) { calculator::runCycle(*in.stream, out); });
-  checkBounds();
+  checkCycleBounds();
   checkCycle(written);
   calculator::clearStack();
   return 0;

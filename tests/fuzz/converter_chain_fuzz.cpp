@@ -12,6 +12,7 @@
 #include "converter/errors.h"
 #include "converter/flow.h"
 #include "converter/infix_scan.h"
+#include "converter_bounds.h"
 #include "fuzz_support.h"
 
 #ifndef FUZZ_MODE
@@ -40,18 +41,6 @@ const char* labelOf(char mode) {
   }
 }
 
-void checkBounds() {
-  FUZZ_CHECK(state.operators.top >= -1 && state.operators.top < converter::bufferSize);
-  FUZZ_CHECK(state.fragments.index >= 0 && state.fragments.index < converter::bufferSize);
-  FUZZ_CHECK(state.fragmentsMade >= 0 && state.fragmentsMade <= converter::bufferSize);
-  FUZZ_CHECK(state.writePos >= state.resultLine &&
-             state.writePos < state.resultLine + converter::bufferSize);
-  for (const char* buffer :
-       {state.inputLine, state.resultLine, state.fragmentLine, state.spareLine}) {
-    FUZZ_CHECK(std::memchr(buffer, '\0', converter::bufferSize) != nullptr);
-  }
-}
-
 struct Conversion {
   bool ok;
   std::string text;  // the result, or the error's reason
@@ -67,7 +56,7 @@ Conversion convert(char key, const std::string& line) {
   converter::bindInput(state.inputLine);
   std::string written =
       support::written([&](std::FILE* out) { converter::runMode(key, lineError, out); });
-  checkBounds();
+  checkConverterBounds();
 
   const std::string errorPrefix = "\nError: ";
   FUZZ_CHECK(written.ends_with("\n"));

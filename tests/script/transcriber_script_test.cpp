@@ -217,6 +217,9 @@ const std::vector<Reading> readings = {
      "(a+b)\n(c*d)\n\n",
      {"-:4: missing operator"},
      1},
+    // Only a line feed ends a line: a carriage return at the very end of
+    // the input is part of the last line, an operator in postfix.
+    {"CarriageReturnAtTheEndOfInputStays", "3", "ab+\r", "", {"-:1: missing operand"}, 1},
     {"BlankLinesKeepTheirNumbers",
      "2",
      "a+b\n\n\na b\nc*d",
