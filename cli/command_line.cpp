@@ -138,7 +138,8 @@ int outputFailed(std::FILE* out) {
   }
   if (writeErrorReported == 0) {
     writeErrorReported = 1;
-    report({"write error: ", std::strerror(errno)});
+    // A stream may fail without a word of why.
+    report({"write error: ", std::strerror(errno != 0 ? errno : EIO)});
   }
   return 1;
 }
@@ -181,10 +182,10 @@ void handOverLines() {
 }
 
 int finish(std::FILE* out, int status) {
+  errno = 0;
   if (out == answers.out) {
     handOverLines();
   }
-  errno = 0;
   if (std::fflush(out) != 0 && errno == 0) {
     errno = EIO;
   }
