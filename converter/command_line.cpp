@@ -42,7 +42,7 @@ void writeHelp(std::FILE* out) {
       "  -V, --version    show the version and exit\n"
       "\n"
       "MODE is the menu's digit or its name: 1 infix-to-prefix, 2 infix-to-postfix,\n"
-      "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix.\n"
+      "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
       "\n"
       "Exit status: 0 if every expression was converted, 1 if one was not,\n"
       "2 on trouble (a bad option, an unreadable file, a failed write).\n"
