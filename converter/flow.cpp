@@ -49,10 +49,7 @@ Conversion infixToPrefixMode() {
 }
 
 Conversion infixToPostfixMode() {
-  Error error = checkInfix(state.inputLine);
-  if (error == Error::none) {
-    error = infixToPostfix();
-  }
+  Error error = checkedInfixToPostfix();
   return {error, "\nThe Postfix expression is: ", state.resultLine};
 }
 

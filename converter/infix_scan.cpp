@@ -11,6 +11,54 @@ struct ScanRules {
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
 };
 
+// How far a check of infix text has come, left to right.
+struct InfixCheck {
+  int expectingOperand = 1;
+  int sawSomething = 0;
+  int openBrackets = 0;
+};
+
+// Takes the next step of the text into the check: a run of operand
+// characters, an operator, a bracket or a character of no use (blanks take
+// no step). Returns the rule that step breaks, or Error::none.
+inline Error checkStep(InfixCheck& check, CharClass kind) {
+  int expecting = check.expectingOperand;
+  check.sawSomething = 1;
+  switch (kind) {
+    case CharClass::operand:
+      check.expectingOperand = 0;
+      return expecting == 1 ? Error::none : Error::missingOperator;
+    case CharClass::infixOperator:
+      check.expectingOperand = 1;
+      return expecting == 1 ? Error::missingOperand : Error::none;
+    case CharClass::openBracket:
+      ++check.openBrackets;
+      return expecting == 1 ? Error::none : Error::missingOperator;
+    case CharClass::closeBracket:
+      if (expecting == 1) {
+        return Error::missingOperand;
+      }
+      if (check.openBrackets == 0) {
+        return Error::unbalancedBrackets;
+      }
+      --check.openBrackets;
+      return Error::none;
+    default:
+      return Error::invalidCharacter;
+  }
+}
+
+// What the check says once the text has ended.
+inline Error checkEnd(const InfixCheck& check) {
+  if (check.sawSomething == 0) {
+    return Error::none;
+  }
+  if (check.expectingOperand == 1) {
+    return Error::missingOperand;
+  }
+  return check.openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
+}
+
 // One scan, a character at a time; a run of operand characters is one
 // step. This takes the same steps, in the same order, as passes that each
 // try an operand, an opening bracket, an operator and a closing bracket in
@@ -18,12 +66,16 @@ struct ScanRules {
 // The positions and the stack's top live in locals while it runs: every
 // character stored into resultLine or the stack could otherwise alias them
 // and force a reload. They go back into the state when the scan ends.
+// When `checking`, the text is checked in the same reading, as checkInfix
+// would check it, and the first rule broken ends the scan.
+template <bool checking>
 Error scanInfix(const ScanRules& rules) {
   const char* read = state.scanPos;
   char* write = state.writePos;
   char* const writeEnd = state.resultLine + longestText;
   char* const entry = state.operators.entry;
   std::int32_t top = state.operators.top;
+  InfixCheck check;
 
   // Puts the positions back and ends the scan with `error`.
   auto finish = [&](Error error) {
@@ -46,6 +98,15 @@ Error scanInfix(const ScanRules& rules) {
     char c = *read;
     CharClass kind = classOf(c);
     if (kind == CharClass::operand) {
+      if constexpr (checking) {
+        // checkStep for an operand, written out: the compiler does not fold
+        // the call, and this is the commonest step.
+        if (check.expectingOperand == 0) {
+          return finish(Error::missingOperator);
+        }
+        check.expectingOperand = 0;
+        check.sawSomething = 1;
+      }
       do {
         if (write == writeEnd) {
           return finish(Error::expressionTooLong);
@@ -58,9 +119,16 @@ Error scanInfix(const ScanRules& rules) {
       break;
     }
     ++read;
-    if (c == rules.opening) {
-      push(c);
-    } else if (kind == CharClass::infixOperator) {
+    if (kind == CharClass::blank) {
+      continue;
+    }
+    if constexpr (checking) {
+      Error broken = checkStep(check, kind);
+      if (broken != Error::none) {
+        return finish(broken);
+      }
+    }
+    if (kind == CharClass::infixOperator) {
       // Writes the stacked operators that `c` outranks no more, then stacks
       // it on what is left. Looking at the top before taking it leaves the
       // stack as taking it and putting it back would.
@@ -71,6 +139,8 @@ Error scanInfix(const ScanRules& rules) {
         }
         *write++ = entry[top];
       }
+      push(c);
+    } else if (c == rules.opening) {
       push(c);
     } else if (c == rules.closing) {
       // Writes what the bracket held and drops the bracket that opened it.
@@ -84,8 +154,12 @@ Error scanInfix(const ScanRules& rules) {
         --top;
       }
     }
-    // Blanks are skipped, and so is a character no step takes: checkInfix
-    // reports it beforehand.
+    // A character no step takes is skipped: checkInfix reports it beforehand.
+  }
+  if constexpr (checking) {
+    if (checkEnd(check) != Error::none) {
+      return finish(checkEnd(check));
+    }
   }
   for (; top != -1; --top) {
     if (write == writeEnd) {
@@ -99,64 +173,39 @@ Error scanInfix(const ScanRules& rules) {
 }  // namespace
 
 Error checkInfix(const char* text) {
-  int expectingOperand = 1;
-  int sawSomething = 0;
-  int openBrackets = 0;
+  InfixCheck check;
   for (const char* at = text;; ++at) {
-    switch (classOf(*at)) {
+    CharClass kind = classOf(*at);
+    switch (kind) {
       case CharClass::blank:
         continue;
       case CharClass::end:
-        if (sawSomething == 0) {
-          return Error::none;
-        }
-        if (expectingOperand == 1) {
-          return Error::missingOperand;
-        }
-        return openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
-      case CharClass::other:
-        return Error::invalidCharacter;
+        return checkEnd(check);
       case CharClass::operand:
         while (classOf(at[1]) == CharClass::operand) {
           ++at;
         }
-        if (expectingOperand == 0) {
-          return Error::missingOperator;
-        }
-        expectingOperand = 0;
         break;
-      case CharClass::infixOperator:
-        if (expectingOperand == 1) {
-          return Error::missingOperand;
-        }
-        expectingOperand = 1;
-        break;
-      case CharClass::openBracket:
-        if (expectingOperand == 0) {
-          return Error::missingOperator;
-        }
-        ++openBrackets;
-        break;
-      case CharClass::closeBracket:
-        if (expectingOperand == 1) {
-          return Error::missingOperand;
-        }
-        if (openBrackets == 0) {
-          return Error::unbalancedBrackets;
-        }
-        --openBrackets;
+      default:
         break;
     }
-    sawSomething = 1;
+    Error broken = checkStep(check, kind);
+    if (broken != Error::none) {
+      return broken;
+    }
   }
 }
 
 Error infixToPostfix() {
-  return scanInfix({'(', ')', 0});
+  return scanInfix<false>({'(', ')', 0});
+}
+
+Error checkedInfixToPostfix() {
+  return scanInfix<true>({'(', ')', 0});
 }
 
 Error reversedInfixToPrefix() {
-  return scanInfix({')', '(', 1});
+  return scanInfix<false>({')', '(', 1});
 }
 
 }  // namespace converter

@@ -69,6 +69,11 @@ Error checkInfix(const char* text);
 // skipped, and output past 49 characters gives expressionTooLong.
 Error infixToPostfix();
 
+// checkInfix and then infixToPostfix on the text at scanPos, in one reading
+// of it: the first rule broken, as checkInfix finds it, else the scan's
+// result.
+Error checkedInfixToPostfix();
+
 // The mirrored scan for infix text reversed character by character: ")"
 // opens, "(" closes, and only a higher level pops. Reversing its output
 // gives the prefix form of the original text.

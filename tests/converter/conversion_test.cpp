@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "converter/converter_state.h"
 #include "converter/flow.h"
+#include "converter/infix_scan.h"
 #include "streams.h"
 
 namespace converter {
@@ -212,6 +214,37 @@ TEST(ExpressionLineTest, ALineTooLongIsReportedForEveryModeAndNothingElse) {
     std::string printed =
         support::written([key](std::FILE* out) { runMode(key, Error::expressionTooLong, out); });
     EXPECT_EQ(printed, errorLine("expression too long")) << key;
+  }
+}
+
+// Mode 2 checks its line in the same reading as it scans it; that must
+// find what checking whole and then scanning finds, for every line.
+TEST(CheckedScanTest, FindsWhatCheckingThenScanningFinds) {
+  const std::string alphabet = "ab12+-*/%^() \t&";
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line(random() % 50, ' ');
+    for (char& c : line) {
+      c = alphabet[random() % alphabet.size()];
+    }
+    SCOPED_TRACE(line);
+    resetConverter();
+    std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+    bindInput(state.inputLine);
+    Error apart = checkInfix(state.inputLine);
+    if (apart == Error::none) {
+      apart = infixToPostfix();
+    }
+    std::string scannedApart = apart == Error::none ? state.resultLine : "";
+
+    resetConverter();
+    std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+    bindInput(state.inputLine);
+    Error together = checkedInfixToPostfix();
+    ASSERT_EQ(together, apart) << errorText(together) << " / " << errorText(apart);
+    if (together == Error::none) {
+      ASSERT_EQ(std::string(state.resultLine), scannedApart);
+    }
   }
 }
 
