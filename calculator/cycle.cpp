@@ -143,6 +143,22 @@ void takeExpression(std::string_view word) {
   keepInExpression({reinterpret_cast<const unsigned char*>(word.data()), word.size()});
 }
 
+int takeNextWord(std::string_view& text) {
+  std::size_t start = 0;
+  while (start < text.size() && isWhiteSpace(static_cast<unsigned char>(text[start])) == 1) {
+    ++start;
+  }
+  text.remove_prefix(start);
+  if (text.empty()) {
+    return 0;
+  }
+  std::size_t length =
+      wordLength({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+  takeExpression(text.substr(0, length));
+  text.remove_prefix(length);
+  return 1;
+}
+
 Answer answerExpression() {
   Error error = prepareTokens();
   if (error != Error::none) {

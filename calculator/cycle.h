@@ -32,6 +32,11 @@ std::size_t readExpression(console::InputStream& in);
 // Starts a cycle on `word`, kept as readExpression keeps what it reads.
 void takeExpression(std::string_view word);
 
+// Starts a cycle on the first word of `text`, split off as readExpression
+// splits a stream, and removes it and the white space before it from
+// `text`. Returns 0, starting nothing, when `text` holds no word.
+int takeNextWord(std::string_view& text);
+
 // Answers the word of this cycle: tokenizes, checks, converts and evaluates
 // it. Every caller that wants a word's answer comes through here.
 Answer answerExpression();

@@ -74,16 +74,7 @@ int answerWord(const Place& place, int showPostfix, std::FILE* out) {
 int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {
   int status = cli::statusAnswered;
   std::string_view rest(text);
-  constexpr std::string_view whiteSpace = " \t\n\v\f\r";
-  for (;;) {
-    std::size_t start = rest.find_first_not_of(whiteSpace);
-    if (start == std::string_view::npos) {
-      return status;
-    }
-    rest.remove_prefix(start);
-    std::size_t length = std::min(rest.find_first_of(whiteSpace), rest.size());
-    takeExpression(rest.substr(0, length));
-    rest.remove_prefix(length);
+  while (takeNextWord(rest) == 1) {
     if (answerWord({nullptr, position}, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
@@ -91,6 +82,7 @@ int answerArgument(const char* text, std::uint64_t position, int showPostfix, st
       return cli::statusTrouble;
     }
   }
+  return status;
 }
 
 int answerStream(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {

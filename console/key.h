@@ -11,8 +11,9 @@ inline constexpr int noKey = -1;
 // (the terminal the program was started from), without echo and without
 // waiting for Enter. The rest of a key that sends several bytes (an arrow,
 // a non-ASCII letter) is read and dropped. Returns noKey when there is no
-// console, it has hung up, the read fails, or `pending` cannot be flushed. The terminal settings
-// are restored before returning, and also if a signal ends the program meanwhile.
+// console, it has hung up, the read fails, or `pending` cannot be flushed.
+// The terminal settings are restored before returning, and also if a signal
+// ends the program meanwhile.
 int readKey(std::FILE* pending);
 
 // 1 when `key`, as returned by readKey, is the console's interrupt, quit or

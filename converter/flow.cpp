@@ -33,7 +33,7 @@ void placeIntermediate() {
 
 // What a line read whole, of `length` bytes, is before any conversion: a
 // NUL byte would end the text the scans see, so it must not pass unnoticed.
-Error lineError(std::size_t length) {
+Error nulByteError(std::size_t length) {
   return std::memchr(state.inputLine, '\0', length) != nullptr ? Error::invalidCharacter
                                                                : Error::none;
 }
@@ -102,7 +102,7 @@ Error readExpressionLine(console::InputStream& in) {
     ++length;
   }
   state.inputLine[length] = '\0';
-  return lineError(static_cast<std::size_t>(length));
+  return nulByteError(static_cast<std::size_t>(length));
 }
 
 int readScriptLine(console::InputStream& in, Error& error) {
@@ -145,7 +145,7 @@ int readScriptLine(console::InputStream& in, Error& error) {
     return 1;
   }
   state.inputLine[length] = '\0';
-  error = lineError(length);
+  error = nulByteError(length);
   return 1;
 }
 

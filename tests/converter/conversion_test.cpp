@@ -37,11 +37,9 @@ std::string errorLine(const std::string& reason) {
 
 // What mode `key` prints for `line`, as the program runs it after reading.
 std::string convert(char key, const std::string& line) {
-  resetConverter();
   EXPECT_LE(line.size(), 49U);
   std::memset(state.inputLine, 0, sizeof state.inputLine);
   std::memcpy(state.inputLine, line.data(), std::min<std::size_t>(line.size(), 49));
-  bindInput(state.inputLine);
   return support::written([key](std::FILE* out) { runMode(key, Error::none, out); });
 }
 

@@ -48,12 +48,10 @@ struct Conversion {
 
 // Runs mode `key` on `line` as the program does after reading it.
 Conversion convert(char key, const std::string& line) {
-  converter::resetConverter();
   std::memset(state.inputLine, 0, sizeof state.inputLine);
   std::memset(state.spareLine, 0, sizeof state.spareLine);
   support::PipedInput in(line);
   converter::Error lineError = converter::readExpressionLine(*in.stream);
-  converter::bindInput(state.inputLine);
   std::string written =
       support::written([&](std::FILE* out) { converter::runMode(key, lineError, out); });
   checkConverterBounds();
