@@ -97,32 +97,41 @@ Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
 }
 
 Evaluation evaluatePostfix(const PostfixTable& table) {
+  // The head in a local while the walk runs, stored back on every way out.
+  StackNode* head = workingStack.head;
+  Evaluation result{0, Error::none};
   int last = std::min(cycle.tokenCount, slotCount - 1);
   for (int i = 0; i <= last; ++i) {
     char c = table.slot[i][0];
     if (isDigitChar(c) == 1) {
-      push(numberValue(table.slot[i]));
+      pushOnto(head, numberValue(table.slot[i]));
       continue;
     }
-    if (isEmpty() == 1) {
-      return {0, Error::missingOperand};
-    }
-    std::int32_t right = pop();
-    if (isEmpty() == 1) {
-      push(right);
+    if (head == nullptr) {
+      result.error = Error::missingOperand;
       break;
     }
-    std::int32_t left = pop();
-    Evaluation result = applyOperator(left, c, right);
-    if (result.error != Error::none) {
-      return result;
+    std::int32_t right = popFrom(head);
+    if (head == nullptr) {
+      pushOnto(head, right);
+      break;
     }
-    push(result.value);
+    std::int32_t left = popFrom(head);
+    result = applyOperator(left, c, right);
+    if (result.error != Error::none) {
+      break;
+    }
+    pushOnto(head, result.value);
   }
-  if (isEmpty() == 1) {
-    return {0, Error::missingOperand};
+  if (result.error == Error::none) {
+    if (head == nullptr) {
+      result = {0, Error::missingOperand};
+    } else {
+      result.value = popFrom(head);
+    }
   }
-  return {pop(), Error::none};
+  workingStack.head = head;
+  return result;
 }
 
 }  // namespace calculator

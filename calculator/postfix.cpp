@@ -10,45 +10,91 @@
 namespace calculator {
 namespace {
 
-// The operator's level in this edition; 0 for what is not a ranked
-// operator. Looked up: the conversion asks it of every stacked operator.
-int precedenceLevel(std::int32_t c) {
-  static constexpr std::array<signed char, 256> levels = [] {
-    std::array<signed char, 256> table{};
-    table['+'] = 1;
-    table['-'] = 1;
-    table['*'] = 2;
-    table['/'] = 2;
-    table['%'] = basicEdition ? 0 : 2;
-    table['^'] = basicEdition ? 0 : 3;
-    return table;
-  }();
-  return c >= 0 && c < 256 ? levels[static_cast<std::size_t>(c)] : 0;
+// The operator's level in this edition; 0 for what is not a ranked operator.
+constexpr signed char precedenceLevel(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+      return 1;
+    case '*':
+    case '/':
+      return 2;
+    case '%':
+      return basicEdition ? 0 : 2;
+    case '^':
+      return basicEdition ? 0 : 3;
+    default:
+      return 0;
+  }
 }
+
+// outranks(incoming, top) is `incomingRank[incoming] > stackedRank[top]`,
+// looked up, as the conversion asks it of every stacked operator. "("
+// outranks everything and everything outranks a stacked "("; an unranked
+// operator on the stack is outranked by nothing else.
+constexpr signed char outranksAll = 100;
+constexpr signed char unranked = outranksAll - 1;
+
+constexpr std::array<signed char, 256> incomingRank = [] {
+  std::array<signed char, 256> ranks{};
+  for (int c = 0; c < 256; ++c) {
+    ranks[static_cast<std::size_t>(c)] = precedenceLevel(static_cast<char>(c));
+  }
+  ranks['('] = outranksAll;
+  return ranks;
+}();
+
+constexpr std::array<signed char, 256> stackedRank = [] {
+  std::array<signed char, 256> ranks{};
+  for (int c = 0; c < 256; ++c) {
+    signed char level = precedenceLevel(static_cast<char>(c));
+    ranks[static_cast<std::size_t>(c)] = level > 0 ? level : unranked;
+  }
+  ranks['('] = -1;
+  return ranks;
+}();
+
+signed char rankOf(const std::array<signed char, 256>& ranks, char c) {
+  return ranks[static_cast<unsigned char>(c)];
+}
+
+// A stack value that is no character at all ranks as an unranked operator.
+signed char stackedRankOf(std::int32_t top) {
+  return top >= 0 && top < 256 ? rankOf(stackedRank, static_cast<char>(top)) : unranked;
+}
+
+// Where the conversion writes: the table, and the count of slots written so
+// far in a local, stored back once the walk ends.
+struct PostfixWriter {
+  PostfixTable& table;
+  std::int32_t count;
+};
 
 // Writes the low byte of a stack value as a one-character postfix token.
-void emit(PostfixTable& out, std::int32_t value) {
-  if (cycle.postfixCount >= slotCount) {
+void emit(PostfixWriter& out, std::int32_t value) {
+  if (out.count >= slotCount) {
     return;
   }
-  out.slot[cycle.postfixCount][0] = static_cast<char>(value);
-  out.slot[cycle.postfixCount][1] = '\0';
-  ++cycle.postfixCount;
+  char* slot = out.table.slot[out.count];
+  slot[0] = static_cast<char>(value);
+  slot[1] = '\0';
+  ++out.count;
 }
 
-void copyNumber(PostfixTable& out, const char* number) {
-  if (cycle.postfixCount >= slotCount) {
+void copyNumber(PostfixWriter& out, const char* number) {
+  if (out.count >= slotCount) {
     return;
   }
-  std::memcpy(out.slot[cycle.postfixCount], number, slotSize);
-  out.slot[cycle.postfixCount][slotSize - 1] = '\0';
-  ++cycle.postfixCount;
+  char* slot = out.table.slot[out.count];
+  std::memcpy(slot, number, slotSize);
+  slot[slotSize - 1] = '\0';
+  ++out.count;
 }
 
 // Emits what the bracket held and drops the "(" that opened it.
-void closeBracket(PostfixTable& out) {
-  while (isEmpty() != 1) {
-    std::int32_t top = pop();
+void closeBracket(PostfixWriter& out, StackNode*& head) {
+  while (head != nullptr) {
+    std::int32_t top = popFrom(head);
     if (static_cast<char>(top) == '(') {
       return;
     }
@@ -59,37 +105,38 @@ void closeBracket(PostfixTable& out) {
 }  // namespace
 
 int outranks(char incoming, std::int32_t top) {
-  if (incoming == '(' || top == '(') {
-    return 1;
-  }
-  int topLevel = precedenceLevel(top);
-  return topLevel > 0 && precedenceLevel(incoming) > topLevel ? 1 : 0;
+  return rankOf(incomingRank, incoming) > stackedRankOf(top) ? 1 : 0;
 }
 
 void toPostfix(const TokenTable& in, PostfixTable& out) {
+  PostfixWriter writer{out, cycle.postfixCount};
+  StackNode* head = workingStack.head;
   int last = std::min(cycle.tokenCount, slotCount - 1);
   for (int i = 0; i <= last; ++i) {
     char c = in.slot[i][0];
     if (isDigitChar(c) == 1) {
-      copyNumber(out, in.slot[i]);
+      copyNumber(writer, in.slot[i]);
       continue;
     }
     if (c == ')') {
-      closeBracket(out);
+      closeBracket(writer, head);
       continue;
     }
-    while (isEmpty() != 1 && outranks(c, peek()) != 1) {
-      std::int32_t top = pop();
+    signed char rank = rankOf(incomingRank, c);
+    while (head != nullptr && rank <= stackedRankOf(head->value)) {
+      std::int32_t top = popFrom(head);
       char low = static_cast<char>(top);
       if (low != '(' && low != ')') {
-        emit(out, top);
+        emit(writer, top);
       }
     }
-    push(c);
+    pushOnto(head, c);
   }
-  while (isEmpty() != 1) {
-    emit(out, pop());
+  while (head != nullptr) {
+    emit(writer, popFrom(head));
   }
+  workingStack.head = head;
+  cycle.postfixCount = writer.count;
 }
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {

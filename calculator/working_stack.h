@@ -27,25 +27,35 @@ extern WorkingStack workingStack;
 // Makes a node at the height above `head` (nullptr: the bottom).
 StackNode* makeNode(StackNode* head);
 
-inline void push(std::int32_t value) {
-  StackNode* head = workingStack.head;
+// push and pop on a head held in a local while a stage walks its slots and
+// stored back once at the end: every byte the stage stores into a table
+// could alias the program-wide head, which would then be reloaded after each.
+inline void pushOnto(StackNode*& head, std::int32_t value) {
   StackNode* node = head != nullptr ? head->above : workingStack.bottom;
   if (node == nullptr) {
     node = makeNode(head);
   }
   node->value = value;  // its `below` is `head` already: the chain never changes
-  workingStack.head = node;
+  head = node;
 }
 
 // Removes and returns the top value; 0 on an empty stack, which callers
 // avoid by asking isEmpty first.
-inline std::int32_t pop() {
-  StackNode* top = workingStack.head;
+inline std::int32_t popFrom(StackNode*& head) {
+  StackNode* top = head;
   if (top == nullptr) {
     return 0;
   }
-  workingStack.head = top->below;
+  head = top->below;
   return top->value;
+}
+
+inline void push(std::int32_t value) {
+  pushOnto(workingStack.head, value);
+}
+
+inline std::int32_t pop() {
+  return popFrom(workingStack.head);
 }
 
 // The top value, or 41 (the code of ")") on an empty stack.
