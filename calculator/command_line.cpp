@@ -6,6 +6,8 @@
 #include "cli/command_line.h"
 #include "console/input.h"
 #include "console/key.h"
+#include "console/line_editor.h"
+#include "console/terminal.h"
 
 namespace calculator {
 namespace {
@@ -29,6 +31,37 @@ void writeHelp(std::FILE* out) {
                "2 on trouble (a bad option, an unreadable file, a failed write).\n"
                "Full documentation: man %s\n",
                programName(), programName());
+}
+
+// Cycles while the key is "y" and words come, then ends the output's last
+// line, so that the shell's prompt starts on a line of its own.
+int holdDialogue(std::FILE* out) {
+  std::string_view lead;
+  for (;;) {
+    CycleEnd end = runCycle(input, out, lead);
+    if (end == CycleEnd::readFailed) {
+      // The prompt first, then why no answer follows it.
+      cli::finish(out, cli::statusTrouble);
+      cli::reportReadError("-", input.readError);
+      return cli::statusTrouble;
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+    if (end == CycleEnd::inputEnded) {
+      break;
+    }
+    int key = console::readKey(out, continueLine);
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+    if (key != 'y') {
+      break;
+    }
+    lead = continueLine;
+  }
+  std::fputc('\n', out);
+  return cli::finish(out, cli::statusAnswered);
 }
 
 }  // namespace
@@ -66,23 +99,9 @@ int runScript(const CommandLine& line, std::FILE* out) {
 int runDialogue(std::FILE* out) {
   console::attachInput(input, 0);
   input.tie = out;
-  int key = 'y';
-  while (key == 'y') {
-    if (runCycle(input, out) != 1) {
-      // The prompt first, then why no answer follows it.
-      cli::finish(out, cli::statusTrouble);
-      cli::reportReadError("-", input.readError);
-      return cli::statusTrouble;
-    }
-    if (cli::outputFailed(out) == 1) {
-      return cli::statusTrouble;
-    }
-    key = console::readKey(out);
-    if (cli::outputFailed(out) == 1) {
-      return cli::statusTrouble;
-    }
-  }
-  return cli::finish(out, cli::statusAnswered);
+  console::guardTerminal();
+  console::startLineEditor(input, out, programName());
+  return holdDialogue(out);
 }
 
 }  // namespace calculator

@@ -12,6 +12,7 @@
 #include "calculator/postfix.h"
 #include "calculator/tokenizer.h"
 #include "calculator/working_stack.h"
+#include "console/line_editor.h"
 
 namespace calculator {
 
@@ -23,7 +24,6 @@ constexpr char postfixLabel[] = "\nPostfix Form ......... : ";
 constexpr char valueLabel[] = "\nNatije .......................... : ";
 // Its colon lines up with the value label's.
 constexpr char errorLabel[] = "\nError ........................... : ";
-constexpr char continuePrompt[] = "\n continue(y/n):";
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
 int isWhiteSpace(unsigned char byte) {
@@ -62,6 +62,17 @@ void writeValue(std::int32_t value, std::FILE* out) {
   auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   std::fputs(valueLabel, out);
   std::fwrite(digits, 1, static_cast<std::size_t>(end - digits), out);
+}
+
+// 1 when a word is read from what is buffered already, without a new line:
+// then no line editor asks for one.
+int wordIsBuffered(const console::InputStream& in) {
+  for (unsigned char byte : console::unreadInput(in)) {
+    if (isWhiteSpace(byte) != 1) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 // Appends to the expression what fits and notes that the rest did not.
@@ -169,11 +180,14 @@ Answer answerExpression() {
   return {result.error, 1, result.value};
 }
 
-int runCycle(console::InputStream& in, std::FILE* out) {
-  std::fputs(expressionPrompt(), out);
+CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {
+  console::showPrompt(in, out, lead, expressionPrompt(), wordIsBuffered(in) == 1 ? 0 : 1);
   readExpression(in);
   if (in.readError != 0) {
-    return 0;
+    return CycleEnd::readFailed;
+  }
+  if (cycle.expressionLength == 0) {
+    return CycleEnd::inputEnded;  // a word is never empty
   }
   Answer answer = answerExpression();
   if (answer.hasPostfix == 1) {
@@ -186,7 +200,7 @@ int runCycle(console::InputStream& in, std::FILE* out) {
     writeError(answer.error, out);
   }
   std::fputs(continuePrompt, out);
-  return 1;
+  return CycleEnd::answered;
 }
 
 }  // namespace calculator

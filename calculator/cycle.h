@@ -41,10 +41,23 @@ int takeNextWord(std::string_view& text);
 // it. Every caller that wants a word's answer comes through here.
 Answer answerExpression();
 
+// The continue question, as the cycle writes it.
+inline constexpr char continuePrompt[] = "\n continue(y/n):";
+
+// The continue question's screen line, which the next prompt follows.
+inline constexpr std::string_view continueLine{continuePrompt + 1};
+
+// How a cycle ended.
+enum class CycleEnd {
+  answered,    // the continue question is written; the key is the caller's
+  inputEnded,  // no word came: the dialogue ends
+  readFailed,  // nothing is written after the prompt; in.readError says why
+};
+
 // One cycle of the dialogue up to the continue prompt: prompts, reads a word,
 // and writes its postfix form and value, or the reason it has none, then the
-// continue prompt. Reading the key is the caller's. Returns 0, having written
-// nothing after the prompt, when reading failed (in.readError says why).
-int runCycle(console::InputStream& in, std::FILE* out);
+// continue prompt. `lead` is what the screen line shows before the prompt
+// (the continue question after the first cycle), for the line editor.
+CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead);
 
 }  // namespace calculator

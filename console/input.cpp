@@ -3,7 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -55,7 +57,13 @@ void refill(InputStream& in) {
     std::fflush(in.tie);
   }
   in.position = 0;
-  in.length = in.terminal == 1 ? readTerminalLine(in) : readSome(in, in.buffer, sizeof in.buffer);
+  if (in.lineSource != nullptr) {
+    in.length = in.lineSource(in);
+  } else if (in.terminal == 1) {
+    in.length = readTerminalLine(in);
+  } else {
+    in.length = readSome(in, in.buffer, sizeof in.buffer);
+  }
   if (in.length == 0) {
     in.ended = 1;
   }
@@ -70,6 +78,14 @@ void attachInput(InputStream& in, int fd) {
   in.readError = 0;
   in.position = 0;
   in.length = 0;
+  in.lineSource = nullptr;
+}
+
+std::size_t handOverLine(InputStream& in, std::span<const unsigned char>& line) {
+  std::size_t count = std::min(line.size(), sizeof in.buffer);
+  std::memcpy(in.buffer, line.data(), count);
+  line = line.subspan(count);
+  return count;
 }
 
 std::span<const unsigned char> bufferedInput(InputStream& in) {

@@ -19,6 +19,9 @@ struct InputStream {
   int readError = 0;  // errno of the read that failed, 0 when none did
   std::size_t position = 0;
   std::size_t length = 0;
+  // When set, lines come from here (the line editor) instead of reads of
+  // fd: it fills the buffer and returns how much it put there, 0 at the end.
+  std::size_t (*lineSource)(InputStream& in) = nullptr;
   unsigned char buffer[16384];
 };
 
@@ -31,6 +34,16 @@ inline constexpr int endOfInput = -1;
 // The bytes buffered and not read yet, refilling the buffer first when none
 // are left; empty at the end of input. Lets a reader scan many at a time.
 std::span<const unsigned char> bufferedInput(InputStream& in);
+
+// The bytes buffered and not read yet, without refilling the buffer.
+inline std::span<const unsigned char> unreadInput(const InputStream& in) {
+  return {in.buffer + in.position, in.length - in.position};
+}
+
+// Moves what fits of `line` into the buffer of `in` for reading, and drops
+// it from `line`; returns how much it moved. A line longer than the buffer
+// goes over in several refills.
+std::size_t handOverLine(InputStream& in, std::span<const unsigned char>& line);
 
 // Marks the first `count` bytes of bufferedInput as read.
 inline void consumeInput(InputStream& in, std::size_t count) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <string_view>
+
+#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -18,54 +20,8 @@ constexpr int restOfKeyWaitMs = 30;
 // Longest escape sequence we drain; a hostile stream cannot keep us here.
 constexpr int longestSequence = 32;
 
-// The settings to come back to, kept where a signal handler can reach them.
-int consoleFd = -1;
-termios savedSettings;
-volatile std::sig_atomic_t inKeyMode = 0;
-
-// Signals that end the program by default while it waits for a key. In key
-// mode Ctrl-C, Ctrl-\ and Ctrl-Z are plain keys, so these come from outside.
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr int endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
-struct sigaction previousActions[endingSignalCount];
-
-// Puts the terminal back and dies of the same signal, as if we had never
-// caught it. SA_RESETHAND has already made the default action current.
-void restoreAndDie(int signal) {
-  if (inKeyMode == 1) {
-    tcsetattr(consoleFd, TCSANOW, &savedSettings);
-  }
-  raise(signal);
-}
-
-void catchEndingSignals() {
-  struct sigaction action = {};
-  action.sa_handler = restoreAndDie;
-  action.sa_flags = static_cast<int>(SA_RESETHAND);
-  sigemptyset(&action.sa_mask);
-  for (int i = 0; i < endingSignalCount; ++i) {
-    sigaction(endingSignals[i], nullptr, &previousActions[i]);
-    // A signal the user asked us to ignore (nohup, say) stays ignored.
-    if (previousActions[i].sa_handler != SIG_IGN) {
-      sigaction(endingSignals[i], &action, nullptr);
-    }
-  }
-}
-
-void releaseEndingSignals() {
-  for (int i = 0; i < endingSignalCount; ++i) {
-    sigaction(endingSignals[i], &previousActions[i], nullptr);
-  }
-}
-
-// The console itself, not standard input: keys come from the keyboard even
-// when the expressions come from a pipe or a file.
-int openConsole() {
-  if (consoleFd < 0) {
-    consoleFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  }
-  return consoleFd;
-}
+// The settings found at the last key read, for isInterruptKey.
+termios foundSettings;
 
 // Reads one byte; -1 on end of input or failure, retrying only on EINTR.
 int readByte(int fd) {
@@ -124,48 +80,59 @@ void dropRestOfKey(int fd, int key) {
   }
 }
 
+// Waits for the key, showing `again` once more each time the program comes
+// back from a stop. -1 when it cannot be shown.
+int awaitKey(int fd, std::FILE* pending, std::string_view again) {
+  for (;;) {
+    if (takeResumed() == 1) {
+      std::fwrite(again.data(), 1, again.size(), pending);
+      if (std::fflush(pending) != 0) {
+        return -1;
+      }
+    }
+    if (waitForInput(fd) == 1) {
+      return readByte(fd);
+    }
+  }
+}
+
 }  // namespace
 
-int readKey(std::FILE* pending) {
-  int fd = openConsole();
+int readKey(std::FILE* pending, std::string_view again) {
+  int fd = consoleDescriptor();
   termios saved;
   if (fd < 0 || tcgetattr(fd, &saved) != 0) {
     std::fflush(pending);
     return noKey;
   }
+  foundSettings = saved;
 
   termios keyMode = saved;
   // No line editing: a key is handed over as soon as it is pressed.
   keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
   // The key is an answer, not text: it must not appear on the screen.
   keyMode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  // Ctrl-C, Ctrl-\ and Ctrl-Z arrive as keys, which end the program cleanly.
-  keyMode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-  // Wait for exactly one byte, with no timer.
+  // Ctrl-S and Ctrl-Q are keys like any other, not a pause of the output.
+  keyMode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  // Wait for exactly one byte, with no timer. ISIG stays as it was: Ctrl-C,
+  // Ctrl-\ and Ctrl-Z are signals here as everywhere.
   keyMode.c_cc[VMIN] = 1;
   keyMode.c_cc[VTIME] = 0;
 
-  savedSettings = saved;
-  catchEndingSignals();
-  inKeyMode = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead are answers the user meant.
   // Switching before the prompt shows means no key is ever echoed.
   if (tcsetattr(fd, TCSANOW, &keyMode) != 0) {
-    inKeyMode = 0;
-    releaseEndingSignals();
     std::fflush(pending);
     return noKey;
   }
   // A prompt that cannot be shown asks nothing: no key is waited for, and
   // the caller finds the failed write on the stream.
-  int key = std::fflush(pending) == 0 ? readByte(fd) : -1;
+  int key = std::fflush(pending) == 0 ? awaitKey(fd, pending, again) : -1;
   if (key >= 0) {
     dropRestOfKey(fd, key);
   }
 
   tcsetattr(fd, TCSANOW, &saved);
-  inKeyMode = 0;
-  releaseEndingSignals();
   return key < 0 ? noKey : key;
 }
 
@@ -175,7 +142,7 @@ int isInterruptKey(int key) {
   }
   constexpr int endingKeys[] = {VINTR, VQUIT, VSUSP};
   for (int slot : endingKeys) {
-    if (savedSettings.c_cc[slot] == key) {
+    if (foundSettings.c_cc[slot] == key) {
       return 1;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 namespace console {
 
@@ -12,13 +13,16 @@ inline constexpr int noKey = -1;
 // waiting for Enter. The rest of a key that sends several bytes (an arrow,
 // a non-ASCII letter) is read and dropped. Returns noKey when there is no
 // console, it has hung up, the read fails, or `pending` cannot be flushed.
-// The terminal settings are restored before returning, and also if a signal
-// ends the program meanwhile.
-int readKey(std::FILE* pending);
+// Ctrl-S and Ctrl-Q are keys; Ctrl-C, Ctrl-\ and Ctrl-Z stay signals. The
+// terminal settings are restored before returning; guardTerminal restores
+// them when a signal ends the program meanwhile, and `again` is shown once
+// more (on the line the shell leaves) when it comes back from a stop.
+int readKey(std::FILE* pending, std::string_view again);
 
 // 1 when `key`, as returned by readKey, is the console's interrupt, quit or
-// suspend key (Ctrl-C, Ctrl-\ and Ctrl-Z as a rule): in key mode they
-// arrive as keys, and a person pressing them wants the program to end.
+// suspend key (Ctrl-C, Ctrl-\ and Ctrl-Z as a rule): they arrive as keys
+// only when the user has turned the terminal's signals off, and a person
+// pressing them still wants the program to end.
 int isInterruptKey(int key);
 
 }  // namespace console

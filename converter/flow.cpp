@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "console/clear.h"
 #include "console/key.h"
+#include "console/line_editor.h"
 #include "converter/converter_state.h"
 #include "converter/infix_scan.h"
 #include "converter/rebuild.h"
@@ -209,22 +210,29 @@ void runMode(char key, Error lineError, std::FILE* out) {
 int runConverter(console::InputStream& in, std::FILE* out) {
   console::clearConsole(out);
   resetConverter();
-  std::fputs(expressionPrompt, out);
+  // The prompt's own line starts after its line break, where the editor
+  // starts the line it reads.
+  std::fputc(expressionPrompt[0], out);
+  console::showPrompt(in, out, {}, expressionPrompt + 1, 1);
   Error lineError = readExpressionLine(in);
   if (in.readError != 0) {
     return cli::statusTrouble;
   }
   std::fputs(menu, out);
-  int key = console::readKey(out);
+  // Shown again after a stop, on the line the shell leaves.
+  int key = console::readKey(out, menu + 1);
   if (cli::outputFailed(out) == 1) {
     return cli::statusTrouble;
   }
   if (console::isInterruptKey(key) == 1) {
-    return cli::statusAnswered;
+    std::fputc('\n', out);
+    return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
   }
   state.modeKey = key == console::noKey ? '\0' : static_cast<char>(key);
   runMode(state.modeKey, lineError, out);
-  console::readKey(out);
+  console::readKey(out, {});
+  // The output's last line ends, so that the shell's prompt starts on its own.
+  std::fputc('\n', out);
   return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
 }
 

@@ -32,12 +32,15 @@ std::string failedEvaluationCycle(const std::string& postfix, const std::string&
          "\nError ........................... : " + reason + "\n continue(y/n):";
 }
 
-// Runs `cycles` cycles on `input` as standard input; returns what they wrote.
+// Runs up to `cycles` cycles on `input` as standard input, as the dialogue
+// does: until one finds the input ended. Returns what they wrote.
 std::string runCycles(const std::string& input, int cycles) {
   support::PipedInput in(input);
   return support::written([&](std::FILE* out) {
     for (int i = 0; i < cycles; ++i) {
-      runCycle(*in.stream, out);
+      if (runCycle(*in.stream, out, {}) != CycleEnd::answered) {
+        break;
+      }
     }
   });
 }
@@ -67,9 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"NegativeValue", "7-10", 1, valueCycle("710-", "-3")},
         {"LaterWordsFeedLaterCycles", "  1+2 3*4\n\t(5)\n", 3,
          valueCycle("12+", "3") + valueCycle("34*", "12") + valueCycle("5", "5")},
-        {"EndOfInputIsAnEmptyWord", "1+2", 3,
-         valueCycle("12+", "3") + errorCycle("missing operand") + errorCycle("missing operand")},
-        {"NoInputAtAll", "", 1, errorCycle("missing operand")},
+        // The end of input is no word: the prompt is all its cycle writes.
+        {"EndOfInputEndsTheCycles", "1+2", 3, valueCycle("12+", "3") + expressionPrompt()},
+        {"NoInputAtAll", "", 1, expressionPrompt()},
+        {"OnlyWhiteSpace", " \n\t\n", 2, expressionPrompt()},
         {"MissingOperand", "5+", 1, errorCycle("missing operand")},
         {"MissingOperator", "2(3)", 1, errorCycle("missing operator")},
         {"UnbalancedBrackets", "(1+2", 1, errorCycle("unbalanced brackets")},

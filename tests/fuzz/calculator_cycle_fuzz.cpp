@@ -153,10 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return -1;
   }
   support::PipedInput in(std::string(reinterpret_cast<const char*>(data), size));
-  std::string written =
-      support::written([&](std::FILE* out) { calculator::runCycle(*in.stream, out); });
+  calculator::CycleEnd end = calculator::CycleEnd::answered;
+  std::string written = support::written(
+      [&](std::FILE* out) { end = calculator::runCycle(*in.stream, out, {}); });
   checkCycleBounds();
-  checkCycle(written);
+  if (end == calculator::CycleEnd::inputEnded) {
+    // Only white space came: the prompt and nothing after it.
+    FUZZ_CHECK(calculator::cycle.expressionLength == 0);
+    FUZZ_CHECK(written == calculator::expressionPrompt());
+  } else {
+    FUZZ_CHECK(end == calculator::CycleEnd::answered);
+    checkCycle(written);
+  }
   calculator::clearStack();
   return 0;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "console/input.h"
+
+namespace console {
+
+// From now on reads the lines of `in` through the line editor (moving with
+// the arrows, Home and End, deleting, the shell's Ctrl keys, Up and Down
+// through the lines entered in this run), when standard input and standard
+// output are both the console and `out` is standard output; otherwise
+// changes nothing. `program` names the program to the editor. Returns 1
+// when the editor reads the lines. The editor is never ended: ending it sets
+// the terminal with TCSAFLUSH, which would throw away what the user typed
+// ahead for the shell, and what it holds is the program's until it ends.
+int startLineEditor(InputStream& in, std::FILE* out, const char* program);
+
+// Shows `prompt` for the line to come: written to `out` at once, unless the
+// editor will read that line (`lineNeeded` 1); then the editor shows it
+// itself, after `lead`, the text its screen line shows already, which it
+// must know to place the cursor and to draw the line again.
+void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::string_view prompt,
+                int lineNeeded);
+
+}  // namespace console
