@@ -14,6 +14,7 @@ namespace {
 int consoleFd = -2;  // not opened yet
 termios foundSettings;
 volatile std::sig_atomic_t resumed = 0;
+volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 
 // Puts the terminal back and dies of the same signal, as if it had never
@@ -29,6 +30,7 @@ void installHandler(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   action.sa_flags = flags | static_cast<int>(SA_RESTART);
   sigfillset(&action.sa_mask);
+  sigdelset(&action.sa_mask, SIGCONT);
   sigaction(signal, &action, nullptr);
 }
 
@@ -45,8 +47,11 @@ void suspend(int) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
+  continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // stopped here until SIGCONT
+  // Stopped here until SIGCONT; with no shell to continue it (an orphaned
+  // process group) the system does not stop it at all.
+  raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   installHandler(SIGTSTP, suspend, 0);
 
@@ -54,8 +59,16 @@ void suspend(int) {
     // Resumed in the background, this waits (SIGTTOU) for the foreground.
     tcsetattr(consoleFd, TCSANOW, &inForce);
   }
-  resumed = 1;
+  if (continued == 1) {
+    resumed = 1;
+  }
   errno = savedErrno;
+}
+
+// Tells a stop that ended from one that never happened. SIGCONT is not
+// blocked while suspend runs, so this comes in as soon as it is sent.
+void noteContinue(int) {
+  continued = 1;
 }
 
 void noteResize(int) {
@@ -109,6 +122,7 @@ int guardTerminal() {
     }
   }
   if (wasIgnored(SIGTSTP) != 1) {
+    installHandler(SIGCONT, noteContinue, 0);
     installHandler(SIGTSTP, suspend, 0);
   }
   installHandler(SIGWINCH, noteResize, 0);

@@ -192,10 +192,10 @@ Conversion convertLine(char key, Error lineError, std::FILE* out) {
   return chain();
 }
 
-void runMode(char key, Error lineError, std::FILE* out) {
+int runMode(char key, Error lineError, std::FILE* out) {
   Conversion conversion = convertLine(key, lineError, out);
   if (conversion.label == nullptr) {
-    return;
+    return 0;
   }
   if (conversion.error != Error::none) {
     std::fputs("\nError: ", out);
@@ -205,6 +205,7 @@ void runMode(char key, Error lineError, std::FILE* out) {
     std::fputs(conversion.result, out);
   }
   std::fputc('\n', out);
+  return 1;
 }
 
 int runConverter(console::InputStream& in, std::FILE* out) {
@@ -229,10 +230,13 @@ int runConverter(console::InputStream& in, std::FILE* out) {
     return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
   }
   state.modeKey = key == console::noKey ? '\0' : static_cast<char>(key);
-  runMode(state.modeKey, lineError, out);
+  int lineEnded = runMode(state.modeKey, lineError, out);
   console::readKey(out, {});
-  // The output's last line ends, so that the shell's prompt starts on its own.
-  std::fputc('\n', out);
+  // The output's last line ends, so that the shell's prompt starts on its
+  // own: after the menu, when no result line follows it.
+  if (lineEnded != 1) {
+    std::fputc('\n', out);
+  }
   return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
 }
 

@@ -37,8 +37,9 @@ struct Conversion {
 Conversion convertLine(char key, Error lineError, std::FILE* out);
 
 // Converts as convertLine and writes the label and result line, or
-// "\nError: " and the reason. Other keys write nothing.
-void runMode(char key, Error lineError, std::FILE* out);
+// "\nError: " and the reason. Other keys write nothing. Returns 1 when it
+// wrote a line, else 0.
+int runMode(char key, Error lineError, std::FILE* out);
 
 // The whole dialogue: clears the console, reads the expression and the mode
 // key, prints the result and waits for a last key. Ctrl-C (or the quit or

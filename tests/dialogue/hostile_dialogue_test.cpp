@@ -103,7 +103,11 @@ TEST_P(HostileTest, WithoutAConsoleItEndsWithZeroOnPipeAndNullInput) {
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(exitedWithZero(run.status));
     EXPECT_TRUE(run.output.starts_with(program.prompt)) << run.output;
-    EXPECT_TRUE(run.output.ends_with(program.keyWait)) << run.output;
+    // With no key to read the program ends its last line and stops; with
+    // no word at all the calculator stops at its first prompt.
+    bool noWord = !input && program.keyWait == continuePrompt;
+    EXPECT_TRUE(run.output.ends_with((noWord ? program.prompt : program.keyWait) + "\n"))
+        << run.output;
   }
 }
 
@@ -122,7 +126,7 @@ TEST_P(CalculatorInputTest, AnEndlessWordIsTooLongAndTakesLittleMemory) {
   EXPECT_TRUE(exitedWithZero(run.status));
   EXPECT_EQ(run.output, program.prompt +
                             "\nError ........................... : expression too long" +
-                            continuePrompt);
+                            continuePrompt + "\n");
 #ifndef UNDER_SANITIZER
   EXPECT_LT(run.usage.ru_maxrss, longestResidentKiB);
 #endif
@@ -176,7 +180,7 @@ TEST_P(CalculatorInputTest, RandomWordsGiveAValueOrAnErrorText) {
         << session.output.substr(at, end - at);
     at = end + shownContinue.size();
   }
-  EXPECT_EQ(at, session.output.size());
+  EXPECT_EQ(session.output.substr(at), "\r\n");
   finish(session);
 }
 

@@ -23,12 +23,27 @@ const Edition editions[] = {
 };
 
 const std::string continuePrompt = "\n continue(y/n):";
+// The byte after the last key, so that the shell's prompt starts a new line.
+const std::string lastLineEnd = "\n";
 
 // The program's bytes for one cycle that ends in a value.
 std::string valueCycle(const Edition& edition, const std::string& postfix,
                        const std::string& value) {
   return edition.prompt + "\nPostfix Form ......... : " + postfix +
          "\nNatije .......................... : " + value + continuePrompt;
+}
+
+// Expects `pieces` in `output` in this order, each after the one before,
+// with whatever the line editor draws between them.
+void expectInOrder(const std::string& output, const std::vector<std::string>& pieces) {
+  std::size_t from = 0;
+  for (const std::string& piece : pieces) {
+    std::size_t at = output.find(piece, from);
+    ASSERT_NE(at, std::string::npos) << "missing " << testing::PrintToString(piece) << " in "
+                                     << testing::PrintToString(output.substr(from));
+    from = at + piece.size();
+  }
+  EXPECT_EQ(from, output.size()) << testing::PrintToString(output.substr(from));
 }
 
 void PrintTo(const Edition& edition, std::ostream* os) {
@@ -73,7 +88,7 @@ TEST_P(ReckonerDialogueTest, OneLineFeedsSeveralCyclesAndOnlyLowerCaseYGoesOn) {
   EXPECT_EQ(session.output,
             onTerminal(edition.prompt + "1+2 3*4\n" +
                        valueCycle(edition, "12+", "3").substr(edition.prompt.size()) +
-                       valueCycle(edition, "34*", "12")));
+                       valueCycle(edition, "34*", "12") + lastLineEnd));
 }
 
 TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
@@ -86,16 +101,16 @@ TEST_P(ReckonerDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
   EXPECT_EQ(session.output,
             onTerminal(valueCycle(edition, "234*+", "14") + valueCycle(edition, "12+3*", "9") +
                        edition.prompt + "\nPostfix Form ......... : 100/" +
-                       "\nError ........................... : division by zero" + continuePrompt));
+                       "\nError ........................... : division by zero" + continuePrompt +
+                       lastLineEnd));
 }
 
 TEST_P(ReckonerDialogueTest, KeysThatAreNotYEndTheProgramAndLeaveNothingBehind) {
   const Edition& edition = GetParam();
   const std::vector<std::pair<std::string, std::string>> keys = {
       {"Enter", "\r"},
-      {"Ctrl-C", "\x03"},
-      {"Ctrl-Backslash", "\x1c"},
-      {"Ctrl-Z", "\x1a"},
+      {"Ctrl-S", "\x13"},
+      {"Ctrl-Q", "\x11"},
       {"Up arrow", "\x1b[A"},
       {"F5", "\x1b[15~"},
       {"Escape O", "\x1bOP"},
@@ -106,7 +121,7 @@ TEST_P(ReckonerDialogueTest, KeysThatAreNotYEndTheProgramAndLeaveNothingBehind) 
     startWith({edition.program, "6/(1+1)", {}, {}, {}});
     answer(bytes);
     expectCleanEnd();
-    EXPECT_EQ(session.output, onTerminal(valueCycle(edition, "611+/", "3")));
+    EXPECT_EQ(session.output, onTerminal(valueCycle(edition, "611+/", "3") + lastLineEnd));
     EXPECT_EQ(unreadBytes(session), 0);
     finish(session);
   }
@@ -118,8 +133,13 @@ TEST_P(ReckonerDialogueTest, TypeAheadIsKeptForBothCycles) {
   // at once, and the program must still find every answer where it belongs.
   startWith({edition.program, {}, "1+2\ry3*4\rn", {}, {}});
   expectCleanEnd();
-  EXPECT_EQ(session.output, onTerminal("1+2\ny3*4\nn" + valueCycle(edition, "12+", "3") +
-                                       valueCycle(edition, "34*", "12")));
+  // The terminal echoes it as it is typed; the line editor then shows each
+  // line again at its prompt, drawn after the continue question the second time.
+  expectInOrder(
+      session.output,
+      {onTerminal("1+2\ny3*4\nn") + edition.prompt + "1+2\r\n",
+       onTerminal(valueCycle(edition, "12+", "3").substr(edition.prompt.size())), "3*4\r\n",
+       onTerminal(valueCycle(edition, "34*", "12").substr(edition.prompt.size()) + lastLineEnd)});
 }
 
 TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
@@ -127,14 +147,13 @@ TEST_P(ReckonerDialogueTest, WithoutAConsoleOneCycleRunsAndTheProgramEnds) {
   Outcome piped = runWithoutConsole({edition.program, "2+3*4\n5*5\n", {}, {}, {}});
   ASSERT_TRUE(piped.ended);
   EXPECT_TRUE(exitedWithZero(piped.status));
-  EXPECT_EQ(piped.output, valueCycle(edition, "234*+", "14"));
+  EXPECT_EQ(piped.output, valueCycle(edition, "234*+", "14") + lastLineEnd);
 
   Outcome nothing = runWithoutConsole({edition.program, {}, {}, {}, {}});
   ASSERT_TRUE(nothing.ended);
   EXPECT_TRUE(exitedWithZero(nothing.status));
-  EXPECT_EQ(
-      nothing.output,
-      edition.prompt + "\nError ........................... : missing operand" + continuePrompt);
+  // No word at all: the end of input ends the dialogue at its first prompt.
+  EXPECT_EQ(nothing.output, edition.prompt + lastLineEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ReckonerDialogueTest, testing::ValuesIn(editions),

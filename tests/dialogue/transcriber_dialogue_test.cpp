@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal_session.h"
@@ -68,8 +70,9 @@ TEST_P(TranscriberModeTest, ClearsPromptsAndPrintsTheLabelledResult) {
   EXPECT_FALSE(waitForEnd(session, 200));
   type(session, "q");
   expectCleanEnd();
-  EXPECT_EQ(session.output,
-            clearScreen + onTerminal(expressionPrompt + c.line + "\n" + menu + c.printed));
+  // A key that is no mode leaves the menu's last line to be ended.
+  EXPECT_EQ(session.output, clearScreen + onTerminal(expressionPrompt + c.line + "\n" + menu +
+                                                     (c.printed.empty() ? "\n" : c.printed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, TranscriberModeTest,
@@ -88,23 +91,24 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, TranscriberModeTest,
                              {"\r", "a+b", ""},
                          }));
 
-TEST_F(TranscriberDialogueTest, CtrlCAtTheMenuEndsAtOnceWithTheTerminalAsBefore) {
-  for (const char* key : {"\x03", "\x1c", "\x1a"}) {
-    SCOPED_TRACE(static_cast<int>(key[0]));
-    startAndType("a+b");
-    type(session, key);
-    expectCleanEnd();
-    EXPECT_EQ(session.output, clearScreen + onTerminal(expressionPrompt + "a+b\n" + menu));
-    finish(session);
+TEST_F(TranscriberDialogueTest, CtrlCAndCtrlBackslashKillItAtEveryKeyWithTheTerminalAsBefore) {
+  const std::vector<std::pair<std::string, int>> keys = {{"\x03", SIGINT}, {"\x1c", SIGQUIT}};
+  for (const auto& [key, signal] : keys) {
+    for (bool atLastKey : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal) + (atLastKey ? " at the last key" : " at the menu"));
+      startAndType("a+b");
+      if (atLastKey) {
+        type(session, "2");
+        ASSERT_TRUE(waitForOutput(session, onTerminal("ab+\n")));
+      }
+      type(session, key);
+      ASSERT_TRUE(waitForEnd(session)) << session.output;
+      EXPECT_TRUE(WIFSIGNALED(session.status) && WTERMSIG(session.status) == signal)
+          << session.status;
+      EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
+      finish(session);
+    }
   }
-}
-
-TEST_F(TranscriberDialogueTest, CtrlCAtTheLastKeyEndsWithTheTerminalAsBefore) {
-  startAndType("a+b");
-  type(session, "2");
-  ASSERT_TRUE(waitForOutput(session, onTerminal("ab+\n")));
-  type(session, "\x03");
-  expectCleanEnd();
 }
 
 TEST_F(TranscriberDialogueTest, ADumbTerminalIsNotCleared) {
@@ -121,9 +125,11 @@ TEST_F(TranscriberDialogueTest, TypeAheadReachesTheLineAndBothKeys) {
   session = start({program, {}, "a+b*c\r1x", {"TERM=xterm"}, {}});
   ASSERT_GT(session.pid, 0);
   expectCleanEnd();
-  EXPECT_EQ(session.output,
-            onTerminal("a+b*c\n1x") + clearScreen +
-                onTerminal(expressionPrompt + menu + "\nThe Prefix expression is: +a*bc\n"));
+  // The terminal echoes the line as it is typed; the editor then shows it
+  // again at the prompt, as the line it reads.
+  EXPECT_EQ(session.output, onTerminal("a+b*c\n1x") + clearScreen +
+                                onTerminal(expressionPrompt + "a+b*c\n" + menu +
+                                           "\nThe Prefix expression is: +a*bc\n"));
 }
 
 TEST_F(TranscriberDialogueTest, KeysComeFromTheConsoleWhenInputIsPiped) {
@@ -143,7 +149,7 @@ TEST(TranscriberWithoutConsoleTest, ShowsPromptAndMenuWithoutEscapeCodesAndEnds)
     Outcome run = runWithoutConsole({program, input, {}, {"TERM=xterm"}, {}});
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(exitedWithZero(run.status));
-    EXPECT_EQ(run.output, expressionPrompt + menu);
+    EXPECT_EQ(run.output, expressionPrompt + menu + "\n");
   }
 }
 

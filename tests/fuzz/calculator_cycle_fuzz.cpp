@@ -154,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   support::PipedInput in(std::string(reinterpret_cast<const char*>(data), size));
   calculator::CycleEnd end = calculator::CycleEnd::answered;
-  std::string written = support::written(
-      [&](std::FILE* out) { end = calculator::runCycle(*in.stream, out, {}); });
+  std::string written =
+      support::written([&](std::FILE* out) { end = calculator::runCycle(*in.stream, out, {}); });
   checkCycleBounds();
   if (end == calculator::CycleEnd::inputEnded) {
     // Only white space came: the prompt and nothing after it.
