@@ -51,11 +51,16 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-[[noreturn]] void execute(const std::string& program, const std::vector<std::string>& environment) {
-  for (const std::string& entry : environment) {
+[[noreturn]] void execute(const Launch& launch) {
+  for (const std::string& entry : launch.environment) {
     putenv(const_cast<char*>(entry.c_str()));
   }
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
+  for (const std::string& argument : launch.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(launch.program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -142,7 +147,7 @@ Session start(const Launch& launch) {
     dup2(session.slave, 1);
     dup2(session.slave, 2);
     closefrom(3);
-    execute(launch.program, launch.environment);
+    execute(launch);
   }
   close(gate[0]);
   if (input >= 0) {
@@ -276,7 +281,7 @@ Outcome runWithoutConsole(const Launch& launch, int timeoutMs) {
     dup2(output[1], 1);
     dup2(output[1], 2);
     closefrom(3);
-    execute(launch.program, launch.environment);
+    execute(launch);
   }
   close(output[1]);
   if (input >= 0) {

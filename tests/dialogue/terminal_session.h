@@ -33,6 +33,8 @@ struct Launch {
   std::vector<std::string> environment;
   // Piped to standard input in place of standardInput.
   std::optional<GeneratedInput> generatedInput;
+  // Given to the program after its name.
+  std::vector<std::string> arguments = {};
 };
 
 struct Session {
