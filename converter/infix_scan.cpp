@@ -1,5 +1,7 @@
 #include "converter/infix_scan.h"
 
+#include <cstdint>
+
 #include "converter/converter_state.h"
 
 namespace converter {
@@ -170,6 +172,106 @@ Error scanInfix(const ScanRules& rules) {
   return finish(Error::none);
 }
 
+// 1 when the checked scan can go without asking for room at every
+// character: its text lies in inputLine, whose last byte is a NUL, so the
+// text holds at most 49 characters; and it starts on an empty stack at the
+// start of resultLine. Every character it writes or stacks it has read
+// before, once, so neither resultLine nor the stack can fill up.
+int fitsWithoutLimits() {
+  auto at = reinterpret_cast<std::uintptr_t>(state.scanPos);
+  auto start = reinterpret_cast<std::uintptr_t>(state.inputLine);
+  return at - start < sizeof state.inputLine && state.inputLine[longestText] == '\0' &&
+                 state.operators.top == -1 && state.writePos == state.resultLine
+             ? 1
+             : 0;
+}
+
+// scanInfix<true> with the postfix rules, for a text that fitsWithoutLimits.
+// What the check expects next is where the loop stands, not a flag: each
+// turn takes what may come where an operand is due (blanks, opening
+// brackets, then a run of operand characters), then what may come where an
+// operator is due (blanks, closing brackets, then an operator or the end).
+// A broken rule ends the scan where scanInfix<true> ends it.
+Error scanFittingChecked() {
+  const char* read = state.scanPos;
+  char* write = state.writePos;
+  char* const entry = state.operators.entry;
+  std::int32_t top = -1;
+  int openBrackets = 0;
+
+  auto finish = [&](Error error) {
+    *write = '\0';
+    state.scanPos = const_cast<char*>(read);
+    state.writePos = write;
+    state.operators.top = top;
+    return error;
+  };
+
+  CharClass kind = classOf(*read);
+  while (kind == CharClass::blank) {
+    kind = classOf(*++read);
+  }
+  if (kind == CharClass::end) {
+    return finish(Error::none);  // nothing but blanks
+  }
+  for (;;) {
+    // An operand is due.
+    while (kind != CharClass::operand) {
+      if (kind == CharClass::openBracket) {
+        entry[++top] = '(';
+        ++openBrackets;
+      } else if (kind == CharClass::end) {
+        return finish(Error::missingOperand);
+      } else if (kind != CharClass::blank) {
+        ++read;
+        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperand);
+      }
+      kind = classOf(*++read);
+    }
+    do {
+      *write++ = *read++;
+      kind = classOf(*read);
+    } while (kind == CharClass::operand);
+
+    // An operator is due.
+    while (kind != CharClass::infixOperator) {
+      if (kind == CharClass::closeBracket) {
+        if (openBrackets == 0) {
+          ++read;
+          return finish(Error::unbalancedBrackets);
+        }
+        // The bracket that opened it is on the stack: the popping stops there.
+        --openBrackets;
+        for (; entry[top] != '('; --top) {
+          *write++ = entry[top];
+        }
+        --top;
+      } else if (kind == CharClass::end) {
+        if (openBrackets != 0) {
+          return finish(Error::unbalancedBrackets);
+        }
+        for (; top != -1; --top) {
+          *write++ = entry[top];
+        }
+        return finish(Error::none);
+      } else if (kind == CharClass::operand) {
+        return finish(Error::missingOperator);
+      } else if (kind != CharClass::blank) {
+        ++read;
+        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperator);
+      }
+      kind = classOf(*++read);
+    }
+    char c = *read;
+    int level = precedenceOf(c);
+    for (; top != -1 && precedenceOf(entry[top]) >= level; --top) {
+      *write++ = entry[top];
+    }
+    entry[++top] = c;
+    kind = classOf(*++read);
+  }
+}
+
 }  // namespace
 
 Error checkInfix(const char* text) {
@@ -201,6 +303,9 @@ Error infixToPostfix() {
 }
 
 Error checkedInfixToPostfix() {
+  if (fitsWithoutLimits() == 1) {
+    return scanFittingChecked();
+  }
   return scanInfix<true>({'(', ')', 0});
 }
 
