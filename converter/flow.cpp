@@ -160,28 +160,8 @@ void reverseText(char* text) {
 }
 
 Conversion convertLine(char key, Error lineError, std::FILE* out) {
-  Conversion (*chain)() = nullptr;
-  switch (key) {
-    case '1':
-      chain = infixToPrefixMode;
-      break;
-    case '2':
-      chain = infixToPostfixMode;
-      break;
-    case '3':
-      chain = postfixToInfixMode;
-      break;
-    case '4':
-      chain = prefixToInfixMode;
-      break;
-    case '5':
-      chain = prefixToPostfixMode;
-      break;
-    case '6':
-      chain = postfixToPrefixMode;
-      break;
-    default:
-      return {Error::none, nullptr, ""};
+  if (key < '1' || key > '6') {
+    return {Error::none, nullptr, ""};
   }
   resetConverter();
   state.messages = out;
@@ -189,7 +169,22 @@ Conversion convertLine(char key, Error lineError, std::FILE* out) {
   if (lineError != Error::none) {
     return {lineError, "", ""};
   }
-  return chain();
+  // Called by name, not through a table, so that each chain can be built
+  // into this one call.
+  switch (key) {
+    case '1':
+      return infixToPrefixMode();
+    case '2':
+      return infixToPostfixMode();
+    case '3':
+      return postfixToInfixMode();
+    case '4':
+      return prefixToInfixMode();
+    case '5':
+      return prefixToPostfixMode();
+    default:
+      return postfixToPrefixMode();
+  }
 }
 
 int runMode(char key, Error lineError, std::FILE* out) {
