@@ -60,7 +60,10 @@ int answerLine(char mode, Error lineError, const cli::Place& place, std::FILE* o
     cli::report({cli::placeText(place), errorText(conversion.error)});
     return 0;
   }
-  std::size_t length = std::strlen(conversion.result);
+  // A result in resultLine ends where the scan stopped writing.
+  std::size_t length = conversion.result == state.resultLine
+                           ? static_cast<std::size_t>(state.writePos - state.resultLine)
+                           : std::strlen(conversion.result);
   char* text = cli::lineSpace(out, length + 1);
   std::memcpy(text, conversion.result, length);
   text[length] = '\n';
