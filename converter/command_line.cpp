@@ -54,20 +54,22 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-int answerLine(char mode, Error lineError, const cli::Place& place, std::FILE* out) {
-  Conversion conversion = convertLine(mode, lineError, out);
+// `length` is strlen(inputLine).
+int answerLine(char mode, Error lineError, std::size_t length, const cli::Place& place,
+               std::FILE* out) {
+  Conversion conversion = convertMeasuredLine(mode, lineError, length, out);
   if (conversion.error != Error::none) {
     cli::report({cli::placeText(place), errorText(conversion.error)});
     return 0;
   }
   // A result in resultLine ends where the scan stopped writing.
-  std::size_t length = conversion.result == state.resultLine
-                           ? static_cast<std::size_t>(state.writePos - state.resultLine)
-                           : std::strlen(conversion.result);
-  char* text = cli::lineSpace(out, length + 1);
-  std::memcpy(text, conversion.result, length);
-  text[length] = '\n';
-  cli::endLine(length + 1);
+  std::size_t written = conversion.result == state.resultLine
+                            ? static_cast<std::size_t>(state.writePos - state.resultLine)
+                            : std::strlen(conversion.result);
+  char* text = cli::lineSpace(out, written + 1);
+  std::memcpy(text, conversion.result, written);
+  text[written] = '\n';
+  cli::endLine(written + 1);
   return 1;
 }
 
@@ -75,8 +77,9 @@ int answerLine(char mode, Error lineError, const cli::Place& place, std::FILE* o
 int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
   int status = cli::statusAnswered;
   Error lineError = Error::none;
-  for (std::uint64_t line = 1; readScriptLine(in, lineError) == 1; ++line) {
-    if (answerLine(mode, lineError, {file, line}, out) != 1) {
+  std::size_t length = 0;
+  for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
+    if (answerLine(mode, lineError, length, {file, line}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -122,7 +125,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    if (answerLine(line.mode, lineError, {nullptr, position}, out) != 1) {
+    if (answerLine(line.mode, lineError, length, {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {

@@ -19,11 +19,13 @@ void resetConverter() {
 }
 
 void bindInput(char* text) {
+  bindMeasuredInput(text, std::strlen(text));
+}
+
+void bindMeasuredInput(char* text, std::size_t length) {
   state.scanPos = text;
-  state.inputLength = static_cast<std::int32_t>(std::strlen(text));
-  if (state.inputLength > longestText) {
-    state.inputLength = longestText;
-  }
+  state.inputLength = static_cast<std::int32_t>(
+      length > static_cast<std::size_t>(longestText) ? longestText : length);
   state.resultLine[state.inputLength] = '\0';
   state.writePos = state.resultLine;
 }

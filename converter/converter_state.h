@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -49,6 +50,10 @@ void resetConverter();
 // Makes `text` the text to scan: scanPos at its start, inputLength its
 // length, resultLine ended at that length, writePos at resultLine's start.
 void bindInput(char* text);
+
+// bindInput for a text whose length its reader has measured already:
+// `length` is strlen(text).
+void bindMeasuredInput(char* text, std::size_t length);
 
 // Pushes c; on a full stack writes "\nStack is full.\n" to state.messages
 // (standard output when none is set) and drops c.

@@ -106,8 +106,8 @@ Error readExpressionLine(console::InputStream& in) {
   return nulByteError(static_cast<std::size_t>(length));
 }
 
-int readScriptLine(console::InputStream& in, Error& error) {
-  std::size_t length = 0;  // of the whole line, of which the first 49 bytes are kept
+int readScriptLine(console::InputStream& in, Error& error, std::size_t& length) {
+  std::size_t whole = 0;  // the length of the whole line, of which 49 bytes are kept
   unsigned char last = '\0';
   int found = 0;
   int ended = 0;  // 1 when a line feed ended the line, not the end of input
@@ -119,14 +119,14 @@ int readScriptLine(console::InputStream& in, Error& error) {
         lineEnd == nullptr
             ? bytes.size()
             : static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - bytes.data());
-    if (length < static_cast<std::size_t>(longestText)) {
-      std::size_t kept = std::min(taken, static_cast<std::size_t>(longestText) - length);
-      std::memcpy(state.inputLine + length, bytes.data(), kept);
+    if (whole < static_cast<std::size_t>(longestText)) {
+      std::size_t kept = std::min(taken, static_cast<std::size_t>(longestText) - whole);
+      std::memcpy(state.inputLine + whole, bytes.data(), kept);
     }
     if (taken > 0) {
       last = bytes[taken - 1];
     }
-    length += taken;
+    whole += taken;
     if (lineEnd != nullptr) {
       console::consumeInput(in, taken + 1);
       ended = 1;
@@ -137,16 +137,19 @@ int readScriptLine(console::InputStream& in, Error& error) {
   if (found == 0) {
     return 0;
   }
-  if (ended == 1 && last == '\r' && length > 0) {
-    --length;  // a "\r\n" line end
+  if (ended == 1 && last == '\r' && whole > 0) {
+    --whole;  // a "\r\n" line end
   }
-  if (length > static_cast<std::size_t>(longestText)) {
+  if (whole > static_cast<std::size_t>(longestText)) {
     state.inputLine[longestText] = '\0';
+    length = std::strlen(state.inputLine);
     error = Error::expressionTooLong;
     return 1;
   }
-  state.inputLine[length] = '\0';
-  error = nulByteError(length);
+  state.inputLine[whole] = '\0';
+  // One measuring for both: a NUL byte makes the text shorter than the line.
+  length = std::strlen(state.inputLine);
+  error = length != whole ? Error::invalidCharacter : Error::none;
   return 1;
 }
 
@@ -160,12 +163,16 @@ void reverseText(char* text) {
 }
 
 Conversion convertLine(char key, Error lineError, std::FILE* out) {
+  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out);
+}
+
+Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out) {
   if (key < '1' || key > '6') {
     return {Error::none, nullptr, ""};
   }
   resetConverter();
   state.messages = out;
-  bindInput(state.inputLine);
+  bindMeasuredInput(state.inputLine, length);
   if (lineError != Error::none) {
     return {lineError, "", ""};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "console/input.h"
@@ -16,8 +17,9 @@ Error readExpressionLine(console::InputStream& in);
 // Reads the next line of `in` into inputLine for scripted use: as
 // readExpressionLine, but without the "\r" of a "\r\n" line end, and a line
 // that is too long is read to its end. Returns 0 when the input has ended
-// before the line, else 1 with `error` set to what the line is.
-int readScriptLine(console::InputStream& in, Error& error);
+// before the line, else 1 with `error` set to what the line is and `length`
+// to the length of the text in inputLine, up to its first NUL.
+int readScriptLine(console::InputStream& in, Error& error, std::size_t& length);
 
 // Reverses a NUL-terminated string in place.
 void reverseText(char* text);
@@ -35,6 +37,10 @@ struct Conversion {
 // runs the mode's chain. Every caller that converts a line comes through
 // here. A full operator stack says so on `out`.
 Conversion convertLine(char key, Error lineError, std::FILE* out);
+
+// convertLine for a line whose reader has measured it: `length` is
+// strlen(inputLine). convertLine measures the line and comes here.
+Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out);
 
 // Converts as convertLine and writes the label and result line, or
 // "\nError: " and the reason. Other keys write nothing. Returns 1 when it
