@@ -195,15 +195,17 @@ int fitsWithoutLimits() {
 Error scanFittingChecked() {
   const char* read = state.scanPos;
   char* write = state.writePos;
-  char* const entry = state.operators.entry;
-  std::int32_t top = -1;
+  // The stack as a pointer past its top entry, which the pops and pushes
+  // step without an index to widen.
+  char* const bottom = state.operators.entry;
+  char* stacked = bottom;
   int openBrackets = 0;
 
   auto finish = [&](Error error) {
     *write = '\0';
     state.scanPos = const_cast<char*>(read);
     state.writePos = write;
-    state.operators.top = top;
+    state.operators.top = static_cast<std::int32_t>(stacked - bottom) - 1;
     return error;
   };
 
@@ -218,7 +220,7 @@ Error scanFittingChecked() {
     // An operand is due.
     while (kind != CharClass::operand) {
       if (kind == CharClass::openBracket) {
-        entry[++top] = '(';
+        *stacked++ = '(';
         ++openBrackets;
       } else if (kind == CharClass::end) {
         return finish(Error::missingOperand);
@@ -242,16 +244,16 @@ Error scanFittingChecked() {
         }
         // The bracket that opened it is on the stack: the popping stops there.
         --openBrackets;
-        for (; entry[top] != '('; --top) {
-          *write++ = entry[top];
+        while (stacked[-1] != '(') {
+          *write++ = *--stacked;
         }
-        --top;
+        --stacked;
       } else if (kind == CharClass::end) {
         if (openBrackets != 0) {
           return finish(Error::unbalancedBrackets);
         }
-        for (; top != -1; --top) {
-          *write++ = entry[top];
+        while (stacked != bottom) {
+          *write++ = *--stacked;
         }
         return finish(Error::none);
       } else if (kind == CharClass::operand) {
@@ -264,10 +266,10 @@ Error scanFittingChecked() {
     }
     char c = *read;
     int level = precedenceOf(c);
-    for (; top != -1 && precedenceOf(entry[top]) >= level; --top) {
-      *write++ = entry[top];
+    while (stacked != bottom && precedenceOf(stacked[-1]) >= level) {
+      *write++ = *--stacked;
     }
-    entry[++top] = c;
+    *stacked++ = c;
     kind = classOf(*++read);
   }
 }
