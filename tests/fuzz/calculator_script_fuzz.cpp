@@ -5,11 +5,17 @@
 // in the same order between them, and the same status. Every word starts
 // from a clean cycle, with all its bytes kept up to the limit, and leaves
 // the cycle state within its bounds.
+//
+// Built with FUZZ_EDITED_LINES, the bytes come instead as the line editor
+// hands them over: one line (with its line break) at a time, a line longer
+// than the input buffer in several pieces, and the words of a line feeding
+// the cycles that follow it.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +26,7 @@
 #include "calculator/working_stack.h"
 #include "calculator_bounds.h"
 #include "cli/command_line.h"
+#include "console/input.h"
 #include "fuzz_support.h"
 #include "script_support.h"
 
@@ -69,6 +76,35 @@ int answerEachWord(std::string_view bytes, int showPostfix, std::FILE* out) {
   }
 }
 
+#ifdef FUZZ_EDITED_LINES
+// The lines still to come, as the editor would return them one by one.
+std::string_view linesLeft;
+std::span<const unsigned char> lineLeft;
+
+std::size_t nextEditedLine(console::InputStream& in) {
+  if (lineLeft.empty()) {
+    if (linesLeft.empty()) {
+      return 0;
+    }
+    std::size_t end = linesLeft.find('\n');
+    std::size_t size = end == std::string_view::npos ? linesLeft.size() : end + 1;
+    lineLeft = {reinterpret_cast<const unsigned char*>(linesLeft.data()), size};
+    linesLeft.remove_prefix(size);
+  }
+  return console::handOverLine(in, lineLeft);
+}
+
+// Answers what the editor hands over, as the dialogue reads it.
+int answerEditedLines(const std::string& bytes, int showPostfix, std::FILE* out) {
+  static console::InputStream in;
+  console::attachInput(in, -1);
+  in.lineSource = nextEditedLine;
+  linesLeft = bytes;
+  lineLeft = {};
+  return calculator::answerStream(in, fileName, showPostfix, out);
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,10 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // fuzzer meets both.
   int showPostfix = static_cast<int>((seed >> 32) & 1);
 
+#ifdef FUZZ_EDITED_LINES
+  // Now and then the whole text over again, to make lines longer than the
+  // buffer the editor's lines go through.
+  if (((seed >> 40) & 3) == 0 && !bytes.empty()) {
+    std::string once = bytes;
+    while (bytes.size() < 17000) {
+      bytes += once;
+    }
+  }
+  ScriptRun read =
+      runScripted(0, [&](std::FILE* out) { return answerEditedLines(bytes, showPostfix, out); });
+#else
   PiecewiseInput file(bytes, seed);
   ScriptRun read = runScripted(0, [&](std::FILE* out) {
     return calculator::answerStream(*file.stream, fileName, showPostfix, out);
   });
+#endif
   checkCycleBounds();
   ScriptRun eachWord =
       runScripted(1, [&](std::FILE* out) { return answerEachWord(bytes, showPostfix, out); });
