@@ -8,67 +8,61 @@ namespace calculator {
 
 namespace {
 
-// Copies the run of digits at the start of `text` into `slot` and returns
-// its length; a run longer than a number may be is cut after one digit
-// too many, which is not stored. The slot was zeroed, so the digits are
-// followed by a NUL already.
-std::size_t takeNumber(std::string_view text, char* slot) {
-  std::size_t length = 0;
-  while (length < text.size() && isDigitChar(text[length]) == 1) {
-    if (length == static_cast<std::size_t>(longestNumber)) {
-      return length + 1;
-    }
-    slot[length] = text[length];
-    ++length;
+// Records the first rule of the check broken; what the check comes to after
+// it no longer matters, so the tokens after it need not skip the check.
+void noteBroken(TokenCheck& check, Error error) {
+  if (check.error == Error::none) {
+    check.error = error;
   }
-  return length;
 }
 
-// tokenize, and when `check` is given, each token into the check as it is
-// laid, so that a word is read once for both.
-Error layTokens(TokenTable& table, std::string_view expression, TokenCheck* check) {
-  // Counters in locals while the loop runs: every byte stored into the
-  // table could otherwise alias them and force a reload.
+// tokenize, with each token taken into `check` as it is laid, so that a word
+// is read once for both. Positions and counters are in locals while the loop
+// runs: every byte stored into the table could otherwise alias them and
+// force a reload.
+Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
+  const char* at = expression.data();
+  const char* const end = at + expression.size();
   std::int32_t tokenCount = 0;
   std::int32_t digitCount = 0;
   Error error = Error::none;
-  std::size_t at = 0;
-  while (at < expression.size()) {
-    char c = expression[at];
-    if (isDigitChar(c) == 1) {
+  while (at != end) {
+    CharKind kind = kindOf(*at);
+    if (kind == CharKind::digit) {
       // A number is taken whole; the non-digit after it closes it.
       if (tokenCount >= slotCount) {
         error = Error::expressionTooLong;
         break;
       }
-      std::size_t run = takeNumber(expression.substr(at), table.slot[tokenCount]);
-      if (run > static_cast<std::size_t>(longestNumber)) {
-        error = Error::numberTooLong;
+      // The slot was zeroed, so the digits are followed by a NUL already.
+      char* slot = table.slot[tokenCount];
+      const char* const start = at;
+      const char* const limit = end - start > longestNumber ? start + longestNumber : end;
+      do {
+        *slot++ = *at++;
+      } while (at != limit && isDigitChar(*at) == 1);
+      if (at != end && isDigitChar(*at) == 1) {
+        error = Error::numberTooLong;  // a 10th digit, which is not stored
         break;
       }
-      at += run;
-      if (check != nullptr) {
-        checkToken(*check, CharKind::digit);
-      }
-      if (at == expression.size()) {
+      checkToken(check, CharKind::digit);
+      if (at == end) {
         // Still open at the end: tokenCount stays on the number's slot.
-        digitCount = static_cast<std::int32_t>(run);
+        digitCount = static_cast<std::int32_t>(at - start);
         break;
       }
       ++tokenCount;
       continue;
     }
-    if (isOperatorChar(c) == 1) {
+    if (kind >= CharKind::openBracket) {
       if (tokenCount >= slotCount) {
         error = Error::expressionTooLong;
         break;
       }
-      table.slot[tokenCount][0] = c;
+      table.slot[tokenCount][0] = *at;
       table.slot[tokenCount][1] = '\0';
       ++tokenCount;
-      if (check != nullptr) {
-        checkToken(*check, kindOf(c));
-      }
+      checkToken(check, kind);
     }
     ++at;
   }
@@ -84,36 +78,36 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck* chec
 }  // namespace
 
 Error tokenize(TokenTable& table, std::string_view expression) {
-  return layTokens(table, expression, nullptr);
+  TokenCheck check;
+  return layTokens(table, expression, check);
 }
 
 void checkToken(TokenCheck& check, CharKind kind) {
-  if (check.error != Error::none) {
-    return;
-  }
   switch (kind) {
     case CharKind::digit:
+      if (check.expectingOperand == 0) {
+        noteBroken(check, Error::missingOperator);
+      }
+      check.expectingOperand = 0;
+      break;
     case CharKind::openBracket:
       if (check.expectingOperand == 0) {
-        check.error = Error::missingOperator;
-      } else if (kind == CharKind::digit) {
-        check.expectingOperand = 0;
-      } else {
-        ++check.openBrackets;
+        noteBroken(check, Error::missingOperator);
       }
+      ++check.openBrackets;
       break;
     case CharKind::closeBracket:
       if (check.expectingOperand == 1) {
-        check.error = Error::missingOperand;
+        noteBroken(check, Error::missingOperand);
       } else if (check.openBrackets == 0) {
-        check.error = Error::unbalancedBrackets;
+        noteBroken(check, Error::unbalancedBrackets);
       } else {
         --check.openBrackets;
       }
       break;
     case CharKind::operation:
       if (check.expectingOperand == 1) {
-        check.error = Error::missingOperand;
+        noteBroken(check, Error::missingOperand);
       }
       check.expectingOperand = 1;
       break;
@@ -143,7 +137,7 @@ Error checkTokens(const TokenTable& table) {
 
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  Error error = layTokens(table, expression, &check);
+  Error error = layTokens(table, expression, check);
   return error != Error::none ? error : checkVerdict(check);
 }
 
