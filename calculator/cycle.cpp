@@ -1,6 +1,7 @@
 #include "calculator/cycle.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -86,6 +87,54 @@ void keepInExpression(std::span<const unsigned char> bytes) {
   }
 }
 
+// Scans the word at the start of `bytes` up to its first white space and
+// appends what fits of it to the expression in the same pass, noting when
+// some did not fit; returns the length scanned. Eight bytes go at a time
+// while both the input and the expression have room for eight: the block is
+// stored whole, and only its bytes up to the word's end count.
+std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t highBits = 0x8080808080808080U;
+  constexpr std::size_t room = longestExpression;
+  const unsigned char* const from = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t kept = static_cast<std::size_t>(cycle.expressionLength);
+  std::size_t length = 0;
+  while (length + 8 <= size && kept + 8 <= room) {
+    std::uint64_t block;
+    std::memcpy(&block, from + length, sizeof block);
+    std::memcpy(cycle.expression + kept, &block, sizeof block);
+    // White space all lies at or below the blank. The lowest bit set marks
+    // the first byte below 0x21 exactly (the bits above it may be false).
+    std::uint64_t low = (block - ones * 0x21) & ~block & highBits;
+    if (low == 0) {
+      length += 8;
+      kept += 8;
+      continue;
+    }
+    std::size_t first = static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    length += first;
+    kept += first;
+    if (isWhiteSpace(from[length]) == 1) {
+      cycle.expressionLength = static_cast<std::int32_t>(kept);
+      return length;
+    }
+    // A control byte, which is part of the word.
+    ++length;
+    ++kept;
+  }
+  while (length < size && isWhiteSpace(from[length]) != 1) {
+    if (kept < room) {
+      cycle.expression[kept++] = static_cast<char>(from[length]);
+    } else {
+      cycle.expressionOverlong = 1;
+    }
+    ++length;
+  }
+  cycle.expressionLength = static_cast<std::int32_t>(kept);
+  return length;
+}
+
 // Tokenizes and checks the word read; Error::none when it can be evaluated.
 Error prepareTokens() {
   if (cycle.expressionOverlong == 1) {
@@ -127,24 +176,35 @@ std::size_t readExpression(console::InputStream& in) {
   std::size_t lineBreaks = 0;
   // Whole stretches of the input buffer at a time: a word may be endless.
   std::span<const unsigned char> bytes = console::bufferedInput(in);
-  while (!bytes.empty() && isWhiteSpace(bytes.front()) == 1) {
-    if (bytes.front() == '\n') {
-      ++lineBreaks;
-    }
-    console::consumeInput(in, 1);
-    bytes = bytes.subspan(1);
-    if (bytes.empty()) {
+  std::size_t skipped = 0;
+  for (;;) {
+    if (skipped == bytes.size()) {
+      console::consumeInput(in, skipped);
       bytes = console::bufferedInput(in);
+      skipped = 0;
+      if (bytes.empty()) {
+        return lineBreaks;
+      }
     }
+    unsigned char byte = bytes[skipped];
+    if (isWhiteSpace(byte) != 1) {
+      break;
+    }
+    lineBreaks += byte == '\n' ? 1 : 0;
+    ++skipped;
   }
-  while (!bytes.empty()) {
-    std::size_t length = wordLength(bytes);
-    keepInExpression(bytes.first(length));
+  console::consumeInput(in, skipped);
+  bytes = bytes.subspan(skipped);
+  for (;;) {
+    std::size_t length = takeWordBytes(bytes);
     console::consumeInput(in, length);
     if (length < bytes.size()) {
       break;
     }
     bytes = console::bufferedInput(in);
+    if (bytes.empty()) {
+      break;
+    }
   }
   return lineBreaks;
 }

@@ -47,7 +47,9 @@ std::size_t readTerminalLine(InputStream& in) {
   return count;
 }
 
-void refill(InputStream& in) {
+}  // namespace
+
+void refillInput(InputStream& in) {
   // Asked before the flush: on a pipe isatty sets errno, which must still
   // tell why a failed flush failed when the caller looks.
   if (in.terminal < 0) {
@@ -69,8 +71,6 @@ void refill(InputStream& in) {
   }
 }
 
-}  // namespace
-
 void attachInput(InputStream& in, int fd) {
   in.fd = fd;
   in.terminal = -1;
@@ -86,13 +86,6 @@ std::size_t handOverLine(InputStream& in, std::span<const unsigned char>& line) 
   std::memcpy(in.buffer, line.data(), count);
   line = line.subspan(count);
   return count;
-}
-
-std::span<const unsigned char> bufferedInput(InputStream& in) {
-  if (in.position == in.length && in.ended != 1) {
-    refill(in);
-  }
-  return {in.buffer + in.position, in.length - in.position};
 }
 
 int refillAndRead(InputStream& in) {

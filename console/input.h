@@ -31,9 +31,19 @@ void attachInput(InputStream& in, int fd);
 // What readInputByte returns at the end of input.
 inline constexpr int endOfInput = -1;
 
+// Reads the next stretch of input into the emptied buffer; at the end of
+// input, or when the read fails, it stays empty and in.ended is set.
+void refillInput(InputStream& in);
+
 // The bytes buffered and not read yet, refilling the buffer first when none
 // are left; empty at the end of input. Lets a reader scan many at a time.
-std::span<const unsigned char> bufferedInput(InputStream& in);
+// Inline, as a reader asks it for every word: only the refill is a call.
+inline std::span<const unsigned char> bufferedInput(InputStream& in) {
+  if (in.position == in.length && in.ended != 1) {
+    refillInput(in);
+  }
+  return {in.buffer + in.position, in.length - in.position};
+}
 
 // The bytes buffered and not read yet, without refilling the buffer.
 inline std::span<const unsigned char> unreadInput(const InputStream& in) {
