@@ -146,16 +146,32 @@ Error prepareTokens() {
 
 }  // namespace
 
+// Zeroes the first `slots` slots of `table`. For a short expression a fixed
+// stretch that covers them costs less than a memset of a length worked out
+// at run time; it goes in two halves, as the compiler stores a stretch of
+// at most 80 bytes directly but calls on a string instruction, which counts
+// one step per 8 bytes, for a longer one.
+void zeroSlots(TokenTable& table, std::int32_t slots) {
+  constexpr std::size_t half = 8 * slotSize;
+  if (slots <= 16) {
+    char* bytes = reinterpret_cast<char*>(&table);
+    std::memset(bytes, 0, half);
+    std::memset(bytes + half, 0, half);
+  } else {
+    std::size_t bytes = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
+    std::memset(&table, 0, bytes);
+  }
+}
+
 void resetCycle() {
   clearStack();
   // Every byte of both tables must read 0 again. Only the slots up to the
-  // counters can have been written since they last did, so only those are
-  // zeroed: a whole table costs more than a short expression's answer.
+  // counters can have been written since they last did, so only those need
+  // zeroing: a whole table costs more than a short expression's answer.
   // The expression needs no zeroing: only its first expressionLength bytes count.
-  std::int32_t written = std::min(std::max(cycle.tokenCount, cycle.postfixCount) + 1, slotCount);
-  std::size_t bytes = static_cast<std::size_t>(written) * slotSize;
-  std::memset(&cycle.tokenTable, 0, bytes);
-  std::memset(&cycle.postfixTable, 0, bytes);
+  std::int32_t written = std::max(cycle.tokenCount, cycle.postfixCount) + 1;
+  zeroSlots(cycle.tokenTable, written);
+  zeroSlots(cycle.postfixTable, written);
   cycle.expressionLength = 0;
   cycle.expressionOverlong = 0;
   cycle.tokenCount = 0;
