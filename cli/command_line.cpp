@@ -133,7 +133,9 @@ void writeVersion(std::FILE* out) {
 }
 
 int outputFailed(std::FILE* out) {
-  if (std::ferror(out) == 0) {
+  // The unlocked test is a flag read where the header inlines it; the
+  // program has one thread, and this is asked after every answer.
+  if (ferror_unlocked(out) == 0) {
     return 0;
   }
   if (writeErrorReported == 0) {
