@@ -1,6 +1,7 @@
 #include "calculator/script.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,29 +32,86 @@ std::size_t tokenLength(const char* slot) {
   return length;
 }
 
+// Two decimal digits for each number below 100.
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes `value` in signed decimal and a line break at `to`, which has room
+// for 16 bytes, and returns how many it wrote. The digits are laid from the
+// last one back, two at a time, and copied over as one block of 16 bytes.
+std::size_t writeValueLine(char* to, std::int32_t value) {
+  char text[32];
+  char* const end = text + 15;  // where the line break goes
+  char* first = end;
+  *end = '\n';
+  std::uint32_t left =
+      value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  while (left >= 100) {
+    first -= 2;
+    std::memcpy(first, &digitPairs[2 * (left % 100)], 2);
+    left /= 100;
+  }
+  if (left >= 10) {
+    first -= 2;
+    std::memcpy(first, &digitPairs[2 * left], 2);
+  } else {
+    *--first = static_cast<char>('0' + left);
+  }
+  if (value < 0) {
+    *--first = '-';
+  }
+  std::memcpy(to, first, 16);
+  return static_cast<std::size_t>(end + 1 - first);
+}
+
+// Writes the postfix form of the answer line, "TOKEN TOKEN ... = ", at
+// `line` and returns its length. Apart from the value's own way, which it
+// would otherwise keep from being inlined.
+[[gnu::noinline]] std::size_t writePostfixWords(char* line) {
+  std::size_t length = 0;
+  // The count in a local: every byte stored into the line could alias it.
+  int count = std::min(cycle.postfixCount, slotCount);
+  for (int k = 0; k < count; ++k) {
+    const char* slot = cycle.postfixTable.slot[k];
+    if (isDigitChar(slot[0]) == 1) {
+      // The whole slot at once, which is cheaper than its length in bytes.
+      std::memcpy(line + length, slot, slotSize);
+      length += tokenLength(slot);
+      line[length++] = ' ';
+    } else if (slot[0] != '\0') {
+      line[length] = slot[0];
+      line[length + 1] = ' ';
+      length += 2;
+    }
+  }
+  line[length++] = '=';
+  line[length++] = ' ';
+  return length;
+}
+
 // Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
 void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   // Every slot whole with a blank, " = ", the value and the line break.
   constexpr std::size_t longest = slotCount * (slotSize + 1) + 16;
   static_assert(longest <= cli::longestLine);
   char* line = cli::lineSpace(out, longest);
-  std::size_t length = 0;
-  if (showPostfix == 1) {
-    for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
-      const char* slot = cycle.postfixTable.slot[k];
-      std::size_t size = tokenLength(slot);
-      // The whole slot at once, which is cheaper than its length in bytes.
-      std::memcpy(line + length, slot, slotSize);
-      length += size;
-      line[length] = ' ';
-      length += size != 0 ? 1 : 0;
-    }
-    line[length++] = '=';
-    line[length++] = ' ';
-  }
-  length = static_cast<std::size_t>(std::to_chars(line + length, line + longest, value).ptr - line);
-  line[length++] = '\n';
+  std::size_t length = showPostfix == 1 ? writePostfixWords(line) : 0;
+  length += writeValueLine(line + length, value);
   cli::endLine(length);
+}
+
+// Says why the word of this cycle has no value. Kept out of answerWord, so
+// that the way of every answered word is short enough to be inlined.
+[[gnu::noinline]] void reportFailure(const Place& place, Error error) {
+  // An overlong word is kept only in part, but its first bytes are enough.
+  std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
+  cli::report({placeText(place), cli::shownText(word, longestShownWord), ": ", errorText(error)});
 }
 
 }  // namespace
@@ -64,10 +122,7 @@ int answerWord(const Place& place, int showPostfix, std::FILE* out) {
     writeAnswer(answer.value, showPostfix, out);
     return 1;
   }
-  // An overlong word is kept only in part, but its first bytes are enough.
-  std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
-  cli::report(
-      {placeText(place), cli::shownText(word, longestShownWord), ": ", errorText(answer.error)});
+  reportFailure(place, answer.error);
   return 0;
 }
 
