@@ -100,28 +100,34 @@ Evaluation evaluatePostfix(const PostfixTable& table) {
   // The head in a local while the walk runs, stored back on every way out.
   StackNode* head = workingStack.head;
   Evaluation result{0, Error::none};
-  int last = std::min(cycle.tokenCount, slotCount - 1);
-  for (int i = 0; i <= last; ++i) {
-    char c = table.slot[i][0];
+  const TokenSlot* slot = table.slot;
+  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  for (; slot != stop; ++slot) {
+    char c = (*slot)[0];
     if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(table.slot[i]));
+      pushOnto(head, numberValue(*slot));
       continue;
     }
     if (head == nullptr) {
       result.error = Error::missingOperand;
       break;
     }
-    std::int32_t right = popFrom(head);
-    if (head == nullptr) {
-      pushOnto(head, right);
+    // The operands are popped and the result pushed where the left one was:
+    // a push after two pops takes the node the second pop left, as nodes
+    // stay in their chain. An operator that finds a single value leaves it
+    // where it is, as popping and pushing it back would.
+    StackNode* right = head;
+    StackNode* left = right->below;
+    if (left == nullptr) {
       break;
     }
-    std::int32_t left = popFrom(head);
-    result = applyOperator(left, c, right);
+    result = applyOperator(left->value, c, right->value);
     if (result.error != Error::none) {
+      head = left->below;
       break;
     }
-    pushOnto(head, result.value);
+    left->value = result.value;
+    head = left;
   }
   if (result.error == Error::none) {
     if (head == nullptr) {
