@@ -11,8 +11,9 @@ inline constexpr int longestExpression = 4096;
 
 // 50 slots of 10 bytes, each a NUL-terminated token; a slot never written
 // reads as the empty string.
+using TokenSlot = char[slotSize];
 struct TokenTable {
-  char slot[slotCount][slotSize];
+  TokenSlot slot[slotCount];
 };
 
 // The postfix form lies in a table of the same shape.

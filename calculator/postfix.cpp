@@ -111,11 +111,12 @@ int outranks(char incoming, std::int32_t top) {
 void toPostfix(const TokenTable& in, PostfixTable& out) {
   PostfixWriter writer{out, cycle.postfixCount};
   StackNode* head = workingStack.head;
-  int last = std::min(cycle.tokenCount, slotCount - 1);
-  for (int i = 0; i <= last; ++i) {
-    char c = in.slot[i][0];
+  const TokenSlot* slot = in.slot;
+  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  for (; slot != stop; ++slot) {
+    char c = (*slot)[0];
     if (isDigitChar(c) == 1) {
-      copyNumber(writer, in.slot[i]);
+      copyNumber(writer, *slot);
       continue;
     }
     if (c == ')') {

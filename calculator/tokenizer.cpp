@@ -17,29 +17,30 @@ void noteBroken(TokenCheck& check, Error error) {
 }
 
 // tokenize, with each token taken into `check` as it is laid, so that a word
-// is read once for both. Positions and counters are in locals while the loop
+// is read once for both. Positions are in locals while the loop
 // runs: every byte stored into the table could otherwise alias them and
 // force a reload.
 Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
   const char* at = expression.data();
   const char* const end = at + expression.size();
-  std::int32_t tokenCount = 0;
+  TokenSlot* slot = table.slot;  // where the next token goes
+  TokenSlot* const slotsEnd = table.slot + slotCount;
   std::int32_t digitCount = 0;
   Error error = Error::none;
   while (at != end) {
     CharKind kind = kindOf(*at);
     if (kind == CharKind::digit) {
       // A number is taken whole; the non-digit after it closes it.
-      if (tokenCount >= slotCount) {
+      if (slot == slotsEnd) {
         error = Error::expressionTooLong;
         break;
       }
       // The slot was zeroed, so the digits are followed by a NUL already.
-      char* slot = table.slot[tokenCount];
+      char* digit = *slot;
       const char* const start = at;
       const char* const limit = end - start > longestNumber ? start + longestNumber : end;
       do {
-        *slot++ = *at++;
+        *digit++ = *at++;
       } while (at != limit && isDigitChar(*at) == 1);
       if (at != end && isDigitChar(*at) == 1) {
         error = Error::numberTooLong;  // a 10th digit, which is not stored
@@ -51,26 +52,26 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
         digitCount = static_cast<std::int32_t>(at - start);
         break;
       }
-      ++tokenCount;
+      ++slot;
       continue;
     }
     if (kind >= CharKind::openBracket) {
-      if (tokenCount >= slotCount) {
+      if (slot == slotsEnd) {
         error = Error::expressionTooLong;
         break;
       }
-      table.slot[tokenCount][0] = *at;
-      table.slot[tokenCount][1] = '\0';
-      ++tokenCount;
+      (*slot)[0] = *at;
+      (*slot)[1] = '\0';
+      ++slot;
       checkToken(check, kind);
     }
     ++at;
   }
   // The later stages read slot tokenCount, which must exist.
-  if (error == Error::none && digitCount == 0 && tokenCount >= slotCount) {
+  if (error == Error::none && digitCount == 0 && slot == slotsEnd) {
     error = Error::expressionTooLong;
   }
-  cycle.tokenCount = tokenCount;
+  cycle.tokenCount = static_cast<std::int32_t>(slot - table.slot);
   cycle.digitCount = digitCount;
   return error;
 }
