@@ -63,32 +63,30 @@ signed char stackedRankOf(std::int32_t top) {
   return top >= 0 && top < 256 ? rankOf(stackedRank, static_cast<char>(top)) : unranked;
 }
 
-// Where the conversion writes: the table, and the count of slots written so
-// far in a local, stored back once the walk ends.
+// Where the conversion writes: the next slot of the table, in a local while
+// the walk runs; the count of slots written is worked out once it ends.
 struct PostfixWriter {
-  PostfixTable& table;
-  std::int32_t count;
+  TokenSlot* next;
+  TokenSlot* end;  // past the table's last slot
 };
 
 // Writes the low byte of a stack value as a one-character postfix token.
 void emit(PostfixWriter& out, std::int32_t value) {
-  if (out.count >= slotCount) {
+  if (out.next == out.end) {
     return;
   }
-  char* slot = out.table.slot[out.count];
+  char* slot = *out.next++;
   slot[0] = static_cast<char>(value);
   slot[1] = '\0';
-  ++out.count;
 }
 
 void copyNumber(PostfixWriter& out, const char* number) {
-  if (out.count >= slotCount) {
+  if (out.next == out.end) {
     return;
   }
-  char* slot = out.table.slot[out.count];
+  char* slot = *out.next++;
   std::memcpy(slot, number, slotSize);
   slot[slotSize - 1] = '\0';
-  ++out.count;
 }
 
 // Emits what the bracket held and drops the "(" that opened it.
@@ -109,7 +107,7 @@ int outranks(char incoming, std::int32_t top) {
 }
 
 void toPostfix(const TokenTable& in, PostfixTable& out) {
-  PostfixWriter writer{out, cycle.postfixCount};
+  PostfixWriter writer{out.slot + std::min(cycle.postfixCount, slotCount), out.slot + slotCount};
   StackNode* head = workingStack.head;
   const TokenSlot* slot = in.slot;
   const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
@@ -137,7 +135,7 @@ void toPostfix(const TokenTable& in, PostfixTable& out) {
     emit(writer, popFrom(head));
   }
   workingStack.head = head;
-  cycle.postfixCount = writer.count;
+  cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
 }
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {
