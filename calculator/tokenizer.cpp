@@ -28,8 +28,8 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
   std::int32_t digitCount = 0;
   Error error = Error::none;
   while (at != end) {
-    CharKind kind = kindOf(*at);
-    if (kind == CharKind::digit) {
+    char c = *at;
+    if (isDigitChar(c) == 1) {
       // A number is taken whole; the non-digit after it closes it.
       if (slot == slotsEnd) {
         error = Error::expressionTooLong;
@@ -39,28 +39,40 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
       char* digit = *slot;
       const char* const start = at;
       const char* const limit = end - start > longestNumber ? start + longestNumber : end;
-      do {
-        *digit++ = *at++;
-      } while (at != limit && isDigitChar(*at) == 1);
-      if (at != end && isDigitChar(*at) == 1) {
-        error = Error::numberTooLong;  // a 10th digit, which is not stored
-        break;
+      for (;;) {
+        *digit++ = c;
+        if (++at == limit) {
+          break;
+        }
+        c = *at;
+        if (isDigitChar(c) != 1) {
+          break;
+        }
+      }
+      if (at == limit) {
+        if (at == end) {
+          // Still open at the end: tokenCount stays on the number's slot.
+          checkToken(check, CharKind::digit);
+          digitCount = static_cast<std::int32_t>(at - start);
+          break;
+        }
+        c = *at;
+        if (isDigitChar(c) == 1) {
+          error = Error::numberTooLong;  // a 10th digit, which is not stored
+          break;
+        }
       }
       checkToken(check, CharKind::digit);
-      if (at == end) {
-        // Still open at the end: tokenCount stays on the number's slot.
-        digitCount = static_cast<std::int32_t>(at - start);
-        break;
-      }
       ++slot;
-      continue;
+      // c is the non-digit after the number, taken on here at once.
     }
+    CharKind kind = kindOf(c);
     if (kind >= CharKind::openBracket) {
       if (slot == slotsEnd) {
         error = Error::expressionTooLong;
         break;
       }
-      (*slot)[0] = *at;
+      (*slot)[0] = c;
       (*slot)[1] = '\0';
       ++slot;
       checkToken(check, kind);
