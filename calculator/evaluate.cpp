@@ -74,26 +74,31 @@ std::int32_t numberValue(const char* slot) {
 Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
   std::uint32_t a = static_cast<std::uint32_t>(left);
   std::uint32_t b = static_cast<std::uint32_t>(right);
-  switch (op) {
-    case '+':
-      return {wrap(a + b), Error::none};
-    case '-':
-      return {wrap(a - b), Error::none};
-    case '*':
-      return {wrap(a * b), Error::none};
-    case '/':
-      return divide(left, right, 0);
-    case '%':
-      if constexpr (basicEdition) {
-        return power(left, right);
-      } else {
-        return divide(left, right, 1);
-      }
-    case '^':
-      return power(left, right);
-    default:
-      return {left, Error::none};
+  // Tests in a row rather than a switch: its table jump costs more than
+  // the few tests that find the commonest operators.
+  if (op == '+') {
+    return {wrap(a + b), Error::none};
   }
+  if (op == '-') {
+    return {wrap(a - b), Error::none};
+  }
+  if (op == '*') {
+    return {wrap(a * b), Error::none};
+  }
+  if (op == '/') {
+    return divide(left, right, 0);
+  }
+  if (op == '%') {
+    if constexpr (basicEdition) {
+      return power(left, right);
+    } else {
+      return divide(left, right, 1);
+    }
+  }
+  if (op == '^') {
+    return power(left, right);
+  }
+  return {left, Error::none};
 }
 
 Evaluation evaluatePostfix(const PostfixTable& table) {
