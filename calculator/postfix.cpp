@@ -122,7 +122,10 @@ void toPostfix(const TokenTable& in, PostfixTable& out) {
       continue;
     }
     signed char rank = rankOf(incomingRank, c);
-    while (head != nullptr && rank <= stackedRankOf(head->value)) {
+    // What the walk stacks are characters, whose low byte is their rank's
+    // index without stackedRankOf's test: the stack of a new cycle starts
+    // empty, and character codes rank alike either way.
+    while (head != nullptr && rank <= rankOf(stackedRank, static_cast<char>(head->value))) {
       std::int32_t top = popFrom(head);
       char low = static_cast<char>(top);
       if (low != '(' && low != ')') {
