@@ -36,24 +36,25 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
         break;
       }
       // The slot was zeroed, so the digits are followed by a NUL already.
+      // The digits go by their place in the run, which bounds the loop by
+      // a constant the compiler unrolls.
       char* digit = *slot;
-      const char* const start = at;
-      const char* const limit = end - start > longestNumber ? start + longestNumber : end;
-      for (;;) {
-        *digit++ = c;
-        if (++at == limit) {
-          break;
-        }
-        c = *at;
+      const std::ptrdiff_t most = end - at < longestNumber ? end - at : longestNumber;
+      std::ptrdiff_t length = 1;
+      digit[0] = c;
+      for (; length < longestNumber && length != most; ++length) {
+        c = at[length];
         if (isDigitChar(c) != 1) {
           break;
         }
+        digit[length] = c;
       }
-      if (at == limit) {
+      at += length;
+      if (length == most) {
         if (at == end) {
           // Still open at the end: tokenCount stays on the number's slot.
           checkToken(check, CharKind::digit);
-          digitCount = static_cast<std::int32_t>(at - start);
+          digitCount = static_cast<std::int32_t>(length);
           break;
         }
         c = *at;
