@@ -79,13 +79,17 @@ std::size_t writeValueLine(char* to, std::int32_t value) {
   int count = std::min(cycle.postfixCount, slotCount);
   for (int k = 0; k < count; ++k) {
     const char* slot = cycle.postfixTable.slot[k];
-    if (isDigitChar(slot[0]) == 1) {
+    char first = slot[0];
+    if (isDigitChar(first) == 1) {
+      // Measured before the copy, which could alias the slot and force
+      // its bytes to be read again.
+      std::size_t size = tokenLength(slot);
       // The whole slot at once, which is cheaper than its length in bytes.
       std::memcpy(line + length, slot, slotSize);
-      length += tokenLength(slot);
+      length += size;
       line[length++] = ' ';
-    } else if (slot[0] != '\0') {
-      line[length] = slot[0];
+    } else if (first != '\0') {
+      line[length] = first;
       line[length + 1] = ' ';
       length += 2;
     }
