@@ -71,22 +71,22 @@ struct PostfixWriter {
 };
 
 // Writes the low byte of a stack value as a one-character postfix token.
+// Each slot is written once in a cycle and was zeroed at its start, so the
+// NUL after the byte is there already.
 void emit(PostfixWriter& out, std::int32_t value) {
   if (out.next == out.end) {
     return;
   }
-  char* slot = *out.next++;
-  slot[0] = static_cast<char>(value);
-  slot[1] = '\0';
+  (*out.next++)[0] = static_cast<char>(value);
 }
 
+// Copies a number token whole; its last byte is NUL, as the tokenizer lays
+// at most nine digits into a zeroed slot.
 void copyNumber(PostfixWriter& out, const char* number) {
   if (out.next == out.end) {
     return;
   }
-  char* slot = *out.next++;
-  std::memcpy(slot, number, slotSize);
-  slot[slotSize - 1] = '\0';
+  std::memcpy(*out.next++, number, slotSize);
 }
 
 // Emits what the bracket held and drops the "(" that opened it.

@@ -73,8 +73,7 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
         error = Error::expressionTooLong;
         break;
       }
-      (*slot)[0] = c;
-      (*slot)[1] = '\0';
+      (*slot)[0] = c;  // its NUL is there already: the slot was zeroed
       ++slot;
       checkToken(check, kind);
     }
