@@ -1,6 +1,7 @@
 #include "console/line_editor.h"
 
 #include <histedit.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,8 +96,24 @@ std::size_t readEditedLine(InputStream& in) {
       // Back to the start of the screen line, which the editor draws whole.
       std::fputc('\r', editor.out);
     }
+    // Quiet before the editor draws its prompt, which it does before it
+    // takes the terminal: a key pressed at once would otherwise be echoed
+    // by the terminal and then drawn again by the editor. The settings are
+    // put back once the line is read.
+    termios found;
+    int haveSettings = tcgetattr(STDIN_FILENO, &found) == 0 ? 1 : 0;
+    if (haveSettings == 1) {
+      termios quiet = found;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+      quiet.c_cc[VMIN] = 1;
+      quiet.c_cc[VTIME] = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
     int count = 0;
     const char* line = el_gets(editor.editLine, &count);
+    if (haveSettings == 1) {
+      tcsetattr(STDIN_FILENO, TCSANOW, &found);
+    }
     editor.prompt.clear();
     editor.leadShown = 0;
     if (line == nullptr || count <= 0) {
