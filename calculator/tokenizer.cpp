@@ -75,7 +75,12 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
       }
       (*slot)[0] = c;  // its NUL is there already: the slot was zeroed
       ++slot;
-      checkToken(check, kind);
+      // An operation, the commonest, is told apart by one test.
+      if (kind == CharKind::operation) {
+        checkToken(check, CharKind::operation);
+      } else {
+        checkToken(check, kind);
+      }
     }
     ++at;
   }
