@@ -112,7 +112,7 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
 
 // Says why the word of this cycle has no value. Kept out of answerWord, so
 // that the way of every answered word is short enough to be inlined.
-[[gnu::noinline]] void reportFailure(const Place& place, Error error) {
+[[gnu::noinline]] void reportFailure(Place place, Error error) {
   // An overlong word is kept only in part, but its first bytes are enough.
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
   cli::report({placeText(place), cli::shownText(word, longestShownWord), ": ", errorText(error)});
