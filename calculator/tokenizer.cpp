@@ -17,9 +17,12 @@ void noteBroken(TokenCheck& check, Error error) {
 }
 
 // tokenize, with each token taken into `check` as it is laid, so that a word
-// is read once for both. Positions are in locals while the loop
-// runs: every byte stored into the table could otherwise alias them and
-// force a reload.
+// is read once for both. Positions are in locals while the loop runs: every
+// byte stored into the table could otherwise alias them and force a reload.
+// A word of fewer characters than the table has slots cannot fill it, as
+// every token takes a character at least: then `mayFill` is false and the
+// room left is never asked.
+template <bool mayFill>
 Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
   const char* at = expression.data();
   const char* const end = at + expression.size();
@@ -31,7 +34,7 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
     char c = *at;
     if (isDigitChar(c) == 1) {
       // A number is taken whole; the non-digit after it closes it.
-      if (slot == slotsEnd) {
+      if (mayFill && slot == slotsEnd) {
         error = Error::expressionTooLong;
         break;
       }
@@ -69,7 +72,7 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
     }
     CharKind kind = kindOf(c);
     if (kind >= CharKind::openBracket) {
-      if (slot == slotsEnd) {
+      if (mayFill && slot == slotsEnd) {
         error = Error::expressionTooLong;
         break;
       }
@@ -85,7 +88,7 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
     ++at;
   }
   // The later stages read slot tokenCount, which must exist.
-  if (error == Error::none && digitCount == 0 && slot == slotsEnd) {
+  if (mayFill && error == Error::none && digitCount == 0 && slot == slotsEnd) {
     error = Error::expressionTooLong;
   }
   cycle.tokenCount = static_cast<std::int32_t>(slot - table.slot);
@@ -93,11 +96,24 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
   return error;
 }
 
+// Long words are rare: their walk is kept apart, out of the way of the short.
+[[gnu::noinline]] Error layLongWordTokens(TokenTable& table, std::string_view expression,
+                                          TokenCheck& check) {
+  return layTokens<true>(table, expression, check);
+}
+
+Error layAllTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
+  if (expression.size() < static_cast<std::size_t>(slotCount)) {
+    return layTokens<false>(table, expression, check);
+  }
+  return layLongWordTokens(table, expression, check);
+}
+
 }  // namespace
 
 Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  return layTokens(table, expression, check);
+  return layAllTokens(table, expression, check);
 }
 
 void checkToken(TokenCheck& check, CharKind kind) {
@@ -155,7 +171,7 @@ Error checkTokens(const TokenTable& table) {
 
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  Error error = layTokens(table, expression, check);
+  Error error = layAllTokens(table, expression, check);
   return error != Error::none ? error : checkVerdict(check);
 }
 
