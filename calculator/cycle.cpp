@@ -147,19 +147,24 @@ Error prepareTokens() {
 }  // namespace
 
 // Zeroes the first `slots` slots of `table`. For a short expression a fixed
-// stretch that covers them costs less than a memset of a length worked out
-// at run time; it goes in two halves, as the compiler stores a stretch of
-// at most 80 bytes directly but calls on a string instruction, which counts
-// one step per 8 bytes, for a longer one.
+// stretch that covers them (128 bytes for 12 slots, 160 for 16) costs less
+// than a memset of a length worked out at run time. Each goes in two
+// halves, as the compiler stores a stretch of at most 80 bytes directly but
+// leaves a longer one to a string instruction, which costs a step for every
+// 8 bytes.
 void zeroSlots(TokenTable& table, std::int32_t slots) {
-  constexpr std::size_t half = 8 * slotSize;
-  if (slots <= 16) {
-    char* bytes = reinterpret_cast<char*>(&table);
-    std::memset(bytes, 0, half);
-    std::memset(bytes + half, 0, half);
+  constexpr std::size_t shortHalf = 64;
+  constexpr std::size_t longHalf = 8 * slotSize;
+  char* bytes = reinterpret_cast<char*>(&table);
+  if (slots <= 12) {
+    std::memset(bytes, 0, shortHalf);
+    std::memset(bytes + shortHalf, 0, shortHalf);
+  } else if (slots <= 16) {
+    std::memset(bytes, 0, longHalf);
+    std::memset(bytes + longHalf, 0, longHalf);
   } else {
-    std::size_t bytes = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
-    std::memset(&table, 0, bytes);
+    std::size_t written = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
+    std::memset(bytes, 0, written);
   }
 }
 

@@ -137,6 +137,14 @@ TEST_P(ReckonerScriptTest, AWordAfterOthersIsAnsweredAsIfAlone) {
       "2",
       "123456789*2",
       "3",
+      // Twelve slots, then sixteen, then more: each size the reset zeroes
+      // differently, with a shorter word after it.
+      "1+2*3-4/5%66",
+      "4",
+      "1+2*3-4/5%6^7+8",
+      "5",
+      "(1+2)*(3-4)/(5%6)^7",
+      "6",
   };
   std::string allWords;
   std::string aloneOut;
