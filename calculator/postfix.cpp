@@ -70,11 +70,13 @@ struct PostfixWriter {
   TokenSlot* end;  // past the table's last slot
 };
 
-// Writes the low byte of a stack value as a one-character postfix token.
+// Writes the low byte of a stack value as a one-character postfix token,
+// unless the table is full; a walk that cannot fill it has `mayFill` false.
 // Each slot is written once in a cycle and was zeroed at its start, so the
 // NUL after the byte is there already.
+template <bool mayFill>
 void emit(PostfixWriter& out, std::int32_t value) {
-  if (out.next == out.end) {
+  if (mayFill && out.next == out.end) {
     return;
   }
   (*out.next++)[0] = static_cast<char>(value);
@@ -82,22 +84,68 @@ void emit(PostfixWriter& out, std::int32_t value) {
 
 // Copies a number token whole; its last byte is NUL, as the tokenizer lays
 // at most nine digits into a zeroed slot.
+template <bool mayFill>
 void copyNumber(PostfixWriter& out, const char* number) {
-  if (out.next == out.end) {
+  if (mayFill && out.next == out.end) {
     return;
   }
   std::memcpy(*out.next++, number, slotSize);
 }
 
 // Emits what the bracket held and drops the "(" that opened it.
+template <bool mayFill>
 void closeBracket(PostfixWriter& out, StackNode*& head) {
   while (head != nullptr) {
     std::int32_t top = popFrom(head);
     if (static_cast<char>(top) == '(') {
       return;
     }
-    emit(out, top);
+    emit<mayFill>(out, top);
   }
+}
+
+// toPostfix. The walk of a cycle starts on an empty stack and an empty
+// table (`fresh` is true): it then stacks only the characters of its slots,
+// whose low byte indexes stackedRank without stackedRankOf's test, and
+// writes at most one slot for each slot it reads, so the table, no longer
+// than the token table, cannot fill.
+template <bool fresh>
+void walkToPostfix(const TokenTable& in, PostfixTable& out) {
+  PostfixWriter writer{out.slot + std::min(cycle.postfixCount, slotCount), out.slot + slotCount};
+  StackNode* head = workingStack.head;
+  const TokenSlot* slot = in.slot;
+  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  for (; slot != stop; ++slot) {
+    char c = (*slot)[0];
+    if (isDigitChar(c) == 1) {
+      copyNumber<!fresh>(writer, *slot);
+      continue;
+    }
+    if (c == ')') {
+      closeBracket<!fresh>(writer, head);
+      continue;
+    }
+    signed char rank = rankOf(incomingRank, c);
+    while (head != nullptr && rank <= (fresh ? rankOf(stackedRank, static_cast<char>(head->value))
+                                             : stackedRankOf(head->value))) {
+      std::int32_t top = popFrom(head);
+      char low = static_cast<char>(top);
+      if (low != '(' && low != ')') {
+        emit<!fresh>(writer, top);
+      }
+    }
+    pushOnto(head, c);
+  }
+  while (head != nullptr) {
+    emit<!fresh>(writer, popFrom(head));
+  }
+  workingStack.head = head;
+  cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
+}
+
+// Any other walk is rare, and kept out of the way of the fresh one.
+[[gnu::noinline]] void walkToPostfixOnUsedState(const TokenTable& in, PostfixTable& out) {
+  walkToPostfix<false>(in, out);
 }
 
 }  // namespace
@@ -107,38 +155,11 @@ int outranks(char incoming, std::int32_t top) {
 }
 
 void toPostfix(const TokenTable& in, PostfixTable& out) {
-  PostfixWriter writer{out.slot + std::min(cycle.postfixCount, slotCount), out.slot + slotCount};
-  StackNode* head = workingStack.head;
-  const TokenSlot* slot = in.slot;
-  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot != stop; ++slot) {
-    char c = (*slot)[0];
-    if (isDigitChar(c) == 1) {
-      copyNumber(writer, *slot);
-      continue;
-    }
-    if (c == ')') {
-      closeBracket(writer, head);
-      continue;
-    }
-    signed char rank = rankOf(incomingRank, c);
-    // What the walk stacks are characters, whose low byte is their rank's
-    // index without stackedRankOf's test: the stack of a new cycle starts
-    // empty, and character codes rank alike either way.
-    while (head != nullptr && rank <= rankOf(stackedRank, static_cast<char>(head->value))) {
-      std::int32_t top = popFrom(head);
-      char low = static_cast<char>(top);
-      if (low != '(' && low != ')') {
-        emit(writer, top);
-      }
-    }
-    pushOnto(head, c);
+  if (workingStack.head == nullptr && cycle.postfixCount == 0) {
+    walkToPostfix<true>(in, out);
+  } else {
+    walkToPostfixOnUsedState(in, out);
   }
-  while (head != nullptr) {
-    emit(writer, popFrom(head));
-  }
-  workingStack.head = head;
-  cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
 }
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {

@@ -9,6 +9,8 @@
 #include "calculator/cycle.h"
 #include "calculator/edition.h"
 #include "calculator/postfix.h"
+#include "calculator/tokenizer.h"
+#include "calculator/working_stack.h"
 #include "streams.h"
 
 namespace calculator {
@@ -143,6 +145,41 @@ TEST(OutranksTest, MatchesThePrecedenceTableOfThisEdition) {
     }
     EXPECT_EQ(outranks(row.incoming, 0), row.incoming == '(' ? 1 : 0);
   }
+}
+
+// A cycle converts on an empty stack into an empty table. The conversion
+// on anything else, which only a caller of its own can leave, still ranks
+// each stacked value as outranks does and writes no slot past the table.
+TEST(ToPostfixTest, RanksLeftOverValuesAndStopsAtTheTableEnd) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> stacked;  // pushed before, bottom first
+    std::int32_t written;               // postfix slots taken before
+    std::vector<std::string> slots;     // from slot `written` on
+  };
+  const Case cases[] = {
+      {"an operator below outranks the incoming one", {'*'}, 0, {"1", "*", "2", "+"}},
+      // 296 is no character, though its low byte is "(": popped, then dropped.
+      {"a value that is no character ranks as unranked", {256 + '('}, 0, {"1", "2", "+"}},
+      {"the last two slots take the numbers, the operator finds none", {}, 48, {"1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetCycle();
+    for (std::int32_t value : c.stacked) {
+      push(value);
+    }
+    cycle.postfixCount = c.written;
+    ASSERT_EQ(tokenize(cycle.tokenTable, "1+2"), Error::none);
+    toPostfix(cycle.tokenTable, cycle.postfixTable);
+    ASSERT_EQ(cycle.postfixCount, c.written + static_cast<std::int32_t>(c.slots.size()));
+    for (std::size_t k = 0; k < c.slots.size(); ++k) {
+      EXPECT_EQ(std::string(cycle.postfixTable.slot[static_cast<std::size_t>(c.written) + k]),
+                c.slots[k]);
+    }
+    EXPECT_EQ(isEmpty(), 1);
+  }
+  resetCycle();
 }
 
 }  // namespace
