@@ -141,6 +141,11 @@ Error prepareTokens() {
     return Error::expressionTooLong;
   }
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
+  if (cycle.expressionLength < longestExpression) {
+    // Only the word's bytes count, so there is room to end it with a NUL.
+    cycle.expression[cycle.expressionLength] = '\0';
+    return tokenizeTerminatedAndCheck(cycle.tokenTable, word);
+  }
   return tokenizeAndCheck(cycle.tokenTable, word);
 }
 

@@ -21,8 +21,10 @@ void noteBroken(TokenCheck& check, Error error) {
 // byte stored into the table could otherwise alias them and force a reload.
 // A word of fewer characters than the table has slots cannot fill it, as
 // every token takes a character at least: then `mayFill` is false and the
-// room left is never asked.
-template <bool mayFill>
+// room left is never asked. When `terminated` is true a NUL follows the
+// word in memory: it ends a run of digits as any non-digit does, so the run
+// needs no test for the word's end.
+template <bool mayFill, bool terminated>
 Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
   const char* at = expression.data();
   const char* const end = at + expression.size();
@@ -42,7 +44,8 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
       // The digits go by their place in the run, which bounds the loop by
       // a constant the compiler unrolls.
       char* digit = *slot;
-      const std::ptrdiff_t most = end - at < longestNumber ? end - at : longestNumber;
+      const std::ptrdiff_t most =
+          terminated || end - at >= longestNumber ? longestNumber : end - at;
       std::ptrdiff_t length = 1;
       digit[0] = c;
       for (; length < longestNumber && length != most; ++length) {
@@ -53,18 +56,18 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
         digit[length] = c;
       }
       at += length;
-      if (length == most) {
-        if (at == end) {
-          // Still open at the end: tokenCount stays on the number's slot.
-          checkToken(check, CharKind::digit);
-          digitCount = static_cast<std::int32_t>(length);
-          break;
-        }
+      if (length == most && at != end) {
         c = *at;
         if (isDigitChar(c) == 1) {
           error = Error::numberTooLong;  // a 10th digit, which is not stored
           break;
         }
+      }
+      if (at == end) {
+        // Still open at the end: tokenCount stays on the number's slot.
+        checkToken(check, CharKind::digit);
+        digitCount = static_cast<std::int32_t>(length);
+        break;
       }
       checkToken(check, CharKind::digit);
       ++slot;
@@ -99,12 +102,13 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
 // Long words are rare: their walk is kept apart, out of the way of the short.
 [[gnu::noinline]] Error layLongWordTokens(TokenTable& table, std::string_view expression,
                                           TokenCheck& check) {
-  return layTokens<true>(table, expression, check);
+  return layTokens<true, false>(table, expression, check);
 }
 
+template <bool terminated>
 Error layAllTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
   if (expression.size() < static_cast<std::size_t>(slotCount)) {
-    return layTokens<false>(table, expression, check);
+    return layTokens<false, terminated>(table, expression, check);
   }
   return layLongWordTokens(table, expression, check);
 }
@@ -113,7 +117,7 @@ Error layAllTokens(TokenTable& table, std::string_view expression, TokenCheck& c
 
 Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  return layAllTokens(table, expression, check);
+  return layAllTokens<false>(table, expression, check);
 }
 
 void checkToken(TokenCheck& check, CharKind kind) {
@@ -171,7 +175,13 @@ Error checkTokens(const TokenTable& table) {
 
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  Error error = layAllTokens(table, expression, check);
+  Error error = layAllTokens<false>(table, expression, check);
+  return error != Error::none ? error : checkVerdict(check);
+}
+
+Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression) {
+  TokenCheck check;
+  Error error = layAllTokens<true>(table, expression, check);
   return error != Error::none ? error : checkVerdict(check);
 }
 

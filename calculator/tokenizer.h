@@ -61,6 +61,11 @@ Error checkTokens(const TokenTable& table);
 // error if it has one, else the check's.
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression);
 
+// tokenizeAndCheck for a word followed in memory by a NUL, as a std::string
+// or the expression buffer keeps it, which lets a number's digits be taken
+// without a test for the word's end.
+Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression);
+
 // How far the check has come over the tokens so far.
 struct TokenCheck {
   int expectingOperand = 1;

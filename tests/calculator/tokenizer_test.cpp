@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Expressions, CheckTokensTest,
 TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
   const std::string alphabet = "0123456789+-*/%^~()a ";
   std::mt19937 random(20261222);
-  std::vector<std::string> words = {"", "1234567890", "(((", "9)", "1+2)3", "(1 2"};
+  std::vector<std::string> words = {
+      "",          "1234567890",  "(((",         "9)",           "1+2)3",        "(1 2",
+      "123456789", "1+123456789", "123456789+1", "1+1234567890", "12345678901+1"};
   for (int i = 0; i < 20000; ++i) {
     std::string word(random() % 70, ' ');
     for (char& c : word) {
@@ -179,6 +181,12 @@ TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
     std::int32_t laidCount = cycle.tokenCount;
     resetCycle();
     ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, word), apart);
+    ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
+    ASSERT_EQ(cycle.tokenCount, laidCount);
+    // A std::string keeps a NUL after its bytes, where the terminated
+    // tokenizer may look for the end of a number.
+    resetCycle();
+    ASSERT_EQ(tokenizeTerminatedAndCheck(cycle.tokenTable, word), apart);
     ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
     ASSERT_EQ(cycle.tokenCount, laidCount);
   }
