@@ -107,7 +107,7 @@ Evaluation evaluatePostfix(const PostfixTable& table) {
   Evaluation result{0, Error::none};
   const TokenSlot* slot = table.slot;
   const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot != stop; ++slot) {
+  for (; slot < stop; ++slot) {
     char c = (*slot)[0];
     if (isDigitChar(c) == 1) {
       pushOnto(head, numberValue(*slot));

@@ -115,7 +115,7 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out) {
   StackNode* head = workingStack.head;
   const TokenSlot* slot = in.slot;
   const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot != stop; ++slot) {
+  for (; slot < stop; ++slot) {
     char c = (*slot)[0];
     if (isDigitChar(c) == 1) {
       copyNumber<!fresh>(writer, *slot);

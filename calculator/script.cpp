@@ -74,29 +74,29 @@ std::size_t writeValueLine(char* to, std::int32_t value) {
 // `line` and returns its length. Apart from the value's own way, which it
 // would otherwise keep from being inlined.
 [[gnu::noinline]] std::size_t writePostfixWords(char* line) {
-  std::size_t length = 0;
-  // The count in a local: every byte stored into the line could alias it.
-  int count = std::min(cycle.postfixCount, slotCount);
-  for (int k = 0; k < count; ++k) {
-    const char* slot = cycle.postfixTable.slot[k];
-    char first = slot[0];
+  char* to = line;
+  // The end in a local: every byte stored into the line could alias the count.
+  const TokenSlot* slot = cycle.postfixTable.slot;
+  const TokenSlot* const stop = slot + std::min(cycle.postfixCount, slotCount);
+  for (; slot < stop; ++slot) {
+    char first = (*slot)[0];
     if (isDigitChar(first) == 1) {
       // Measured before the copy, which could alias the slot and force
       // its bytes to be read again.
-      std::size_t size = tokenLength(slot);
+      std::size_t size = tokenLength(*slot);
       // The whole slot at once, which is cheaper than its length in bytes.
-      std::memcpy(line + length, slot, slotSize);
-      length += size;
-      line[length++] = ' ';
+      std::memcpy(to, *slot, slotSize);
+      to += size;
+      *to++ = ' ';
     } else if (first != '\0') {
-      line[length] = first;
-      line[length + 1] = ' ';
-      length += 2;
+      to[0] = first;
+      to[1] = ' ';
+      to += 2;
     }
   }
-  line[length++] = '=';
-  line[length++] = ' ';
-  return length;
+  to[0] = '=';
+  to[1] = ' ';
+  return static_cast<std::size_t>(to + 2 - line);
 }
 
 // Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
