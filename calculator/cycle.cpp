@@ -1,6 +1,7 @@
 #include "calculator/cycle.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -26,9 +27,21 @@ constexpr char valueLabel[] = "\nNatije .......................... : ";
 // Its colon lines up with the value label's.
 constexpr char errorLabel[] = "\nError ........................... : ";
 
-// Blank, tab, line feed, vertical tab, form feed, carriage return.
+// What a byte is to the reading of words, looked up rather than worked out:
+// 0 for a byte of a word, 1 for white space, 2 for a line feed, which the
+// skip over white space counts as it goes.
+constexpr std::array<unsigned char, 256> spaceKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (char c : {' ', '\t', '\v', '\f', '\r'}) {
+    kinds[static_cast<unsigned char>(c)] = 1;
+  }
+  kinds['\n'] = 2;
+  return kinds;
+}();
+
+// 1 for blank, tab, line feed, vertical tab, form feed, carriage return.
 int isWhiteSpace(unsigned char byte) {
-  return byte == ' ' || (byte >= '\t' && byte <= '\r') ? 1 : 0;
+  return spaceKinds[byte] != 0 ? 1 : 0;
 }
 
 // The length of the word at the start of `bytes`, up to its first white
@@ -212,11 +225,11 @@ std::size_t readExpression(console::InputStream& in) {
         return lineBreaks;
       }
     }
-    unsigned char byte = bytes[skipped];
-    if (isWhiteSpace(byte) != 1) {
+    unsigned kind = spaceKinds[bytes[skipped]];
+    if (kind == 0) {
       break;
     }
-    lineBreaks += byte == '\n' ? 1 : 0;
+    lineBreaks += kind >> 1;  // 1 for a line feed
     ++skipped;
   }
   console::consumeInput(in, skipped);
