@@ -162,6 +162,33 @@ TEST_P(ReckonerScriptTest, AWordAfterOthersIsAnsweredAsIfAlone) {
   EXPECT_EQ(together.exitStatus, 1);
 }
 
+// Standard input is split into words eight bytes at a time where it can
+// be: a control byte, which is below the blank and yet part of a word, must
+// split nothing wherever it lies in a word or its block, and the words must
+// come out as the same words given as one operand do.
+TEST_P(ReckonerScriptTest, AControlByteInAWordSplitsNothingWhereverItLies) {
+  const std::string pattern = "12+34*5-6+78/9%3+4^2";
+  std::string stream;
+  std::string operand;
+  for (std::size_t length = 1; length <= pattern.size(); ++length) {
+    for (std::size_t control :
+         {length, std::size_t{0}, std::size_t{7}, std::size_t{8}, length - 1}) {
+      std::string word = pattern.substr(0, length);
+      if (control < length) {
+        word[control] = '\x01';
+      }
+      stream += word + (length % 3 == 0 ? " \t " : "\n");
+      operand += word + " ";
+    }
+  }
+  Outcome read = run(GetParam().path, {"-p", "-f", "-"}, stream);
+  Outcome given = run(GetParam().path, {"-p", operand});
+  EXPECT_EQ(read.out, given.out);
+  EXPECT_EQ(read.exitStatus, given.exitStatus);
+  // "12+34" whole, and "12+3" with the control byte after it.
+  EXPECT_NE(read.out.find("\n12 34 + = 46\n12 3 + = 15\n"), std::string::npos) << read.out;
+}
+
 // An endless word is read to its end without being kept: it is too long,
 // the word after it is answered, and the memory stays that of a short run.
 TEST_P(ReckonerScriptTest, AnEndlessWordIsTooLongAndCostsNoMemory) {
