@@ -56,10 +56,11 @@ Evaluation divide(std::int32_t left, std::int32_t right, int remainder) {
   return {wrap(static_cast<std::uint32_t>(wide)), Error::none};
 }
 
-// The atol rule on a number slot: its leading decimal digits.
-std::int32_t numberValue(const char* slot) {
-  std::int32_t value = 0;
-  for (int k = 0; k < longestNumber; ++k) {
+// The atol rule on a number slot: its leading decimal digits, the first of
+// which, `first`, the caller has read already.
+std::int32_t numberValue(const char* slot, char first) {
+  std::int32_t value = first - '0';
+  for (int k = 1; k < longestNumber; ++k) {
     unsigned digit = static_cast<unsigned char>(slot[k]) - static_cast<unsigned>('0');
     if (digit > 9) {
       break;
@@ -110,7 +111,7 @@ Evaluation evaluatePostfix(const PostfixTable& table) {
   for (; slot < stop; ++slot) {
     char c = (*slot)[0];
     if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(*slot));
+      pushOnto(head, numberValue(*slot, c));
       continue;
     }
     if (head == nullptr) {
