@@ -130,7 +130,9 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out) {
                                              : stackedRankOf(head->value))) {
       std::int32_t top = popFrom(head);
       char low = static_cast<char>(top);
-      if (low != '(' && low != ')') {
+      // A fresh walk never stacks ")", and no rank is low enough to pop
+      // "(" here: what it pops is always emitted.
+      if (fresh || (low != '(' && low != ')')) {
         emit<!fresh>(writer, top);
       }
     }
