@@ -7,7 +7,6 @@
 #include "console/input.h"
 #include "console/key.h"
 #include "console/line_editor.h"
-#include "console/terminal.h"
 
 namespace calculator {
 namespace {
@@ -97,10 +96,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
-  console::attachInput(input, 0);
-  input.tie = out;
-  console::guardTerminal();
-  console::startLineEditor(input, out, programName());
+  console::startDialogue(input, out, programName());
   return holdDialogue(out);
 }
 

@@ -17,6 +17,12 @@ namespace console {
 // ahead for the shell, and what it holds is the program's until it ends.
 int startLineEditor(InputStream& in, std::FILE* out, const char* program);
 
+// Everything a dialogue does before its first prompt, in this order: `in`
+// reads standard input with `out` flushed before every wait, the terminal
+// is guarded (guardTerminal), and the line editor reads the lines when it
+// can (startLineEditor, named `program`).
+void startDialogue(InputStream& in, std::FILE* out, const char* program);
+
 // Shows `prompt` for the line to come: written to `out` at once, unless the
 // editor will read that line (`lineNeeded` 1); then the editor shows it
 // itself, after `lead`, the text its screen line shows already, which it

@@ -6,7 +6,6 @@
 #include "cli/command_line.h"
 #include "console/input.h"
 #include "console/line_editor.h"
-#include "console/terminal.h"
 #include "converter/converter_state.h"
 #include "converter/errors.h"
 #include "converter/flow.h"
@@ -140,10 +139,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
-  console::attachInput(input, 0);
-  input.tie = out;
-  console::guardTerminal();
-  console::startLineEditor(input, out, "transcriber");
+  console::startDialogue(input, out, "transcriber");
   int status = cli::finish(out, runConverter(input, out));
   if (input.readError != 0) {
     // The prompt first, then why nothing follows it.
