@@ -1,6 +1,7 @@
 #include "calculator/evaluate.h"
 
 #include <algorithm>
+#include <array>
 
 #include "calculator/operators.h"
 #include "calculator/watch.h"
@@ -71,42 +72,49 @@ std::int32_t numberValue(const char* slot, char first) {
   return value;
 }
 
-}  // namespace
-
-Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
-  const OperatorRow* row = operatorRow(op);
-  std::uint32_t a = static_cast<std::uint32_t>(left);
-  std::uint32_t b = static_cast<std::uint32_t>(right);
-  switch (row != nullptr ? actionOf(*row) : Action::keepLeft) {
-    case Action::add:
-      return {wrap(a + b), Error::none};
-    case Action::subtract:
-      return {wrap(a - b), Error::none};
-    case Action::multiply:
-      return {wrap(a * b), Error::none};
-    case Action::divide:
-      return divide(left, right, 0);
-    case Action::remainder:
-      return divide(left, right, 1);
-    case Action::power:
-      return power(left, right);
-    case Action::keepLeft:
-      break;
+// The action of each byte in this edition, from operatorRows; keepLeft for
+// a byte of no row.
+constexpr std::array<Action, 256> actions = [] {
+  std::array<Action, 256> table{};
+  table.fill(Action::keepLeft);
+  for (const OperatorRow& row : operatorRows) {
+    table[static_cast<unsigned char>(row.character)] = actionOf(row);
   }
-  return {left, Error::none};
-}
+  return table;
+}();
 
-namespace {
+inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
+  const std::uint32_t a = static_cast<std::uint32_t>(left);
+  const std::uint32_t b = static_cast<std::uint32_t>(right);
+  const Action action = actions[static_cast<unsigned char>(op)];
+  if (action == Action::add) {
+    return {wrap(a + b), Error::none};
+  }
+  if (action == Action::subtract) {
+    return {wrap(a - b), Error::none};
+  }
+  if (action == Action::multiply) {
+    return {wrap(a * b), Error::none};
+  }
+  if (action == Action::divide || action == Action::remainder) {
+    return divide(left, right, action == Action::remainder ? 1 : 0);
+  }
+  if (action == Action::power) {
+    return power(left, right);
+  }
+  return {left, Error::none};  // keepLeft
+}
 
 template <class W>
 Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   // The head in a local while the walk runs, stored back on every way out.
   StackNode* head = workingStack.head;
   Evaluation result{0, Error::none};
-  const std::int32_t last = std::min(cycle.tokenCount, slotCount - 1);
-  std::int32_t k = 0;
-  for (; k <= last; ++k) {
-    const char* token = table.slot[k];
+  const TokenSlot* const stop = table.slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  const TokenSlot* slot = table.slot;
+  for (; slot < stop; ++slot) {
+    const char* token = *slot;
+    const auto k = static_cast<std::int32_t>(slot - table.slot);
     const char c = token[0];
     if (isDigitChar(c) == 1) {
       pushOnto(head, numberValue(token, c));
@@ -127,7 +135,7 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
       watch.evaluated(k, token, EvaluateAction::lastValue, head);
       break;
     }
-    result = applyOperator(left->value, c, right->value);
+    result = apply(left->value, c, right->value);
     if (result.error != Error::none) {
       head = left->below;
       break;
@@ -137,20 +145,25 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
     head = left;
     watch.applied(k, token, leftValue, right->value, head);
   }
+  std::int32_t faultSlot = static_cast<std::int32_t>(slot - table.slot);
   if (result.error == Error::none && head == nullptr) {
     result = {0, Error::missingOperand};
-    k = -1;  // found at the end of the word
+    faultSlot = -1;  // found at the end of the word
   } else if (result.error == Error::none) {
     result.value = popFrom(head);
   }
   if (result.error != Error::none) {
-    watch.failed(Stage::evaluate, result.error, k);
+    watch.failed(Stage::evaluate, result.error, faultSlot);
   }
   workingStack.head = head;
   return result;
 }
 
 }  // namespace
+
+Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
+  return apply(left, op, right);
+}
 
 Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch) {
   if (watch == nullptr) {
