@@ -220,13 +220,22 @@ std::span<const Mode> modes() {
   return modeTable;
 }
 
+// The digits run from the first mode's on, one a mode, so that a digit
+// finds its mode by its place.
+static_assert(
+    [] {
+      for (std::size_t k = 0; k < std::size(modeTable); ++k) {
+        if (modeTable[k].digit != static_cast<char>(modeTable[0].digit + k)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the modes' digits follow each other in the table's order");
+
 const Mode* findMode(char digit) {
-  for (const Mode& mode : modeTable) {
-    if (mode.digit == digit) {
-      return &mode;
-    }
-  }
-  return nullptr;
+  auto place = static_cast<unsigned char>(digit - modeTable[0].digit);
+  return place < std::size(modeTable) ? &modeTable[place] : nullptr;
 }
 
 Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,

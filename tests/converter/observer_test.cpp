@@ -123,6 +123,7 @@ TEST_P(ConverterObserverTest, RecordsEveryCharacterWithItsReasonStackAndOutput) 
   Recorder recorder;
   std::memcpy(state.inputLine, c.line.c_str(), c.line.size() + 1);
   Conversion watched = convertLine(c.key, Error::none, sink, &recorder);
+  state.messages = nullptr;  // the sink is closed next
   std::fclose(sink);
   // Watching changes nothing of the conversion.
   EXPECT_EQ(watched.error, plain.error);
@@ -182,6 +183,7 @@ TEST(ConverterObserverTest, ALineRefusedAsReadIsAFaultOfTheReading) {
   Recorder recorder;
   std::memcpy(state.inputLine, "ab", 3);
   convertLine('2', Error::invalidCharacter, sink, &recorder);
+  state.messages = nullptr;  // the sink is closed next
   std::fclose(sink);
   EXPECT_EQ(recorder.rows, std::vector<std::string>{"fault reading invalid character at 2"});
 }
