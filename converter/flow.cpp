@@ -62,14 +62,6 @@ Error infixToPrefixMode(Watch* watch) {
   return infixToPrefix(state.inputLine, watch);
 }
 
-Error infixToPostfixMode(Watch* watch) {
-  return infixToPostfix(watch);
-}
-
-Error postfixToInfixMode(Watch* watch) {
-  return postfixToInfix(watch);
-}
-
 Error prefixToInfixMode(Watch* watch) {
   reverseText(state.inputLine);
   Error error = reversedPrefixToInfix(watch);
@@ -100,9 +92,9 @@ constexpr Mode modeTable[] = {
     {'1', "infix-to-prefix", "Infix to Prefix ",
      "\nThe Prefix expression is: ", ResultIn::resultLine, infixToPrefixMode},
     {'2', "infix-to-postfix", "Infix to Postfix ",
-     "\nThe Postfix expression is: ", ResultIn::resultLine, infixToPostfixMode},
+     "\nThe Postfix expression is: ", ResultIn::resultLine, infixToPostfix},
     {'3', "postfix-to-infix", "Postfix to Infix ",
-     "\nThe infix expression is :", ResultIn::fragmentLine, postfixToInfixMode},
+     "\nThe infix expression is :", ResultIn::fragmentLine, postfixToInfix},
     {'4', "prefix-to-infix", "Prefix to Infix ",
      "\nThe infix expression is :", ResultIn::fragmentLine, prefixToInfixMode},
     {'5', "prefix-to-postfix", "Prefix to Postfix ",

@@ -60,11 +60,23 @@ void report(const Scan& scan, ScanAction action, W& watch) {
   watch.scanned(scan.read, action, scan.bottom, topOf(scan), scan.write);
 }
 
-// Writes the stacked operators down to the first of a level below `level`;
-// an opening bracket, of level 0, stays when `level` is above 0.
+// Writes the stacked operators down to the first of a level below `level`,
+// which is above 0: an opening bracket, of level 0, stays.
 template <class W>
 Error popFrom(Scan& scan, int level, W& watch) {
   for (; scan.stacked != scan.bottom && precedenceOf(scan.stacked[-1]) >= level; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.stacked[-1]);
+  }
+  return Error::none;
+}
+
+// Writes all that is stacked, at the end.
+template <class W>
+Error popAll(Scan& scan, W& watch) {
+  for (; scan.stacked != scan.bottom; --scan.stacked) {
     if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
@@ -115,7 +127,7 @@ Error takeEnd(Scan& scan, W& watch) {
   if (scan.openBrackets != 0) {
     return Error::unbalancedBrackets;
   }
-  Error error = popFrom(scan, 0, watch);
+  Error error = popAll(scan, watch);
   report(scan, ScanAction::end, watch);
   scan.ended = 1;
   return error;
