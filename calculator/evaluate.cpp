@@ -105,6 +105,32 @@ inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
   return {left, Error::none};  // keepLeft
 }
 
+// Applies the operator of slot `k`, `token`, to the two top values: they
+// are popped and the result pushed where the left one was, as a push after
+// two pops takes the node the second pop left, since nodes stay in their
+// chain. An operator that finds a single value leaves it where it is, as
+// popping and pushing it back would, and ends the walk (`ended`).
+template <class W>
+Evaluation takeOperator(StackNode*& head, std::int32_t k, const char* token, int& ended, W& watch) {
+  StackNode* right = head;
+  StackNode* left = right->below;
+  if (left == nullptr) {
+    watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    ended = 1;
+    return {0, Error::none};
+  }
+  Evaluation result = apply(left->value, token[0], right->value);
+  if (result.error != Error::none) {
+    head = left->below;
+    return result;
+  }
+  const std::int32_t leftValue = left->value;
+  left->value = result.value;
+  head = left;
+  watch.applied(k, token, leftValue, right->value, head);
+  return result;
+}
+
 template <class W>
 Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   // The head in a local while the walk runs, stored back on every way out.
@@ -112,12 +138,11 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   Evaluation result{0, Error::none};
   const TokenSlot* const stop = table.slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
   const TokenSlot* slot = table.slot;
-  for (; slot < stop; ++slot) {
+  for (int ended = 0; slot < stop; ++slot) {
     const char* token = *slot;
     const auto k = static_cast<std::int32_t>(slot - table.slot);
-    const char c = token[0];
-    if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(token, c));
+    if (isDigitChar(token[0]) == 1) {
+      pushOnto(head, numberValue(token, token[0]));
       watch.evaluated(k, token, EvaluateAction::number, head);
       continue;
     }
@@ -125,30 +150,16 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
       result.error = Error::missingOperand;
       break;
     }
-    // The operands are popped and the result pushed where the left one was:
-    // a push after two pops takes the node the second pop left, as nodes
-    // stay in their chain. An operator that finds a single value leaves it
-    // where it is, as popping and pushing it back would.
-    StackNode* right = head;
-    StackNode* left = right->below;
-    if (left == nullptr) {
-      watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    result = takeOperator(head, k, token, ended, watch);
+    if (ended == 1 || result.error != Error::none) {
       break;
     }
-    result = apply(left->value, c, right->value);
-    if (result.error != Error::none) {
-      head = left->below;
-      break;
-    }
-    const std::int32_t leftValue = left->value;
-    left->value = result.value;
-    head = left;
-    watch.applied(k, token, leftValue, right->value, head);
   }
+  // The slot the walk stopped at, or -1: the end of the word.
   std::int32_t faultSlot = static_cast<std::int32_t>(slot - table.slot);
   if (result.error == Error::none && head == nullptr) {
     result = {0, Error::missingOperand};
-    faultSlot = -1;  // found at the end of the word
+    faultSlot = -1;
   } else if (result.error == Error::none) {
     result.value = popFrom(head);
   }

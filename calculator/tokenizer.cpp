@@ -50,6 +50,18 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
   return Error::none;
 }
 
+// Lays the operator or bracket at `laying.at`, of `kind`, into its slot,
+// which was zeroed, so its NUL is there already.
+template <class W>
+void layOperator(Laying& laying, const TokenTable& table, CharKind kind, std::int32_t column,
+                 TokenCheck& check, W& watch) {
+  (*laying.slot)[0] = *laying.at;
+  checkToken(check, kind);
+  watch.laid(static_cast<std::int32_t>(laying.slot++ - table.slot), column, actionOfKind(kind),
+             {laying.at++, 1});
+  watch.checked(check.error, column);
+}
+
 // tokenize, with each token taken into `check` as it is laid, so that a word
 // is read once for both. The positions are in a local while the loop runs:
 // every byte stored into the table could otherwise alias them.
@@ -89,11 +101,7 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
       error = Error::expressionTooLong;  // a token would start past the last slot
       break;
     }
-    (*laying.slot)[0] = *laying.at;  // its NUL is there already: the slot was zeroed
-    checkToken(check, kind);
-    watch.laid(static_cast<std::int32_t>(laying.slot++ - table.slot), column, actionOfKind(kind),
-               {laying.at++, 1});
-    watch.checked(check.error, column);
+    layOperator(laying, table, kind, column, check, watch);
   }
   // The later stages read slot tokenCount, which must exist.
   if (error == Error::none && digitCount == 0 && laying.slot == slotsEnd) {
