@@ -184,10 +184,10 @@ Answer answerWatched(Watch* watch) {
 }  // namespace
 
 // Zeroes the first `slots` slots of `table`. A short expression is the
-// common case, and for it a stretch of constant length that covers its
-// slots costs less than one of a length worked out at run time.
+// common case, and for it stretches of constant length that cover its slots
+// cost less than one of a length worked out at run time; two halves of 64
+// or 80 bytes measured least (bench/measure-processes).
 void zeroSlots(TokenTable& table, std::int32_t slots) {
-  // Two fixed stretches: 128 bytes cover 12 slots, 160 bytes 16.
   constexpr std::size_t shortHalf = 64;
   constexpr std::size_t longHalf = 8 * slotSize;
   static_assert(2 * shortHalf >= 12 * slotSize && 2 * longHalf >= 16 * slotSize);

@@ -55,7 +55,7 @@ std::size_t writePostfixWords(char* line) {
       // Measured before the copy, which could alias the slot and force
       // its bytes to be read again.
       std::size_t size = tokenLength(*slot);
-      // The whole slot at once, which is cheaper than its length in bytes.
+      // The whole slot at once: the line has room for every slot whole.
       std::memcpy(to, *slot, slotSize);
       to += size;
       *to++ = ' ';
@@ -81,8 +81,8 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   cli::endLine(length);
 }
 
-// Says why the word of this cycle has no value. Kept out of answerWord, so
-// that the way of every answered word is short enough to be inlined.
+// Says why the word of this cycle has no value: the rare way, kept apart
+// from the way of every answered word.
 [[gnu::noinline]] void reportFailure(Place place, Error error) {
   // An overlong word is kept only in part, but its first bytes are enough.
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
