@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,6 +225,42 @@ std::vector<TraceCase> traceCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ObserverTest, testing::ValuesIn(traceCases()));
+
+// Watched or not, every word comes to the same answer and postfix form, and
+// the records keep to what the stages did: one convert record per token
+// and one for the end, once the tokens pass.
+TEST(ObserverTest, WatchingChangesNoAnswerOfRandomWords) {
+  const std::string alphabet = "0123456789+-*/%^~()a ";
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 5000; ++i) {
+    std::string word(random() % 70, ' ');
+    for (char& c : word) {
+      c = alphabet[random() % alphabet.size()];
+    }
+    SCOPED_TRACE(word);
+    takeExpression(word);
+    Answer plain = answerExpression();
+    PostfixTable form = cycle.postfixTable;
+    std::int32_t formCount = cycle.postfixCount;
+    takeExpression(word);
+    Recorder recorder;
+    Answer watched = answerExpression(&recorder);
+    ASSERT_EQ(watched.error, plain.error);
+    ASSERT_EQ(watched.value, plain.value);
+    ASSERT_EQ(cycle.postfixCount, formCount);
+    ASSERT_EQ(std::memcmp(&form, &cycle.postfixTable, sizeof form), 0);
+    if (plain.hasPostfix == 1) {
+      // Every slot walked but the empty one after the last token, whose pops
+      // count to the end, and the end itself.
+      const int last = std::min(cycle.tokenCount, slotCount - 1);
+      const int walkedEmpty = cycle.tokenTable.slot[last][0] == '\0' ? 1 : 0;
+      auto converts =
+          std::count_if(recorder.rows.begin(), recorder.rows.end(),
+                        [](const std::string& row) { return row.rfind("convert ", 0) == 0; });
+      ASSERT_EQ(converts, last + 1 - walkedEmpty + 1);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace calculator

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,54 @@ INSTANTIATE_TEST_SUITE_P(
          {"scan a+# of a+#", "a 0 output popped[] operand stack[] out[a]",
           "+ 1 push popped[] empty stack[+] out[a]", "fault scan invalid character at 2"}},
     }));
+
+// Watched or not, every line comes to the same result in every mode, and
+// every record's column lies within the text its phase reads, or at its end.
+TEST(ConverterObserverTest, WatchingChangesNoResultOfRandomLines) {
+  const std::string alphabet = "ab1Z9+-*/%^() \t#";
+  std::mt19937 random(20261222);
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(random() % 50, ' ');
+    for (char& c : line) {
+      c = alphabet[random() % alphabet.size()];
+    }
+    for (char key : std::string("123456")) {
+      SCOPED_TRACE(std::string(1, key) + ": " + line);
+      std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+      Conversion plain = convertLine(key, Error::none, sink);
+      std::string plainResult = plain.result;
+      class Columns : public Observer {
+       public:
+        std::int32_t length = 0;
+        int outside = 0;
+        void begin(const PhaseStart& start) override {
+          length = static_cast<std::int32_t>(start.text.size());
+        }
+        void scan(const ScanStep& step) override {
+          note(step.column);
+        }
+        void rebuild(const RebuildStep& step) override {
+          note(step.column);
+        }
+        void fault(const FaultStep& step) override {
+          note(step.column);
+        }
+        void note(std::int32_t column) {
+          outside += column < -1 || column > length ? 1 : 0;
+        }
+      } columns;
+      std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+      Conversion watched = convertLine(key, Error::none, sink, &columns);
+      ASSERT_EQ(watched.error, plain.error);
+      ASSERT_EQ(std::string(watched.result), plainResult);
+      ASSERT_EQ(columns.outside, 0);
+    }
+  }
+  state.messages = nullptr;  // the sink is closed next
+  std::fclose(sink);
+}
 
 TEST(ConverterObserverTest, ALineRefusedAsReadIsAFaultOfTheReading) {
   std::FILE* sink = std::fopen("/dev/null", "w");
