@@ -81,39 +81,34 @@ inline void noteBroken(TokenCheck& check, Error error) {
   }
 }
 
-// Takes the next token, of kind `kind`, into the check.
+// Takes the next token, of kind `kind`, into the check. An operand or an
+// opening bracket may come only where an operand is due, an operator or a
+// closing bracket only where none is; a closing bracket needs an open one.
+// Other bytes and the end take no part.
 inline void checkToken(TokenCheck& check, CharKind kind) {
-  switch (kind) {
-    case CharKind::digit:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
+  const int due = check.expectingOperand;
+  if (kind == CharKind::operation) {
+    if (due == 1) {
+      noteBroken(check, Error::missingOperand);
+    }
+    check.expectingOperand = 1;
+  } else if (kind == CharKind::digit || kind == CharKind::openBracket) {
+    if (due == 0) {
+      noteBroken(check, Error::missingOperator);
+    }
+    if (kind == CharKind::digit) {
       check.expectingOperand = 0;
-      break;
-    case CharKind::openBracket:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
+    } else {
       ++check.openBrackets;
-      break;
-    case CharKind::closeBracket:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      } else if (check.openBrackets == 0) {
-        noteBroken(check, Error::unbalancedBrackets);
-      } else {
-        --check.openBrackets;
-      }
-      break;
-    case CharKind::operation:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      }
-      check.expectingOperand = 1;
-      break;
-    case CharKind::end:
-    case CharKind::other:
-      break;
+    }
+  } else if (kind == CharKind::closeBracket) {
+    if (due == 1) {
+      noteBroken(check, Error::missingOperand);
+    } else if (check.openBrackets == 0) {
+      noteBroken(check, Error::unbalancedBrackets);
+    } else {
+      --check.openBrackets;
+    }
   }
 }
 
