@@ -1,8 +1,10 @@
 #include "calculator/evaluate.h"
 
 #include <algorithm>
+#include <array>
 
-#include "calculator/edition.h"
+#include "calculator/operators.h"
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
 namespace calculator {
@@ -70,80 +72,116 @@ std::int32_t numberValue(const char* slot, char first) {
   return value;
 }
 
-}  // namespace
+// The action of each byte in this edition, from operatorRows; keepLeft for
+// a byte of no row.
+constexpr std::array<Action, 256> actions = [] {
+  std::array<Action, 256> table{};
+  table.fill(Action::keepLeft);
+  for (const OperatorRow& row : operatorRows) {
+    table[static_cast<unsigned char>(row.character)] = actionOf(row);
+  }
+  return table;
+}();
 
-Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
-  std::uint32_t a = static_cast<std::uint32_t>(left);
-  std::uint32_t b = static_cast<std::uint32_t>(right);
-  // Tests in a row rather than a switch: its table jump costs more than
-  // the few tests that find the commonest operators.
-  if (op == '+') {
+inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
+  const std::uint32_t a = static_cast<std::uint32_t>(left);
+  const std::uint32_t b = static_cast<std::uint32_t>(right);
+  const Action action = actions[static_cast<unsigned char>(op)];
+  if (action == Action::add) {
     return {wrap(a + b), Error::none};
   }
-  if (op == '-') {
+  if (action == Action::subtract) {
     return {wrap(a - b), Error::none};
   }
-  if (op == '*') {
+  if (action == Action::multiply) {
     return {wrap(a * b), Error::none};
   }
-  if (op == '/') {
-    return divide(left, right, 0);
+  if (action == Action::divide || action == Action::remainder) {
+    return divide(left, right, action == Action::remainder ? 1 : 0);
   }
-  if (op == '%') {
-    if constexpr (basicEdition) {
-      return power(left, right);
-    } else {
-      return divide(left, right, 1);
-    }
-  }
-  if (op == '^') {
+  if (action == Action::power) {
     return power(left, right);
   }
-  return {left, Error::none};
+  return {left, Error::none};  // keepLeft
 }
 
-Evaluation evaluatePostfix(const PostfixTable& table) {
+// Applies the operator of slot `k`, `token`, to the two top values: they
+// are popped and the result pushed where the left one was, as a push after
+// two pops takes the node the second pop left, since nodes stay in their
+// chain. An operator that finds a single value leaves it where it is, as
+// popping and pushing it back would, and ends the walk (`ended`).
+template <class W>
+Evaluation takeOperator(StackNode*& head, std::int32_t k, const char* token, int& ended, W& watch) {
+  StackNode* right = head;
+  StackNode* left = right->below;
+  if (left == nullptr) {
+    watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    ended = 1;
+    return {0, Error::none};
+  }
+  Evaluation result = apply(left->value, token[0], right->value);
+  if (result.error != Error::none) {
+    head = left->below;
+    return result;
+  }
+  const std::int32_t leftValue = left->value;
+  left->value = result.value;
+  head = left;
+  watch.applied(k, token, leftValue, right->value, head);
+  return result;
+}
+
+template <class W>
+Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   // The head in a local while the walk runs, stored back on every way out.
   StackNode* head = workingStack.head;
   Evaluation result{0, Error::none};
+  const TokenSlot* const stop = table.slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
   const TokenSlot* slot = table.slot;
-  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot < stop; ++slot) {
-    char c = (*slot)[0];
-    if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(*slot, c));
+  for (int ended = 0; slot < stop; ++slot) {
+    const char* token = *slot;
+    const auto k = static_cast<std::int32_t>(slot - table.slot);
+    if (isDigitChar(token[0]) == 1) {
+      pushOnto(head, numberValue(token, token[0]));
+      watch.evaluated(k, token, EvaluateAction::number, head);
       continue;
     }
     if (head == nullptr) {
       result.error = Error::missingOperand;
       break;
     }
-    // The operands are popped and the result pushed where the left one was:
-    // a push after two pops takes the node the second pop left, as nodes
-    // stay in their chain. An operator that finds a single value leaves it
-    // where it is, as popping and pushing it back would.
-    StackNode* right = head;
-    StackNode* left = right->below;
-    if (left == nullptr) {
+    result = takeOperator(head, k, token, ended, watch);
+    if (ended == 1 || result.error != Error::none) {
       break;
     }
-    result = applyOperator(left->value, c, right->value);
-    if (result.error != Error::none) {
-      head = left->below;
-      break;
-    }
-    left->value = result.value;
-    head = left;
   }
-  if (result.error == Error::none) {
-    if (head == nullptr) {
-      result = {0, Error::missingOperand};
-    } else {
-      result.value = popFrom(head);
-    }
+  // The slot the walk stopped at, or -1: the end of the word.
+  std::int32_t faultSlot = static_cast<std::int32_t>(slot - table.slot);
+  if (result.error == Error::none && head == nullptr) {
+    result = {0, Error::missingOperand};
+    faultSlot = -1;
+  } else if (result.error == Error::none) {
+    result.value = popFrom(head);
+  }
+  if (result.error != Error::none) {
+    watch.failed(Stage::evaluate, result.error, faultSlot);
   }
   workingStack.head = head;
   return result;
+}
+
+}  // namespace
+
+Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
+  return apply(left, op, right);
+}
+
+Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return walkPostfix(table, none);
+  }
+  return walkPostfix(table, *watch);
 }
 
 }  // namespace calculator

@@ -1,158 +1,133 @@
 #include "calculator/tokenizer.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
 namespace calculator {
 
 namespace {
 
-// Records the first rule of the check broken; what the check comes to after
-// it no longer matters, so the tokens after it need not skip the check.
-void noteBroken(TokenCheck& check, Error error) {
-  if (check.error == Error::none) {
-    check.error = error;
+// A number's digits and the NUL after them fit in its slot.
+static_assert(longestNumber < slotSize);
+
+TokenAction actionOfKind(CharKind kind) {
+  return kind == CharKind::operation ? TokenAction::operation : TokenAction::bracket;
+}
+
+// Where the tokenizer stands in the word and the table.
+struct Laying {
+  const char* at;
+  TokenSlot* slot;  // where the next token goes
+};
+
+// Lays the number that starts at `laying.at` whole into its slot, which was
+// zeroed, so its digits are followed by a NUL already; the non-digit after
+// it ends it. Returns numberTooLong at a 10th digit, which is not stored.
+template <class W>
+Error layNumber(Laying& laying, const TokenTable& table, const char* start, TokenCheck& check,
+                W& watch) {
+  const char* const at = laying.at;
+  char* const digits = *laying.slot;
+  std::ptrdiff_t length = 0;
+  do {
+    digits[length] = at[length];
+    ++length;
+  } while (length < longestNumber && isDigitChar(at[length]) == 1);
+  laying.at += length;
+  if (isDigitChar(*laying.at) == 1) {
+    watch.broke(Error::numberTooLong, static_cast<std::int32_t>(laying.at - start));
+    return Error::numberTooLong;
   }
+  checkToken(check, CharKind::digit);
+  const auto column = static_cast<std::int32_t>(at - start);
+  watch.laid(static_cast<std::int32_t>(laying.slot - table.slot), column, TokenAction::number,
+             {digits, static_cast<std::size_t>(length)});
+  watch.checked(check.error, column);
+  return Error::none;
+}
+
+// Lays the operator or bracket at `laying.at`, of `kind`, into its slot,
+// which was zeroed, so its NUL is there already.
+template <class W>
+void layOperator(Laying& laying, const TokenTable& table, CharKind kind, std::int32_t column,
+                 TokenCheck& check, W& watch) {
+  (*laying.slot)[0] = *laying.at;
+  checkToken(check, kind);
+  watch.laid(static_cast<std::int32_t>(laying.slot++ - table.slot), column, actionOfKind(kind),
+             {laying.at++, 1});
+  watch.checked(check.error, column);
 }
 
 // tokenize, with each token taken into `check` as it is laid, so that a word
-// is read once for both. Positions are in locals while the loop runs: every
-// byte stored into the table could otherwise alias them and force a reload.
-// A word of fewer characters than the table has slots cannot fill it, as
-// every token takes a character at least: then `mayFill` is false and the
-// room left is never asked. When `terminated` is true a NUL follows the
-// word in memory: it ends a run of digits as any non-digit does, so the run
-// needs no test for the word's end.
-template <bool mayFill, bool terminated>
-Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
-  const char* at = expression.data();
-  const char* const end = at + expression.size();
-  TokenSlot* slot = table.slot;  // where the next token goes
+// is read once for both. The positions are in a local while the loop runs:
+// every byte stored into the table could otherwise alias them.
+template <class W>
+Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check, W& watch) {
+  const char* const start = expression.data();
+  const char* const end = start + expression.size();
+  // A NUL ends the word in memory, so a run of digits ends at a non-digit
+  // without a test for the word's end.
+  assert(*end == '\0');
   TokenSlot* const slotsEnd = table.slot + slotCount;
+  Laying laying{start, table.slot};
   std::int32_t digitCount = 0;
   Error error = Error::none;
-  while (at != end) {
-    char c = *at;
-    if (isDigitChar(c) == 1) {
-      // A number is taken whole; the non-digit after it closes it.
-      if (mayFill && slot == slotsEnd) {
-        error = Error::expressionTooLong;
+  while (laying.at != end) {
+    CharKind kind = kindOf(*laying.at);
+    if (kind == CharKind::digit) {
+      const char* const number = laying.at;
+      error = laying.slot == slotsEnd ? Error::expressionTooLong
+                                      : layNumber(laying, table, start, check, watch);
+      if (error != Error::none) {
         break;
       }
-      // The slot was zeroed, so the digits are followed by a NUL already.
-      // The digits go by their place in the run, which bounds the loop by
-      // a constant the compiler unrolls.
-      char* digit = *slot;
-      const std::ptrdiff_t most =
-          terminated || end - at >= longestNumber ? longestNumber : end - at;
-      std::ptrdiff_t length = 1;
-      digit[0] = c;
-      for (; length < longestNumber && length != most; ++length) {
-        c = at[length];
-        if (isDigitChar(c) != 1) {
-          break;
-        }
-        digit[length] = c;
+      if (laying.at == end) {
+        digitCount = static_cast<std::int32_t>(laying.at - number);
+        break;  // a number still open at the end: tokenCount stays on its slot
       }
-      at += length;
-      if (length == most && at != end) {
-        c = *at;
-        if (isDigitChar(c) == 1) {
-          error = Error::numberTooLong;  // a 10th digit, which is not stored
-          break;
-        }
-      }
-      if (at == end) {
-        // Still open at the end: tokenCount stays on the number's slot.
-        checkToken(check, CharKind::digit);
-        digitCount = static_cast<std::int32_t>(length);
-        break;
-      }
-      checkToken(check, CharKind::digit);
-      ++slot;
-      // c is the non-digit after the number, taken on here at once.
+      ++laying.slot;
+      kind = kindOf(*laying.at);  // the non-digit after the number, taken on at once
     }
-    CharKind kind = kindOf(c);
-    if (kind >= CharKind::openBracket) {
-      if (mayFill && slot == slotsEnd) {
-        error = Error::expressionTooLong;
-        break;
-      }
-      (*slot)[0] = c;  // its NUL is there already: the slot was zeroed
-      ++slot;
-      // An operation, the commonest, is told apart by one test.
-      if (kind == CharKind::operation) {
-        checkToken(check, CharKind::operation);
-      } else {
-        checkToken(check, kind);
-      }
+    const auto column = static_cast<std::int32_t>(laying.at - start);
+    if (kind < CharKind::digit) {
+      watch.dropped(column, laying.at++);
+      continue;
     }
-    ++at;
+    if (laying.slot == slotsEnd) {
+      error = Error::expressionTooLong;  // a token would start past the last slot
+      break;
+    }
+    layOperator(laying, table, kind, column, check, watch);
   }
   // The later stages read slot tokenCount, which must exist.
-  if (mayFill && error == Error::none && digitCount == 0 && slot == slotsEnd) {
+  if (error == Error::none && digitCount == 0 && laying.slot == slotsEnd) {
     error = Error::expressionTooLong;
   }
-  cycle.tokenCount = static_cast<std::int32_t>(slot - table.slot);
+  if (error == Error::expressionTooLong) {
+    watch.broke(error, static_cast<std::int32_t>(laying.at - start));
+  }
+  cycle.tokenCount = static_cast<std::int32_t>(laying.slot - table.slot);
   cycle.digitCount = digitCount;
   return error;
 }
 
-// Long words are rare: their walk is kept apart, out of the way of the short.
-[[gnu::noinline]] Error layLongWordTokens(TokenTable& table, std::string_view expression,
-                                          TokenCheck& check) {
-  return layTokens<true, false>(table, expression, check);
-}
-
-template <bool terminated>
-Error layAllTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
-  if (expression.size() < static_cast<std::size_t>(slotCount)) {
-    return layTokens<false, terminated>(table, expression, check);
-  }
-  return layLongWordTokens(table, expression, check);
+template <class W>
+Error layAndCheck(TokenTable& table, std::string_view expression, W& watch) {
+  TokenCheck check;
+  Error error = layTokens(table, expression, check, watch);
+  return error != Error::none ? error : checkVerdict(check);
 }
 
 }  // namespace
 
 Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  return layAllTokens<false>(table, expression, check);
-}
-
-void checkToken(TokenCheck& check, CharKind kind) {
-  switch (kind) {
-    case CharKind::digit:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
-      check.expectingOperand = 0;
-      break;
-    case CharKind::openBracket:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
-      ++check.openBrackets;
-      break;
-    case CharKind::closeBracket:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      } else if (check.openBrackets == 0) {
-        noteBroken(check, Error::unbalancedBrackets);
-      } else {
-        --check.openBrackets;
-      }
-      break;
-    case CharKind::operation:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      }
-      check.expectingOperand = 1;
-      break;
-    case CharKind::end:
-    case CharKind::other:
-      break;
-  }
+  NoWatch none;
+  return layTokens(table, expression, check, none);
 }
 
 Error checkVerdict(const TokenCheck& check) {
@@ -173,16 +148,16 @@ Error checkTokens(const TokenTable& table) {
   return checkVerdict(check);
 }
 
-Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
-  TokenCheck check;
-  Error error = layAllTokens<false>(table, expression, check);
-  return error != Error::none ? error : checkVerdict(check);
-}
-
-Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression) {
-  TokenCheck check;
-  Error error = layAllTokens<true>(table, expression, check);
-  return error != Error::none ? error : checkVerdict(check);
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return layAndCheck(table, expression, none);
+  }
+  Error error = layAndCheck(table, expression, *watch);
+  if (error != Error::none) {
+    watch->refuse(error);
+  }
+  return error;
 }
 
 }  // namespace calculator

@@ -5,6 +5,7 @@
 
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
+#include "calculator/operators.h"
 
 namespace calculator {
 
@@ -16,7 +17,7 @@ enum class CharKind : unsigned char {
   digit,
   openBracket,
   closeBracket,
-  operation,  // + - * / ^ ~ %
+  operation,  // a character of operatorRows
 };
 
 inline constexpr std::array<CharKind, 256> charKinds = [] {
@@ -27,8 +28,8 @@ inline constexpr std::array<CharKind, 256> charKinds = [] {
   }
   kinds['('] = CharKind::openBracket;
   kinds[')'] = CharKind::closeBracket;
-  for (char c : {'+', '-', '*', '/', '^', '~', '%'}) {
-    kinds[static_cast<unsigned char>(c)] = CharKind::operation;
+  for (const OperatorRow& row : operatorRows) {
+    kinds[static_cast<unsigned char>(row.character)] = CharKind::operation;
   }
   return kinds;
 }();
@@ -37,12 +38,13 @@ inline CharKind kindOf(char c) {
   return charKinds[static_cast<unsigned char>(c)];
 }
 
-// 1 for the nine characters that are operator tokens: + - * / ( ) ^ ~ %
+// 1 for the characters that are operator tokens: the brackets and operatorRows
 inline int isOperatorChar(char c) {
   return kindOf(c) >= CharKind::openBracket ? 1 : 0;
 }
 
-// Splits `expression` into number and operator tokens in `table` (zeroed by
+// Splits `expression`, which a NUL follows in memory (as in a std::string
+// or the expression buffer), into number and operator tokens in `table` (zeroed by
 // resetCycle) and sets cycle.tokenCount and cycle.digitCount. Other
 // characters close an open number and are dropped. A number still open at
 // the end is not closed: tokenCount is then the index of its slot, and
@@ -57,14 +59,12 @@ Error tokenize(TokenTable& table, std::string_view expression);
 // closed. Returns the first rule broken, reading left to right.
 Error checkTokens(const TokenTable& table);
 
-// tokenize and checkTokens in one reading of the word: the tokenizer's
-// error if it has one, else the check's.
-Error tokenizeAndCheck(TokenTable& table, std::string_view expression);
+class Watch;
 
-// tokenizeAndCheck for a word followed in memory by a NUL, as a std::string
-// or the expression buffer keeps it, which lets a number's digits be taken
-// without a test for the word's end.
-Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression);
+// tokenize and checkTokens in one reading of the word: the tokenizer's
+// error if it has one, else the check's. `watch`, when given, is told of
+// every token and of the fault.
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch = nullptr);
 
 // How far the check has come over the tokens so far.
 struct TokenCheck {
@@ -73,8 +73,44 @@ struct TokenCheck {
   Error error = Error::none;  // the first rule broken
 };
 
-// Takes the next token, of kind `kind`, into the check.
-void checkToken(TokenCheck& check, CharKind kind);
+// Records the first rule of the check broken; what the check comes to after
+// it no longer matters, so the tokens after it need not skip the check.
+inline void noteBroken(TokenCheck& check, Error error) {
+  if (check.error == Error::none) {
+    check.error = error;
+  }
+}
+
+// Takes the next token, of kind `kind`, into the check. An operand or an
+// opening bracket may come only where an operand is due, an operator or a
+// closing bracket only where none is; a closing bracket needs an open one.
+// Other bytes and the end take no part.
+inline void checkToken(TokenCheck& check, CharKind kind) {
+  const int due = check.expectingOperand;
+  if (kind == CharKind::operation) {
+    if (due == 1) {
+      noteBroken(check, Error::missingOperand);
+    }
+    check.expectingOperand = 1;
+  } else if (kind == CharKind::digit || kind == CharKind::openBracket) {
+    if (due == 0) {
+      noteBroken(check, Error::missingOperator);
+    }
+    if (kind == CharKind::digit) {
+      check.expectingOperand = 0;
+    } else {
+      ++check.openBrackets;
+    }
+  } else if (kind == CharKind::closeBracket) {
+    if (due == 1) {
+      noteBroken(check, Error::missingOperand);
+    } else if (check.openBrackets == 0) {
+      noteBroken(check, Error::unbalancedBrackets);
+    } else {
+      --check.openBrackets;
+    }
+  }
+}
 
 // The check's verdict once the tokens have ended.
 Error checkVerdict(const TokenCheck& check);

@@ -33,26 +33,44 @@ void writeMessage(const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// The options getopt_long takes: those of both programs and the program's
+// own, as long options and as the string of short ones.
+struct OptionTables {
+  std::vector<option> longOptions;
+  std::string shortOptions;
+};
+
+OptionTables optionTables(std::span<const OwnOption> own) {
+  OptionTables tables{{
+                          {"file", required_argument, nullptr, 'f'},
+                          {"help", no_argument, nullptr, 'h'},
+                          {"version", no_argument, nullptr, 'V'},
+                      },
+                      // "+" would stop at the first operand; GNU order takes options anywhere.
+                      "f:hV"};
+  for (const OwnOption& ownOption : own) {
+    tables.longOptions.push_back({ownOption.name,
+                                  ownOption.takesArgument == 1 ? required_argument : no_argument,
+                                  nullptr, ownOption.letter});
+    tables.shortOptions += ownOption.letter;
+    if (ownOption.takesArgument == 1) {
+      tables.shortOptions += ':';
+    }
+  }
+  tables.longOptions.push_back({nullptr, 0, nullptr, 0});
+  return tables;
+}
+
+}  // namespace
+
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
                    void (*writeHelp)(std::FILE*), Arguments& arguments,
                    const std::function<int(char, const char*)>& take) {
-  std::vector<option> longOptions = {
-      {"file", required_argument, nullptr, 'f'},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-  };
-  // "+" would stop at the first operand; GNU order takes options anywhere.
-  std::string shortOptions = "f:hV";
-  for (const OwnOption& ownOption : own) {
-    longOptions.push_back({ownOption.name,
-                           ownOption.takesArgument == 1 ? required_argument : no_argument, nullptr,
-                           ownOption.letter});
-    shortOptions += ownOption.letter;
-    if (ownOption.takesArgument == 1) {
-      shortOptions += ':';
-    }
-  }
-  longOptions.push_back({nullptr, 0, nullptr, 0});
+  const OptionTables tables = optionTables(own);
+  const std::vector<option>& longOptions = tables.longOptions;
+  const std::string& shortOptions = tables.shortOptions;
   if (argc < 1) {
     return statusGoOn;  // started with no argv at all: nothing to parse
   }

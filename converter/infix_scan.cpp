@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "converter/converter_state.h"
+#include "converter/watch.h"
 
 namespace converter {
 namespace {
@@ -11,308 +12,235 @@ struct ScanRules {
   char opening;
   char closing;
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
+  Phase phase;
 };
 
-// How far a check of infix text has come, left to right.
-struct InfixCheck {
-  int expectingOperand = 1;
-  int sawSomething = 0;
+constexpr ScanRules postfixRules{'(', ')', 0, Phase::scan};
+constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
+
+// A scan under way. Its positions and the stack are kept here, in a local,
+// while it runs, and go back into the state when it ends: every character
+// stored into resultLine or the stack could otherwise alias them.
+struct Scan {
+  const char* read;
+  char* write;
+  char* writeEnd;  // resultLine's last byte, kept for the NUL
+  char* bottom;    // the operator stack's first entry
+  char* stacked;   // past its top entry
   int openBrackets = 0;
+  int ended = 0;  // 1 once the end is taken
 };
 
-// Takes the next step of the text into the check: a run of operand
-// characters, an operator, a bracket or a character of no use (blanks take
-// no step). Returns the rule that step breaks, or Error::none.
-inline Error checkStep(InfixCheck& check, CharClass kind) {
-  int expecting = check.expectingOperand;
-  check.sawSomething = 1;
-  switch (kind) {
-    case CharClass::operand:
-      check.expectingOperand = 0;
-      return expecting == 1 ? Error::none : Error::missingOperator;
-    case CharClass::infixOperator:
-      check.expectingOperand = 1;
-      return expecting == 1 ? Error::missingOperand : Error::none;
-    case CharClass::openBracket:
-      ++check.openBrackets;
-      return expecting == 1 ? Error::none : Error::missingOperator;
-    case CharClass::closeBracket:
-      if (expecting == 1) {
-        return Error::missingOperand;
-      }
-      if (check.openBrackets == 0) {
+// The stack's top as the state keeps it: -1 when empty.
+std::int32_t topOf(const Scan& scan) {
+  return static_cast<std::int32_t>(scan.stacked - scan.bottom) - 1;
+}
+
+// Writes `c` to the output; 0 when the output is full, which ends the scan.
+int put(Scan& scan, char c) {
+  if (scan.write == scan.writeEnd) {
+    return 0;
+  }
+  *scan.write++ = c;
+  return 1;
+}
+
+// Stacks `c`; a full stack refuses it, and says so.
+void stack(Scan& scan, char c) {
+  if (scan.stacked == scan.bottom + bufferSize) {
+    state.operators.top = topOf(scan);
+    pushOperator(c);
+    return;
+  }
+  *scan.stacked++ = c;
+}
+
+template <class W>
+void report(const Scan& scan, ScanAction action, W& watch) {
+  watch.scanned(scan.read, action, scan.bottom, topOf(scan), scan.write);
+}
+
+// Writes the stacked operators down to the first of a level below `level`,
+// which is above 0: an opening bracket, of level 0, stays.
+template <class W>
+Error popFrom(Scan& scan, int level, W& watch) {
+  for (; scan.stacked != scan.bottom && precedenceOf(scan.stacked[-1]) >= level; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.stacked[-1]);
+  }
+  return Error::none;
+}
+
+// Writes all that is stacked, at the end.
+template <class W>
+Error popAll(Scan& scan, W& watch) {
+  for (; scan.stacked != scan.bottom; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.stacked[-1]);
+  }
+  return Error::none;
+}
+
+// Writes what the bracket held and drops the bracket that opened it.
+template <class W>
+Error popToOpening(Scan& scan, char opening, W& watch) {
+  for (; scan.stacked != scan.bottom && scan.stacked[-1] != opening; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.stacked[-1]);
+  }
+  if (scan.stacked != scan.bottom) {
+    --scan.stacked;
+  }
+  return Error::none;
+}
+
+// Where an operand is due: takes blanks and opening brackets up to the
+// operand. The end, an operator or a closing bracket there lacks an
+// operand; any other character is refused.
+template <const ScanRules& rules, class W>
+Error takeBeforeOperand(Scan& scan, W& watch) {
+  for (CharClass kind = classOf(*scan.read); kind != CharClass::operand;
+       kind = classOf(*++scan.read)) {
+    if (*scan.read == rules.opening) {
+      stack(scan, rules.opening);
+      ++scan.openBrackets;
+      report(scan, ScanAction::push, watch);
+    } else if (kind == CharClass::blank) {
+      report(scan, ScanAction::skip, watch);
+    } else {
+      return kind == CharClass::other ? Error::invalidCharacter : Error::missingOperand;
+    }
+  }
+  return Error::none;
+}
+
+// The end, where an operator is due: every bracket must be closed; the
+// stack is written out.
+template <class W>
+Error takeEnd(Scan& scan, W& watch) {
+  if (scan.openBrackets != 0) {
+    return Error::unbalancedBrackets;
+  }
+  Error error = popAll(scan, watch);
+  report(scan, ScanAction::end, watch);
+  scan.ended = 1;
+  return error;
+}
+
+// Where an operator is due: takes blanks and closing brackets up to the
+// operator or the end. A closing bracket needs an open one; an operand or
+// an opening bracket there lacks an operator; any other character is
+// refused.
+template <const ScanRules& rules, class W>
+Error takeBeforeOperator(Scan& scan, W& watch) {
+  for (CharClass kind = classOf(*scan.read); kind != CharClass::infixOperator;
+       kind = classOf(*++scan.read)) {
+    if (kind == CharClass::end) {
+      return takeEnd(scan, watch);
+    }
+    if (*scan.read == rules.closing) {
+      if (scan.openBrackets-- == 0) {
         return Error::unbalancedBrackets;
       }
-      --check.openBrackets;
-      return Error::none;
-    default:
-      return Error::invalidCharacter;
-  }
-}
-
-// What the check says once the text has ended.
-inline Error checkEnd(const InfixCheck& check) {
-  if (check.sawSomething == 0) {
-    return Error::none;
-  }
-  if (check.expectingOperand == 1) {
-    return Error::missingOperand;
-  }
-  return check.openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
-}
-
-// One scan, a character at a time; a run of operand characters is one
-// step. This takes the same steps, in the same order, as passes that each
-// try an operand, an opening bracket, an operator and a closing bracket in
-// turn, since each of those steps takes exactly the characters it looks at.
-// The positions and the stack's top live in locals while it runs: every
-// character stored into resultLine or the stack could otherwise alias them
-// and force a reload. They go back into the state when the scan ends.
-// When `checking`, the text is checked in the same reading, as checkInfix
-// would check it, and the first rule broken ends the scan.
-template <bool checking>
-Error scanInfix(const ScanRules& rules) {
-  const char* read = state.scanPos;
-  char* write = state.writePos;
-  char* const writeEnd = state.resultLine + longestText;
-  char* const entry = state.operators.entry;
-  std::int32_t top = state.operators.top;
-  InfixCheck check;
-
-  // Puts the positions back and ends the scan with `error`.
-  auto finish = [&](Error error) {
-    *write = '\0';
-    state.scanPos = const_cast<char*>(read);
-    state.writePos = write;
-    state.operators.top = top;
-    return error;
-  };
-  auto push = [&](char c) {
-    if (top == bufferSize - 1) {
-      state.operators.top = top;
-      pushOperator(c);  // refuses it, and says so
-      return;
-    }
-    entry[++top] = c;
-  };
-
-  for (;;) {
-    char c = *read;
-    CharClass kind = classOf(c);
-    if (kind == CharClass::operand) {
-      if constexpr (checking) {
-        // checkStep for an operand, written out: the compiler does not fold
-        // the call, and this is the commonest step.
-        if (check.expectingOperand == 0) {
-          return finish(Error::missingOperator);
-        }
-        check.expectingOperand = 0;
-        check.sawSomething = 1;
+      Error error = popToOpening(scan, rules.opening, watch);
+      report(scan, ScanAction::closeBracket, watch);
+      if (error != Error::none) {
+        return error;
       }
-      do {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = *read++;
-      } while (classOf(*read) == CharClass::operand);
-      continue;
+    } else if (kind == CharClass::blank) {
+      report(scan, ScanAction::skip, watch);
+    } else {
+      return kind == CharClass::other ? Error::invalidCharacter : Error::missingOperator;
     }
-    if (kind == CharClass::end) {
+  }
+  return Error::none;
+}
+
+// Takes a run of operand characters, then what follows it up to an
+// operator, which it stacks after writing what that operator does not
+// outrank; or up to the end.
+template <const ScanRules& rules, class W>
+Error takeOperandAndOperator(Scan& scan, W& watch) {
+  char c = *scan.read;
+  do {
+    if (put(scan, c) == 0) {
+      return Error::expressionTooLong;
+    }
+    report(scan, ScanAction::output, watch);
+    c = *++scan.read;
+  } while (classOf(c) == CharClass::operand);
+  if (classOf(c) != CharClass::infixOperator) {
+    Error error = takeBeforeOperator<rules>(scan, watch);
+    if (error != Error::none || scan.ended == 1) {
+      return error;
+    }
+    c = *scan.read;
+  }
+  Error error = popFrom(scan, precedenceOf(c) + rules.strict, watch);
+  if (error == Error::none) {
+    stack(scan, c);
+  }
+  report(scan, ScanAction::push, watch);
+  ++scan.read;
+  return error;
+}
+
+template <const ScanRules& rules, class W>
+Error scanInfix(W& watch) {
+  Scan scan{state.scanPos, state.writePos, state.resultLine + longestText, state.operators.entry,
+            state.operators.entry + (state.operators.top + 1)};
+  watch.begin(rules.phase, scan.read);
+  Error error = Error::none;
+  while (classOf(*scan.read) == CharClass::blank) {
+    report(scan, ScanAction::skip, watch);
+    ++scan.read;
+  }
+  if (classOf(*scan.read) == CharClass::end) {
+    report(scan, ScanAction::end, watch);  // nothing but blanks: nothing to write
+    scan.ended = 1;
+  }
+  while (scan.ended == 0) {
+    if (classOf(*scan.read) != CharClass::operand) {
+      error = takeBeforeOperand<rules>(scan, watch);
+    }
+    if (error == Error::none) {
+      error = takeOperandAndOperator<rules>(scan, watch);
+    }
+    if (error != Error::none) {
+      watch.failed(error, scan.read);
       break;
     }
-    ++read;
-    if (kind == CharClass::blank) {
-      continue;
-    }
-    if constexpr (checking) {
-      Error broken = checkStep(check, kind);
-      if (broken != Error::none) {
-        return finish(broken);
-      }
-    }
-    if (kind == CharClass::infixOperator) {
-      // Writes the stacked operators that `c` outranks no more, then stacks
-      // it on what is left. Looking at the top before taking it leaves the
-      // stack as taking it and putting it back would.
-      int level = precedenceOf(c) + rules.strict;
-      for (; top != -1 && precedenceOf(entry[top]) >= level; --top) {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = entry[top];
-      }
-      push(c);
-    } else if (c == rules.opening) {
-      push(c);
-    } else if (c == rules.closing) {
-      // Writes what the bracket held and drops the bracket that opened it.
-      for (; top != -1 && entry[top] != rules.opening; --top) {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = entry[top];
-      }
-      if (top != -1) {
-        --top;
-      }
-    }
-    // A character no step takes is skipped: checkInfix reports it beforehand.
   }
-  if constexpr (checking) {
-    if (checkEnd(check) != Error::none) {
-      return finish(checkEnd(check));
-    }
-  }
-  for (; top != -1; --top) {
-    if (write == writeEnd) {
-      return finish(Error::expressionTooLong);
-    }
-    *write++ = entry[top];
-  }
-  return finish(Error::none);
+  *scan.write = '\0';
+  state.scanPos = const_cast<char*>(scan.read);
+  state.writePos = scan.write;
+  state.operators.top = topOf(scan);
+  return error;
 }
 
-// 1 when the checked scan can go without asking for room at every
-// character: its text lies in inputLine, whose last byte is a NUL, so the
-// text holds at most 49 characters; and it starts on an empty stack at the
-// start of resultLine. Every character it writes or stacks it has read
-// before, once, so neither resultLine nor the stack can fill up.
-int fitsWithoutLimits() {
-  auto at = reinterpret_cast<std::uintptr_t>(state.scanPos);
-  auto start = reinterpret_cast<std::uintptr_t>(state.inputLine);
-  return at - start < sizeof state.inputLine && state.inputLine[longestText] == '\0' &&
-                 state.operators.top == -1 && state.writePos == state.resultLine
-             ? 1
-             : 0;
-}
-
-// scanInfix<true> with the postfix rules, for a text that fitsWithoutLimits.
-// What the check expects next is where the loop stands, not a flag: each
-// turn takes what may come where an operand is due (blanks, opening
-// brackets, then a run of operand characters), then what may come where an
-// operator is due (blanks, closing brackets, then an operator or the end).
-// A broken rule ends the scan where scanInfix<true> ends it.
-Error scanFittingChecked() {
-  const char* read = state.scanPos;
-  char* write = state.writePos;
-  // The stack as a pointer past its top entry, which the pops and pushes
-  // step without an index to widen.
-  char* const bottom = state.operators.entry;
-  char* stacked = bottom;
-  int openBrackets = 0;
-
-  auto finish = [&](Error error) {
-    *write = '\0';
-    state.scanPos = const_cast<char*>(read);
-    state.writePos = write;
-    state.operators.top = static_cast<std::int32_t>(stacked - bottom) - 1;
-    return error;
-  };
-
-  CharClass kind = classOf(*read);
-  while (kind == CharClass::blank) {
-    kind = classOf(*++read);
+template <const ScanRules& rules>
+Error scanWith(Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return scanInfix<rules>(none);
   }
-  if (kind == CharClass::end) {
-    return finish(Error::none);  // nothing but blanks
-  }
-  for (;;) {
-    // An operand is due.
-    while (kind != CharClass::operand) {
-      if (kind == CharClass::openBracket) {
-        *stacked++ = '(';
-        ++openBrackets;
-      } else if (kind == CharClass::end) {
-        return finish(Error::missingOperand);
-      } else if (kind != CharClass::blank) {
-        ++read;
-        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperand);
-      }
-      kind = classOf(*++read);
-    }
-    do {
-      *write++ = *read++;
-      kind = classOf(*read);
-    } while (kind == CharClass::operand);
-
-    // An operator is due.
-    while (kind != CharClass::infixOperator) {
-      if (kind == CharClass::closeBracket) {
-        if (openBrackets == 0) {
-          ++read;
-          return finish(Error::unbalancedBrackets);
-        }
-        // The bracket that opened it is on the stack: the popping stops there.
-        --openBrackets;
-        while (stacked[-1] != '(') {
-          *write++ = *--stacked;
-        }
-        --stacked;
-      } else if (kind == CharClass::end) {
-        if (openBrackets != 0) {
-          return finish(Error::unbalancedBrackets);
-        }
-        while (stacked != bottom) {
-          *write++ = *--stacked;
-        }
-        return finish(Error::none);
-      } else if (kind == CharClass::operand) {
-        return finish(Error::missingOperator);
-      } else if (kind != CharClass::blank) {
-        ++read;
-        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperator);
-      }
-      kind = classOf(*++read);
-    }
-    char c = *read;
-    int level = precedenceOf(c);
-    while (stacked != bottom && precedenceOf(stacked[-1]) >= level) {
-      *write++ = *--stacked;
-    }
-    *stacked++ = c;
-    kind = classOf(*++read);
-  }
+  return scanInfix<rules>(*watch);
 }
 
 }  // namespace
 
-Error checkInfix(const char* text) {
-  InfixCheck check;
-  for (const char* at = text;; ++at) {
-    CharClass kind = classOf(*at);
-    switch (kind) {
-      case CharClass::blank:
-        continue;
-      case CharClass::end:
-        return checkEnd(check);
-      case CharClass::operand:
-        while (classOf(at[1]) == CharClass::operand) {
-          ++at;
-        }
-        break;
-      default:
-        break;
-    }
-    Error broken = checkStep(check, kind);
-    if (broken != Error::none) {
-      return broken;
-    }
-  }
+Error infixToPostfix(Watch* watch) {
+  return scanWith<postfixRules>(watch);
 }
 
-Error infixToPostfix() {
-  return scanInfix<false>({'(', ')', 0});
-}
-
-Error checkedInfixToPostfix() {
-  if (fitsWithoutLimits() == 1) {
-    return scanFittingChecked();
-  }
-  return scanInfix<true>({'(', ')', 0});
-}
-
-Error reversedInfixToPrefix() {
-  return scanInfix<false>({')', '(', 1});
+Error reversedInfixToPrefix(Watch* watch) {
+  return scanWith<mirroredRules>(watch);
 }
 
 }  // namespace converter

@@ -1,0 +1,240 @@
+#include "calculator/watch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "calculator/postfix.h"
+
+namespace calculator {
+namespace {
+
+// The text of a slot: only a number is longer than one character.
+std::string_view slotText(const char* slot) {
+  return {slot, strnlen(slot, slotSize)};
+}
+
+// 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:
+// a base of magnitude 2 or more to a 32nd power or higher always does, and
+// a lower power is worked out exactly, stopping once it leaves 32 bits.
+int powerWrapped(std::int32_t left, std::int32_t right) {
+  if (left >= -1 && left <= 1) {
+    return 0;
+  }
+  if (right >= 32) {
+    return 1;
+  }
+  std::int64_t exact = 1;
+  for (std::int32_t k = 0; k < right; ++k) {
+    exact *= left;  // a factor below 2^31 on a value within 32 bits stays within 63
+    if (exact > INT32_MAX || exact < INT32_MIN) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The exact result of `a op b` for the actions that keep only 32 bits of
+// it, else the 32 bits kept (`value`).
+std::int64_t exactResult(Action action, std::int64_t a, std::int64_t b, std::int32_t value) {
+  switch (action) {
+    case Action::add:
+      return a + b;
+    case Action::subtract:
+      return a - b;
+    case Action::multiply:
+      return a * b;
+    case Action::divide:
+      return a / b;
+    default:
+      return value;
+  }
+}
+
+// Whether the exact result of `left op right` differs from the 32 bits
+// kept (`wrapped`) or had a fraction dropped (`truncated`).
+void noteExactness(EvaluateStep& step) {
+  const std::int64_t a = step.left;
+  const std::int64_t b = step.right;
+  const Action action = step.row != nullptr ? actionOf(*step.row) : Action::keepLeft;
+  if (action == Action::power) {
+    step.wrapped = b >= 0 ? powerWrapped(step.left, step.right) : 0;
+    step.truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
+    return;
+  }
+  step.wrapped = exactResult(action, a, b, step.value) != step.value ? 1 : 0;
+  step.truncated = action == Action::divide && a % b != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Watch::Watch(Observer& observer, std::string_view word)
+    : observer_(observer), length_(static_cast<std::int32_t>(word.size())) {
+  std::fill(std::begin(tokenColumn_), std::end(tokenColumn_), length_);
+  std::fill(std::begin(postfixOrigin_), std::end(postfixOrigin_), -1);
+  observer_.begin(word);
+}
+
+void Watch::laid(std::int32_t slot, std::int32_t column, TokenAction action,
+                 std::string_view text) {
+  if (slot >= 0 && slot <= slotCount) {
+    tokenColumn_[slot] = column;
+  }
+  observer_.token({column, text, action, slot});
+}
+
+void Watch::dropped(std::int32_t column, const char* byte) {
+  observer_.token({column, {byte, 1}, TokenAction::dropped, -1});
+}
+
+void Watch::checked(Error broken, std::int32_t column) {
+  if (broken != Error::none && fault_ == Error::none) {
+    fault_ = broken;
+    faultColumn_ = column;
+  }
+}
+
+void Watch::broke(Error error, std::int32_t column) {
+  fault_ = error;
+  faultColumn_ = column;
+}
+
+void Watch::refuse(Error error) {
+  std::int32_t column = error == fault_ && faultColumn_ >= 0 ? faultColumn_ : length_;
+  observer_.fault({Stage::tokenize, error, column});
+}
+
+void Watch::popped(std::int32_t value, const TokenSlot* written) {
+  std::int32_t origin = originDepth_ > 0 ? originStack_[--originDepth_] : -1;
+  if (written == nullptr) {
+    return;
+  }
+  wrote(written, origin);
+  if (static_cast<char>(value) != '\0' && poppedCount_ < slotCount) {
+    if (poppedCount_ == 0) {
+      firstPopped_ = value;
+    }
+    popped_[poppedCount_++] = static_cast<char>(value);
+  }
+}
+
+void Watch::wrote(const TokenSlot* written, std::int32_t slot) {
+  std::ptrdiff_t at = written - cycle.postfixTable.slot;
+  if (at >= 0 && at < slotCount) {
+    postfixOrigin_[at] = slot;
+  }
+}
+
+void Watch::pushed(std::int32_t slot) {
+  if (originDepth_ <= slotCount) {
+    originStack_[originDepth_++] = slot;
+  }
+}
+
+namespace {
+
+// Why a step did what it did; for a push, on what stays below the token
+// pushed, `under` (nullptr: nothing).
+ConvertReason reasonOf(ConvertAction action, char token, const StackNode* under) {
+  switch (action) {
+    case ConvertAction::output:
+      return ConvertReason::operand;
+    case ConvertAction::closeBracket:
+      return ConvertReason::closesBracket;
+    case ConvertAction::end:
+      return ConvertReason::endOfExpression;
+    case ConvertAction::push:
+      break;
+  }
+  if (token == '(') {
+    return ConvertReason::waitsForClose;
+  }
+  if (under == nullptr) {
+    return ConvertReason::onEmptyStack;
+  }
+  return static_cast<char>(under->value) == '(' ? ConvertReason::onOpenBracket
+                                                : ConvertReason::ranksAbove;
+}
+
+}  // namespace
+
+void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* head,
+                      const TokenSlot* first, const TokenSlot* next) {
+  const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
+  if (action == ConvertAction::push && token[0] == '\0') {
+    return;  // the empty slot after the last token: its pops count to the end
+  }
+  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
+  ConvertStep step{};
+  step.column = slot >= 0 ? tokenColumn_[slot] : length_;
+  step.token = slotText(token);
+  step.action = action;
+  step.reason = reasonOf(action, token[0], under);
+  step.row = operatorRow(token[0]);
+  step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
+  step.stoppedAt = action == ConvertAction::push && under != nullptr ? under->value : 0;
+  step.poppedEqual =
+      poppedCount_ > 0 && step.row != nullptr && incomingRank(token[0]) == stackedRank(firstPopped_)
+          ? 1
+          : 0;
+  step.stack = stackOf(head);
+  step.output = {first, static_cast<std::size_t>(next - first)};
+  observer_.convert(step);
+  poppedCount_ = 0;
+}
+
+void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
+                      const StackNode* head) {
+  EvaluateStep step{};
+  step.slot = slot;
+  step.column = columnOfPostfix(slot);
+  step.token = slotText(token);
+  step.action = action;
+  step.row = operatorRow(token[0]);
+  step.value = head != nullptr ? head->value : 0;
+  step.stack = stackOf(head);
+  observer_.evaluate(step);
+}
+
+void Watch::applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
+                    const StackNode* head) {
+  EvaluateStep step{};
+  step.slot = slot;
+  step.column = columnOfPostfix(slot);
+  step.token = slotText(token);
+  step.action = EvaluateAction::apply;
+  step.row = operatorRow(token[0]);
+  step.left = left;
+  step.right = right;
+  step.value = head->value;
+  noteExactness(step);
+  step.stack = stackOf(head);
+  observer_.evaluate(step);
+}
+
+void Watch::failed(Stage stage, Error error, std::int32_t slot) {
+  std::int32_t column = slot;
+  if (stage != Stage::tokenize) {
+    column = slot >= 0 ? columnOfPostfix(slot) : length_;
+  }
+  observer_.fault({stage, error, column});
+}
+
+std::span<const std::int32_t> Watch::stackOf(const StackNode* head) {
+  std::size_t depth = 0;
+  for (const StackNode* node = head; node != nullptr; node = node->below) {
+    ++depth;
+  }
+  depth = std::min(depth, std::size(stack_));
+  std::size_t at = depth;
+  for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
+    stack_[--at] = node->value;
+  }
+  return {stack_, depth};
+}
+
+std::int32_t Watch::columnOfPostfix(std::int32_t slot) const {
+  std::int32_t origin = slot >= 0 && slot < slotCount ? postfixOrigin_[slot] : -1;
+  return origin >= 0 && origin <= slotCount ? tokenColumn_[origin] : length_;
+}
+
+}  // namespace calculator
