@@ -139,10 +139,10 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
-  console::startDialogue(input, out, "transcriber");
+  console::startDialogue(input, out, "transcriber", cli::reportFileProblem);
   int status = cli::finish(out, runConverter(input, out));
   if (input.readError != 0) {
-    // The prompt first, then why nothing follows it.
+    // The prompt's line first, then why nothing follows it.
     cli::reportReadError("-", input.readError);
   }
   return status;

@@ -44,7 +44,10 @@ struct Session {
   // left unread on it once the program has ended.
   int slave = -1;
   termios before{};
-  std::string output;       // all the terminal showed: the program's bytes and the echo
+  std::string output;  // all the terminal showed: the program's bytes and the echo
+  // The switches of bracketed paste, in the order they came: "+" for on,
+  // "-" for off. A terminal shows them as nothing, so they are not output.
+  std::string pasteLog;
   std::size_t awaited = 0;  // output up to here has been waited for already
   pid_t writer = -1;        // the process feeding a piped standard input
   int status = 0;

@@ -280,8 +280,9 @@ TEST_P(ToolTest, TheDialogueReportsAFailedWriteOrRead) {
   EXPECT_EQ(full.err, program.name + ": write error: No space left on device\n");
   EXPECT_EQ(full.exitStatus, 2);
 
+  // The prompt's line ends before the message, which starts a line of its own.
   Outcome directory = runOnDirectory({});
-  EXPECT_EQ(directory.out, program.prompt);
+  EXPECT_EQ(directory.out, program.prompt + "\n");
   EXPECT_EQ(directory.err, program.name + ": read error: Is a directory\n");
   EXPECT_EQ(directory.exitStatus, 2);
 }
