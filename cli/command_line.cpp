@@ -31,6 +31,17 @@ void writeMessage(const std::string& message) {
   }
 }
 
+// What follows the options: the operands. "--" alone is an option too,
+// which stops the dialogue: standard input is read.
+void takeOperands(int argc, char** argv, Arguments& arguments) {
+  if (argc > 1) {
+    arguments.dialogue = 0;
+  }
+  for (int i = optind; i < argc; ++i) {
+    arguments.expressions.push_back(argv[i]);
+  }
+}
+
 }  // namespace
 
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
@@ -83,14 +94,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
       return status;
     }
   }
-  // "--" alone is an option too: no dialogue, standard input read.
-  if (argc > 1) {
-    arguments.dialogue = 0;
-  }
-  for (int i = optind; i < argc; ++i) {
-    arguments.dialogue = 0;
-    arguments.expressions.push_back(argv[i]);
-  }
+  takeOperands(argc, argv, arguments);
   return statusGoOn;
 }
 

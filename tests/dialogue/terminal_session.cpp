@@ -153,6 +153,12 @@ Session start(const Launch& launch) {
   if (openpty(&session.master, &session.slave, nullptr, nullptr, &size) != 0) {
     return session;
   }
+  if (launch.settings) {
+    termios chosen{};
+    tcgetattr(session.slave, &chosen);
+    launch.settings(chosen);
+    tcsetattr(session.slave, TCSANOW, &chosen);
+  }
   tcgetattr(session.slave, &session.before);
 
   int input = pipeInput(launch, session.writer);
@@ -264,7 +270,9 @@ termios currentSettings(const Session& session) {
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 int unreadBytes(Session& session) {

@@ -35,6 +35,9 @@ struct Launch {
   std::optional<GeneratedInput> generatedInput;
   // Given to the program after its name.
   std::vector<std::string> arguments = {};
+  // Changes the terminal's settings before the program starts, as the
+  // user's `stty` would.
+  std::function<void(termios&)> settings = {};
 };
 
 struct Session {
@@ -82,6 +85,8 @@ void hangUp(Session& session);
 // The terminal's settings now.
 termios currentSettings(const Session& session);
 
+// The whole of two settings alike: every flag, every control character,
+// the line discipline and both speeds.
 bool sameSettings(const termios& a, const termios& b);
 
 // Bytes typed on the terminal that nobody read; only once the program ended.
