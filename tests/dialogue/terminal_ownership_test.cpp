@@ -256,7 +256,7 @@ class JobTest : public OwnershipTest {
     EXPECT_FALSE(waitForText(session, continueLine, 300));
     EXPECT_EQ(session.output.size(), shownAfter) << session.output.substr(shownAfter);
     type(session, "jobs\r");
-    ASSERT_TRUE(waitForText(session, "Stopped (tty output)")) << session.output;
+    ASSERT_TRUE(waitForTextAfter(session, "Stopped (tty output)", "$ ")) << session.output;
     EXPECT_EQ(session.pasteLog.size(), pasteSwitches + 1) << session.pasteLog;  // the one "off"
     EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
   }
@@ -275,9 +275,10 @@ TEST_F(JobTest, BackgroundedItWaitsUntouchingAndForegroundedItAsksAgain) {
   // The same at the prompt, and a settings change while stopped.
   suspendAndBackground();
   type(session, "stty intr ^G -ixon\r");
-  ASSERT_TRUE(waitForText(session, "-ixon\r\n$ ")) << session.output;
+  ASSERT_TRUE(waitUntil(session, [&](const std::string&) {
+    return !sameSettings(currentSettings(session), session.before);
+  })) << session.output;
   termios changed = currentSettings(session);
-  ASSERT_FALSE(sameSettings(changed, session.before));
   type(session, "fg\r");
   ASSERT_TRUE(waitForText(session, promptStart)) << session.output;
   type(session, "2+2\r");
