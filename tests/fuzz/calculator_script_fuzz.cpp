@@ -66,7 +66,7 @@ constexpr std::size_t longestInput = 1024;
 // where growing one byte by byte would take the fuzzer long.
 void stretchFirstWord(std::string& bytes, std::uint64_t seed) {
   std::size_t start = bytes.find_first_not_of(whiteSpace);
-  if (((seed >> 44) & 7) != 0 || start == std::string::npos) {
+  if (((seed >> 44) & 31) != 0 || start == std::string::npos) {
     return;
   }
   std::size_t past = static_cast<std::size_t>(calculator::longestExpression) + (seed >> 56);
