@@ -45,7 +45,8 @@ int holdDialogue(std::FILE* out) {
   for (;;) {
     CycleEnd end = runCycle(input, out, lead);
     if (end == CycleEnd::readFailed) {
-      // The prompt first, then why no answer follows it.
+      // The prompt's line ends first, then why no answer follows it.
+      std::fputc('\n', out);
       cli::finish(out, cli::statusTrouble);
       cli::reportReadError("-", input.readError);
       return cli::statusTrouble;
@@ -102,7 +103,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
-  console::startDialogue(input, out, programName());
+  console::startDialogue(input, out, programName(), cli::reportFileProblem);
   return holdDialogue(out);
 }
 

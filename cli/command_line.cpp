@@ -31,6 +31,17 @@ void writeMessage(const std::string& message) {
   }
 }
 
+// What follows the options: the operands. "--" alone is an option too,
+// which stops the dialogue: standard input is read.
+void takeOperands(int argc, char** argv, Arguments& arguments) {
+  if (argc > 1) {
+    arguments.dialogue = 0;
+  }
+  for (int i = optind; i < argc; ++i) {
+    arguments.expressions.push_back(argv[i]);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -101,10 +112,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
       return status;
     }
   }
-  for (int i = optind; i < argc; ++i) {
-    arguments.dialogue = 0;
-    arguments.expressions.push_back(argv[i]);
-  }
+  takeOperands(argc, argv, arguments);
   return statusGoOn;
 }
 
@@ -173,8 +181,12 @@ void reportReadError(const char* path, int error) {
   if (std::strcmp(path, "-") == 0) {
     report({"read error: ", std::strerror(error)});
   } else {
-    report({path, ": read error: ", std::strerror(error)});
+    report({quotedName(path), ": read error: ", std::strerror(error)});
   }
+}
+
+void reportFileProblem(const char* file, const char* reason) {
+  report({quotedName(file), ": ", reason});
 }
 
 LineWriter answers;
@@ -198,6 +210,18 @@ void endLine(std::size_t size) {
     std::fflush(answers.out);
   }
 }
+
+namespace {
+
+// Before a read that would wait: every answer made goes out first.
+void handOverAnswers() {
+  if (answers.out != nullptr) {
+    handOverLines();
+    std::fflush(answers.out);
+  }
+}
+
+}  // namespace
 
 void handOverLines() {
   if (answers.length > 0) {
@@ -225,12 +249,13 @@ int openInputFile(console::InputStream& in, const char* path) {
   if (std::strcmp(path, "-") != 0) {
     fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      report({path, ": ", std::strerror(errno)});
+      report({quotedName(path), ": ", std::strerror(errno)});
       return 0;
     }
   }
   console::attachInput(in, fd);
   in.tie = nullptr;
+  in.beforeWait = handOverAnswers;
   answers.inputIsTerminal = isatty(fd) == 1 ? 1 : 0;
   return 1;
 }
@@ -253,7 +278,7 @@ std::string placeText(const Place& place) {
   if (place.file == nullptr) {
     return "argument " + std::to_string(place.index) + ": ";
   }
-  return std::string(place.file) + ":" + std::to_string(place.index) + ": ";
+  return quotedName(place.file) + ":" + std::to_string(place.index) + ": ";
 }
 
 std::string shownText(std::string_view text, std::size_t longest) {
@@ -267,6 +292,93 @@ std::string shownText(std::string_view text, std::size_t longest) {
     shown += "...";
   }
   return shown;
+}
+
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// 1 for the bytes a name may hold and still need no quotes.
+int needsNoQuotes(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= 'a' && byte <= 'z') ||
+                 std::string_view("%+,-./@_]{}").find(static_cast<char>(byte)) !=
+                     std::string_view::npos
+             ? 1
+             : 0;
+}
+
+int isPrintable(unsigned char byte) {
+  return byte >= ' ' && byte <= '~' ? 1 : 0;
+}
+
+// How a byte that is no printable ASCII shows inside $'...'.
+void appendEscaped(std::string& to, unsigned char byte) {
+  static constexpr char letters[] = "abtnvfr";  // \a (7) to \r (13)
+  to += '\\';
+  if (byte >= '\a' && byte <= '\r') {
+    to += letters[byte - '\a'];
+    return;
+  }
+  to += static_cast<char>('0' + (byte >> 6));
+  to += static_cast<char>('0' + ((byte >> 3) & 7));
+  to += static_cast<char>('0' + (byte & 7));
+}
+
+// 1 when `name` needs no quotes at all.
+int isPlain(std::string_view name) {
+  if (name.empty() || name.front() == '#' || name.front() == '~') {
+    return 0;
+  }
+  for (char c : name) {
+    if (needsNoQuotes(static_cast<unsigned char>(c)) != 1) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// 1 when double quotes serve: a single quote is there, and besides it only
+// what needs no quotes, blanks, "#" and "~".
+int suitsDoubleQuotes(std::string_view name) {
+  if (name.find('\'') == std::string_view::npos) {
+    return 0;
+  }
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (needsNoQuotes(byte) != 1 && std::string_view("' #~").find(c) == std::string_view::npos) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::string quotedName(std::string_view name) {
+  if (isPlain(name) == 1) {
+    return std::string(name);
+  }
+  if (suitsDoubleQuotes(name) == 1) {
+    return "\"" + std::string(name) + "\"";
+  }
+  std::string quoted = "'";
+  int escaping = 0;  // 1 inside $'...'
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (isPrintable(byte) != 1) {
+      quoted += escaping == 1 ? "" : "'$'";
+      escaping = 1;
+      appendEscaped(quoted, byte);
+      continue;
+    }
+    quoted += escaping == 1 ? "''" : "";
+    escaping = 0;
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  quoted += "'";
+  return quoted;
 }
 
 }  // namespace cli

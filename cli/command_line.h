@@ -81,6 +81,19 @@ int outputFailed(std::FILE* out);
 // `error`.
 void reportReadError(const char* path, int error);
 
+// Reports "NAME: FILE: REASON" for a file of the dialogue's own (the line
+// editor's settings) that it cannot use.
+void reportFileProblem(const char* file, const char* reason);
+
+// `name` as a message shows a file's name, as GNU tools quote it: as it is
+// when it holds only letters, digits and "%+,-./@_]{}" (and no "#" or "~"
+// first); else in single quotes, a single quote as '\'', or in double
+// quotes when a single quote is all there is to quote; every byte that is
+// no printable ASCII (a line break, a control byte, UTF-8) as $'\n' or
+// $'\ooo' outside the quotes. So no name breaks a message's line or sends
+// a control byte to the terminal, and the shell reads the name back.
+std::string quotedName(std::string_view name);
+
 // Hands the gathered lines over, flushes `out` and returns `status`, or
 // statusTrouble when anything written to `out` or to standard error was lost.
 int finish(std::FILE* out, int status);
@@ -121,7 +134,7 @@ struct Place {
   std::uint64_t index;  // the line in `file`, or the argument's position
 };
 
-// "FILE:LINE: " or "argument N: ".
+// "FILE:LINE: " (the name quoted) or "argument N: ".
 std::string placeText(const Place& place);
 
 // The worse of two statuses.
@@ -131,7 +144,7 @@ inline int worse(int status, int other) {
 
 // Attaches `in` to `path` ("-" is standard input) and returns 1, or returns
 // 0 after reporting why it cannot be opened. At a terminal, answers are
-// handed over line by line.
+// handed over line by line; elsewhere, before every read that would wait.
 int openInputFile(console::InputStream& in, const char* path);
 
 // Closes what openInputFile opened (standard input stays open).

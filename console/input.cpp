@@ -1,5 +1,6 @@
 #include "console/input.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@ std::size_t readSome(InputStream& in, unsigned char* to, std::size_t size) {
     return 0;
   }
   return static_cast<std::size_t>(got);
+}
+
+// 1 when a read of `fd` would wait: nothing has come, and it has not ended.
+int wouldWait(int fd) {
+  pollfd watch = {fd, POLLIN, 0};
+  return poll(&watch, 1, 0) == 0 ? 1 : 0;
 }
 
 // Bytes a terminal would hand over now without waiting.
@@ -55,10 +62,15 @@ void refillInput(InputStream& in) {
   if (in.terminal < 0) {
     in.terminal = isatty(in.fd) == 1 ? 1 : 0;
   }
-  if (in.tie != nullptr) {
-    std::fflush(in.tie);
-  }
   in.position = 0;
+  if (in.tie != nullptr && std::fflush(in.tie) != 0) {
+    in.length = 0;
+    in.ended = 1;
+    return;
+  }
+  if (in.beforeWait != nullptr && in.terminal != 1 && wouldWait(in.fd) == 1) {
+    in.beforeWait();
+  }
   if (in.lineSource != nullptr) {
     in.length = in.lineSource(in);
   } else if (in.terminal == 1) {
@@ -79,6 +91,7 @@ void attachInput(InputStream& in, int fd) {
   in.position = 0;
   in.length = 0;
   in.lineSource = nullptr;
+  in.beforeWait = nullptr;
 }
 
 std::size_t handOverLine(InputStream& in, std::span<const unsigned char>& line) {

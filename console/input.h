@@ -12,8 +12,14 @@ namespace console {
 // for the next read.
 struct InputStream {
   int fd = 0;
-  // Flushed before every wait for input, so a prompt shows before the wait.
+  // Flushed before every wait for input, so a prompt shows before the wait;
+  // when that fails, the prompt asks nothing: the input ends unread, and
+  // the caller finds the failed write on the stream.
   std::FILE* tie = nullptr;
+  // Called before a read of a pipe or a file that would wait for its
+  // writer, so that every answer made shows first; a read that finds input
+  // waiting goes on without it, and output keeps going out a block at a time.
+  void (*beforeWait)() = nullptr;
   int terminal = -1;  // 1 or 0 once known
   int ended = 0;      // 1 after end of input or a failed read
   int readError = 0;  // errno of the read that failed, 0 when none did
@@ -25,7 +31,8 @@ struct InputStream {
   unsigned char buffer[16384];
 };
 
-// Makes `in` read descriptor `fd` from its start, forgetting all it held.
+// Makes `in` read descriptor `fd` from its start, forgetting all it held,
+// its line source and what it calls before a wait included.
 void attachInput(InputStream& in, int fd);
 
 // What readInputByte returns at the end of input.

@@ -1,14 +1,20 @@
 #include "console/line_editor.h"
 
+#include <fcntl.h>
 #include <histedit.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <string>
 
+#include "console/paste.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -21,6 +27,11 @@ struct LineEditor {
   EditLine* editLine = nullptr;
   History* history = nullptr;
   std::FILE* out = nullptr;
+  // What the library writes on its error stream, kept here: it says an
+  // unknown terminal type out loud, which an unknown TERM must not, and
+  // what it says of a broken settings file becomes one message of ours.
+  std::FILE* complaints = nullptr;
+  std::string complaintText;
   // What the editor shows before the typing: the screen line's text and the
   // prompt. Used for one line: a line read after it in the same cycle (when
   // the one before held only blanks) starts where the cursor stands.
@@ -29,6 +40,17 @@ struct LineEditor {
   // What is left of the last line read, handed over as the buffer has room.
   std::span<const unsigned char> pending;
   int readError = 0;
+  // Bytes read ahead to tell the start mark of a paste from a key that
+  // begins alike, to be read again as keys.
+  std::string readAhead;
+  // 1 when the line being read starts with the next line of the pasted
+  // text kept.
+  int pastedLineFirst = 0;
+  // The pasted line being handed over as typed, and whether a line end
+  // followed it in the paste.
+  std::string_view replay;
+  int replayLineEnd = 0;
+  int replaying = 0;
 };
 
 LineEditor editor;
@@ -37,32 +59,150 @@ char* promptText(EditLine*) {
   return editor.prompt.data();
 }
 
-// The editor's reading of one character: waits as the key reader does, so
-// that a stop and a resize are answered while it waits, and turns the bytes
-// of a character of the user's language into one.
-int readCharacter(EditLine* editLine, wchar_t* character) {
-  std::mbstate_t state{};
+// The library's mode for editing, made from the settings in force: it
+// derives its own from those it finds when it switches, so it is first
+// told to leave the mode it may still be in (after a stop), and finds the
+// settings in force on the terminal.
+int applyEditMode(int fd, const termios& inForce) {
+  el_set(editor.editLine, EL_PREP_TERM, 0);
+  if (tcsetattr(fd, TCSANOW, &inForce) != 0) {
+    return 0;
+  }
+  return el_set(editor.editLine, EL_PREP_TERM, 1) == 0 ? 1 : 0;
+}
+
+// A read of one byte of standard input; 0 at its end, -1 on failure.
+int readInputByte(char& byte) {
+  for (;;) {
+    ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got >= 0) {
+      return static_cast<int>(got);
+    }
+    if (errno != EINTR) {
+      editor.readError = errno;
+      return -1;
+    }
+  }
+}
+
+// Waits for the next byte as the key reader does: back from a stop it
+// takes the terminal again, in the foreground, and draws the line again; a
+// resize is answered while it waits. 1 with a byte, else as readInputByte.
+int awaitInputByte(EditLine* editLine, char& byte) {
   for (;;) {
     if (takeResumed() == 1) {
+      if (enterReadMode(STDIN_FILENO, applyEditMode, 1) != 1) {
+        editor.readError = EIO;
+        return -1;
+      }
       el_set(editLine, EL_REFRESH);
     }
     if (takeResized() == 1) {
       el_resize(editLine);
     }
-    if (waitForInput(STDIN_FILENO) != 1) {
-      continue;
+    if (waitForInput(STDIN_FILENO) == 1) {
+      return readInputByte(byte);
     }
+  }
+}
+
+// The next byte of what is typed: those read ahead first.
+int nextByte(EditLine* editLine, char& byte) {
+  if (!editor.readAhead.empty()) {
+    byte = editor.readAhead.front();
+    editor.readAhead.erase(0, 1);
+    return 1;
+  }
+  return awaitInputByte(editLine, byte);
+}
+
+// How long to wait for the rest of the start mark of a paste; a terminal
+// sends it in one go, so this only matters for a lone Escape.
+constexpr int restOfMarkWaitMs = 30;
+
+// 1 when the Escape just read starts the start mark of a paste, all of
+// which is read then; else what was read after it waits to be read again.
+int isPasteStart() {
+  std::string_view start = pasteSwitches().start;
+  if (start.empty() || start.front() != '\x1b') {
+    return 0;
+  }
+  for (std::size_t matched = 1; matched < start.size(); ++matched) {
+    pollfd watch = {STDIN_FILENO, POLLIN, 0};
     char byte = 0;
-    ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got == 0) {
+    if (poll(&watch, 1, restOfMarkWaitMs) != 1 || readInputByte(byte) != 1) {
       return 0;
     }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      editor.readError = errno;
-      return -1;
+    editor.readAhead.push_back(byte);
+    if (byte != start[matched]) {
+      return 0;
+    }
+  }
+  editor.readAhead.clear();
+  return 1;
+}
+
+// Starts handing over the next line of the pasted text kept, as if typed.
+void replayPastedLine() {
+  int lineEnded = 0;
+  editor.replay = takePastedLine(lineEnded);
+  editor.replayLineEnd = lineEnded;
+  editor.replaying = 1;
+}
+
+// The next byte of a pasted line, as the editor is to take it: a control
+// byte is no text and must not act as a key, so it comes as "?" (a tab as
+// a blank); the line end comes as Enter. 0 when the line is handed over.
+int nextPastedByte(char& byte) {
+  if (editor.replay.empty()) {
+    editor.replaying = 0;
+    byte = '\n';
+    return editor.replayLineEnd;
+  }
+  byte = editor.replay.front();
+  editor.replay.remove_prefix(1);
+  unsigned char code = static_cast<unsigned char>(byte);
+  if (code < ' ' || code == 0x7f) {
+    byte = code == '\t' ? ' ' : '?';
+  }
+  return 1;
+}
+
+// The next byte for the editor: of the pasted line being handed over,
+// else of what is typed, where the start mark of a paste begins the
+// handing over of its first line.
+int nextEditorByte(EditLine* editLine, char& byte) {
+  for (;;) {
+    if (editor.replaying == 1 && nextPastedByte(byte) == 1) {
+      return 1;
+    }
+    int readBefore = editor.readAhead.empty() ? 0 : 1;
+    int got = nextByte(editLine, byte);
+    if (got != 1 || byte != '\x1b' || readBefore == 1 || isPasteStart() != 1) {
+      return got;
+    }
+    if (readPaste(STDIN_FILENO) != 1) {
+      return 0;
+    }
+    replayPastedLine();
+  }
+}
+
+// The editor's reading of one character: the line pasted ahead first, when
+// the line starts with one; a paste is handed over as typed text, never as
+// keys, whatever the keymap; the bytes of a character of the user's
+// language come as one.
+int readCharacter(EditLine* editLine, wchar_t* character) {
+  if (editor.pastedLineFirst == 1) {
+    editor.pastedLineFirst = 0;
+    replayPastedLine();
+  }
+  std::mbstate_t state{};
+  for (;;) {
+    char byte = 0;
+    int got = nextEditorByte(editLine, byte);
+    if (got != 1) {
+      return got;
     }
     wchar_t wide = 0;
     std::size_t used = std::mbrtowc(&wide, &byte, 1, &state);
@@ -78,6 +218,12 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
   }
 }
 
+// Bound to the keys the editor has no use for, so that no byte of what
+// they send enters the line.
+unsigned char ignoreKey(EditLine*, int) {
+  return CC_NORM;
+}
+
 void remember(const char* line, int count) {
   std::string_view text(line, static_cast<std::size_t>(count));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
@@ -90,30 +236,28 @@ void remember(const char* line, int count) {
   history(editor.history, &event, H_ENTER, std::string(text).c_str());
 }
 
+// Reads one line with the editor, which has the terminal meanwhile.
+const char* readWithEditor(int& count) {
+  editor.pastedLineFirst = pastedText().empty() ? 0 : 1;
+  if (enterReadMode(STDIN_FILENO, applyEditMode, 1) != 1) {
+    count = -1;
+    editor.readError = EIO;
+    return nullptr;
+  }
+  const char* line = el_gets(editor.editLine, &count);
+  leaveReadMode();
+  editor.replaying = 0;
+  return line;
+}
+
 std::size_t readEditedLine(InputStream& in) {
   if (editor.pending.empty()) {
     if (editor.leadShown == 1) {
       // Back to the start of the screen line, which the editor draws whole.
       std::fputc('\r', editor.out);
     }
-    // Quiet before the editor draws its prompt, which it does before it
-    // takes the terminal: a key pressed at once would otherwise be echoed
-    // by the terminal and then drawn again by the editor. The settings are
-    // put back once the line is read.
-    termios found;
-    int haveSettings = tcgetattr(STDIN_FILENO, &found) == 0 ? 1 : 0;
-    if (haveSettings == 1) {
-      termios quiet = found;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-      quiet.c_cc[VMIN] = 1;
-      quiet.c_cc[VTIME] = 0;
-      tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
     int count = 0;
-    const char* line = el_gets(editor.editLine, &count);
-    if (haveSettings == 1) {
-      tcsetattr(STDIN_FILENO, TCSANOW, &found);
-    }
+    const char* line = readWithEditor(count);
     editor.prompt.clear();
     editor.leadShown = 0;
     if (line == nullptr || count <= 0) {
@@ -135,16 +279,112 @@ int isConsole(int fd) {
   return consoleDescriptor() >= 0 && isatty(fd) == 1 && tcgetpgrp(fd) != -1 ? 1 : 0;
 }
 
-}  // namespace
+void bind(const std::string& keys, const char* command) {
+  el_set(editor.editLine, EL_BIND, keys.c_str(), command, nullptr);
+}
 
-int startLineEditor(InputStream& in, std::FILE* out, const char* program) {
-  if (out != stdout || in.fd != STDIN_FILENO || isConsole(STDIN_FILENO) != 1 ||
-      isConsole(STDOUT_FILENO) != 1) {
-    return 0;
+// The keys the library does not know, which would otherwise leave the
+// tail of their escape sequence in the line: with Shift, Alt or Ctrl
+// (modifier 2 to 8), the arrows, Home, End and F1 to F4 as "ESC [ 1 ; m X";
+// Insert, Delete, PageUp, PageDown and F5 to F12 as "ESC [ n ~" and
+// "ESC [ n ; m ~"; F1 to F4 as "ESC O P" to "ESC O S" and older forms.
+void bindUnusedKeys() {
+  for (char modifier = '2'; modifier <= '8'; ++modifier) {
+    for (char key : std::string_view("ABCDHFPQRS")) {
+      bind(std::string("\033[1;") + modifier + key, "ignore-key");
+    }
   }
-  // The user's characters, so that what the editor shows is what was typed.
-  std::setlocale(LC_CTYPE, "");
-  editor.editLine = el_init(program, stdin, stdout, stderr);
+  for (const char* number : {"2", "3", "5", "6", "11", "12", "13", "14", "15", "17", "18", "19",
+                             "20", "21", "23", "24"}) {
+    if (std::strcmp(number, "3") != 0) {
+      bind(std::string("\033[") + number + "~", "ignore-key");
+    }
+    for (char modifier = '2'; modifier <= '8'; ++modifier) {
+      bind(std::string("\033[") + number + ";" + modifier + "~", "ignore-key");
+    }
+  }
+  for (const char* key : {"\033OP", "\033OQ", "\033OR", "\033OS", "\033[[A", "\033[[B", "\033[[C",
+                          "\033[[D", "\033[[E"}) {
+    bind(key, "ignore-key");
+  }
+}
+
+// The bindings of ours, over the library's own.
+void bindKeys() {
+  // As in a shell: Ctrl-U and Ctrl-W delete back to the line's start and
+  // over the word before the cursor; Home, End and Delete as most
+  // terminals send them; Ctrl-Left and Ctrl-Right move by words.
+  bindUnusedKeys();
+  bind("^U", "vi-kill-line-prev");
+  bind("^W", "ed-delete-prev-word");
+  for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) {
+    bind(home, "ed-move-to-beg");
+  }
+  for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) {
+    bind(end, "ed-move-to-end");
+  }
+  bind("\033[3~", "ed-delete-next-char");
+  bind("\033[1;5D", "ed-prev-word");
+  bind("\033[1;5C", "em-next-word");
+}
+
+ssize_t keepComplaint(void*, const char* bytes, std::size_t size) {
+  editor.complaintText.append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+// The user's settings file as the library finds it: $EDITRC, else
+// ~/.editrc; empty when neither can be named.
+std::string settingsPath() {
+  const char* named = std::getenv("EDITRC");
+  if (named != nullptr && named[0] != '\0') {
+    return named;
+  }
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] != '\0' ? std::string(home) + "/.editrc" : std::string();
+}
+
+// Reads the user's settings (lines for all programs, and those that start
+// with the program's name); a missing file is no settings, a file that
+// cannot be used is said once, and the editor goes on without the rest.
+void readSettings(FileComplaint complain) {
+  std::string path = settingsPath();
+  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
+      complain(path.c_str(), std::strerror(errno));
+    }
+    return;
+  }
+  close(fd);
+  editor.complaintText.clear();
+  // A command the library does not know stops the reading, silently; one
+  // it knows but cannot take says why and the reading goes on.
+  int stopped = el_source(editor.editLine, path.c_str()) == -1 ? 1 : 0;
+  std::fflush(editor.complaints);
+  std::string reason = editor.complaintText.substr(0, editor.complaintText.find('\n'));
+  if (!reason.empty()) {
+    complain(path.c_str(), reason.c_str());
+  } else if (stopped == 1) {
+    complain(path.c_str(), "a command the line editor does not know");
+  }
+}
+
+// The library's mode of its own applies nothing here: el_init sets the
+// terminal by itself, and is let do so between enterReadMode and
+// leaveReadMode, which put the settings in force back.
+int applyNothing(int, const termios&) {
+  return 1;
+}
+
+// The library with our bindings and the user's settings; 0 when it
+// cannot be made.
+int makeEditor(const char* program, FileComplaint complain) {
+  cookie_io_functions_t keep = {};
+  keep.write = keepComplaint;
+  editor.complaints = fopencookie(nullptr, "w", keep);
+  editor.editLine =
+      el_init(program, stdin, stdout, editor.complaints != nullptr ? editor.complaints : stderr);
   editor.history = history_init();
   if (editor.editLine == nullptr || editor.history == nullptr) {
     return 0;
@@ -156,28 +396,51 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program) {
   el_set(editor.editLine, EL_PROMPT, promptText);
   el_set(editor.editLine, EL_HIST, history, editor.history);
   el_set(editor.editLine, EL_GETCFN, readCharacter);
-  // As in a shell: Ctrl-U and Ctrl-W delete back to the line's start and
-  // over the word before the cursor; Home, End and Delete as most
-  // terminals send them.
-  el_set(editor.editLine, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
-  el_set(editor.editLine, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
-  for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) {
-    el_set(editor.editLine, EL_BIND, home, "ed-move-to-beg", nullptr);
+  el_set(editor.editLine, EL_ADDFN, "ignore-key", "do nothing", ignoreKey);
+  // The library's mode for editing forces the terminal's signals on; the
+  // user's choice holds instead. Its mode for running commands forces
+  // flags of its own; it is in force only for an instant here, and with
+  // no flags forced it follows the user's settings exactly, which is how
+  // it sees that they have changed.
+  const char* followSignals[] = {"setty", "-d", "isig", nullptr};
+  el_parse(editor.editLine, static_cast<int>(std::size(followSignals) - 1), followSignals);
+  const char* followAll[] = {"setty",  "-x",     "icrnl",   "inlcr",  "igncr", "opost",   "onlcr",
+                             "onlret", "isig",   "icanon",  "echo",   "echoe", "echoctl", "iexten",
+                             "noflsh", "echonl", "extproc", "flusho", nullptr};
+  el_parse(editor.editLine, static_cast<int>(std::size(followAll) - 1), followAll);
+  acceptPastes();
+  bindKeys();
+  readSettings(complain);
+  return 1;
+}
+
+}  // namespace
+
+int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileComplaint complain) {
+  if (out != stdout || in.fd != STDIN_FILENO || isConsole(STDIN_FILENO) != 1 ||
+      isConsole(STDOUT_FILENO) != 1) {
+    return 0;
   }
-  for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) {
-    el_set(editor.editLine, EL_BIND, end, "ed-move-to-end", nullptr);
+  // The user's characters, so that what the editor shows is what was typed.
+  std::setlocale(LC_CTYPE, "");
+  if (enterReadMode(STDIN_FILENO, applyNothing, 0) != 1) {
+    return 0;
   }
-  el_set(editor.editLine, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+  int made = makeEditor(program, complain);
+  leaveReadMode();
+  if (made != 1) {
+    return 0;
+  }
   editor.out = out;
   in.lineSource = readEditedLine;
   return 1;
 }
 
-void startDialogue(InputStream& in, std::FILE* out, const char* program) {
+void startDialogue(InputStream& in, std::FILE* out, const char* program, FileComplaint complain) {
   attachInput(in, STDIN_FILENO);
   in.tie = out;
   guardTerminal();
-  startLineEditor(in, out, program);
+  startLineEditor(in, out, program, complain);
 }
 
 void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::string_view prompt,

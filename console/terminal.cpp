@@ -2,26 +2,48 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <string_view>
+
+#include "console/paste.h"
 
 namespace console {
 namespace {
 
 int consoleFd = -2;  // not opened yet
-termios foundSettings;
+// The user's settings, read afresh by every read as it takes the console
+// and after every stop: what the console is put back to, and nothing else.
+termios inForce;
+// 1 while a read has the console in its own mode: then, and only then, an
+// ending or a stop must put inForce back.
+volatile std::sig_atomic_t readModeOn = 0;
+// 1 while bracketed paste is on, which must be switched off likewise.
+volatile std::sig_atomic_t pasteOn = 0;
 volatile std::sig_atomic_t resumed = 0;
-volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+
+// Puts inForce back and bracketed paste off, from a handler or not.
+void restoreInForce() {
+  if (pasteOn == 1) {
+    std::string_view off = pasteSwitches().off;
+    ssize_t written = write(consoleFd, off.data(), off.size());
+    static_cast<void>(written);  // nothing better to do in a dying program
+    pasteOn = 0;
+  }
+  if (readModeOn == 1) {
+    tcsetattr(consoleFd, TCSANOW, &inForce);
+    readModeOn = 0;
+  }
+}
 
 // Puts the terminal back and dies of the same signal, as if it had never
 // been caught: SA_RESETHAND has made the default action current, and the
 // signal raised here is delivered as soon as the handler returns.
 void restoreAndDie(int signal) {
-  tcsetattr(consoleFd, TCSANOW, &foundSettings);
+  restoreInForce();
   raise(signal);
 }
 
@@ -34,41 +56,32 @@ void installHandler(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-// Stops with the terminal as it was found, and puts back on continuing the
-// mode that was in force: key mode or the line editor's. Before `fg` the
-// shell owns the terminal, and after it the program must read as before.
+// Stops with the settings in force, touching nothing on continuing: the
+// program may be continued in the background (`bg`), where the terminal is
+// the shell's. The read that waits takes the console again once it is in
+// the foreground, from the settings in force then (the user may have
+// changed them meanwhile).
 void suspend(int) {
   int savedErrno = errno;
-  termios inForce;
-  int haveMode = tcgetattr(consoleFd, &inForce) == 0 ? 1 : 0;
-  tcsetattr(consoleFd, TCSANOW, &foundSettings);
-
+  restoreInForce();
   std::signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   // Stopped here until SIGCONT; with no shell to continue it (an orphaned
-  // process group) the system does not stop it at all.
+  // process group) the system does not stop it at all, and the read takes
+  // the console again all the same.
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   installHandler(SIGTSTP, suspend, 0);
-
-  if (haveMode == 1) {
-    // Resumed in the background, this waits (SIGTTOU) for the foreground.
-    tcsetattr(consoleFd, TCSANOW, &inForce);
-  }
-  if (continued == 1) {
-    resumed = 1;
-  }
+  resumed = 1;
   errno = savedErrno;
 }
 
-// Tells a stop that ended from one that never happened. SIGCONT is not
-// blocked while suspend runs, so this comes in as soon as it is sent.
+// A stop that was not ours (SIGTTOU, SIGSTOP) ends here too.
 void noteContinue(int) {
-  continued = 1;
+  resumed = 1;
 }
 
 void noteResize(int) {
@@ -100,6 +113,20 @@ int wasIgnored(int signal) {
   return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN ? 1 : 0;
 }
 
+// Holds SIGTSTP back while the settings in force and the mode change
+// together, so that a stop never finds one without the other.
+void holdStops(int how) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(how, &stop, nullptr);
+}
+
+// Waits a little, for a foreground that a stop cannot wait for.
+void pause100ms() {
+  poll(nullptr, 0, 100);
+}
+
 }  // namespace
 
 int consoleDescriptor() {
@@ -110,8 +137,7 @@ int consoleDescriptor() {
 }
 
 int guardTerminal() {
-  int fd = consoleDescriptor();
-  if (fd < 0 || tcgetattr(fd, &foundSettings) != 0) {
+  if (consoleDescriptor() < 0) {
     return 0;
   }
   // Up to the last real-time signal; those the C library keeps for itself
@@ -129,6 +155,66 @@ int guardTerminal() {
   return 1;
 }
 
+int awaitForeground(int fd) {
+  for (;;) {
+    pid_t foreground = tcgetpgrp(fd);
+    if (foreground < 0 || foreground == getpgrp()) {
+      return 1;  // in the foreground, or a terminal without job control
+    }
+    // Asked from the background, tcdrain has the terminal stop the process
+    // group (SIGTTOU), exactly as a read would, until `fg` continues it; it
+    // fails for a process group no shell will continue.
+    if (tcdrain(fd) != 0 && errno != EINTR) {
+      return 0;
+    }
+    // SIGTTOU ignored or held by whoever started the program: nothing stops
+    // it, so it looks again a little later.
+    if (tcgetpgrp(fd) != getpgrp()) {
+      pause100ms();
+    }
+  }
+}
+
+int enterReadMode(int fd, ApplyMode apply, int paste) {
+  if (awaitForeground(fd) != 1) {
+    return 0;
+  }
+  holdStops(SIG_BLOCK);
+  // Still in the read's mode after a stop that was not ours (SIGSTOP),
+  // which put nothing back: back to the settings in force first, so that
+  // the mode is never taken for them.
+  restoreInForce();
+  int taken = tcgetattr(fd, &inForce) == 0 ? 1 : 0;
+  if (taken == 1) {
+    readModeOn = 1;
+    if (apply(fd, inForce) != 1) {
+      tcsetattr(fd, TCSANOW, &inForce);
+      readModeOn = 0;
+      taken = 0;
+    }
+  }
+  if (taken == 1 && paste == 1 && !pasteSwitches().on.empty()) {
+    std::string_view on = pasteSwitches().on;
+    pasteOn = 1;
+    if (write(fd, on.data(), on.size()) != static_cast<ssize_t>(on.size())) {
+      pasteOn = 0;
+    }
+  }
+  resumed = 0;
+  holdStops(SIG_UNBLOCK);
+  return taken;
+}
+
+void leaveReadMode() {
+  holdStops(SIG_BLOCK);
+  restoreInForce();
+  holdStops(SIG_UNBLOCK);
+}
+
+const termios& settingsInForce() {
+  return inForce;
+}
+
 int takeResumed() {
   if (resumed == 0) {
     return 0;
@@ -143,6 +229,15 @@ int takeResized() {
   }
   resized = 0;
   return 1;
+}
+
+int readTerminalByte(int fd) {
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? byte : -1;
 }
 
 int waitForInput(int fd) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 namespace console {
 
 // The console: the terminal the program was started from, opened once, or
@@ -7,19 +9,48 @@ namespace console {
 // pipe or a file.
 int consoleDescriptor();
 
-// Remembers the console's settings as the dialogue finds them and, from now
-// on, makes every signal that would end the program put them back before it
-// dies of it; a signal ignored at start stays ignored. SIGTSTP (Ctrl-Z or
-// from outside) puts them back while the program is stopped and brings the
-// mode in force back once it runs again. Returns 1 with a console, else 0.
+// From now on makes every signal that would end the program put the
+// console's settings back before it dies of it, when a read has the console
+// in a mode of its own; a signal ignored at start stays ignored. SIGTSTP
+// (Ctrl-Z or from outside) puts them back, stops, and leaves the terminal
+// alone on continuing: the read that was waiting takes it again (see
+// takeResumed). Returns 1 with a console, else 0.
 int guardTerminal();
 
-// 1 once when the program has come back from a stop since the last call:
-// the question or prompt it waits at is to be shown again.
+// Waits, stopped by the terminal as any background reader is, until the
+// program's process group is in the console's foreground. Returns 0 when it
+// never can be: a hang-up, or a process group that no shell will continue.
+int awaitForeground(int fd);
+
+// How a read puts the console, given the settings in force, into its own
+// mode; 0 when it cannot.
+using ApplyMode = int (*)(int fd, const termios& inForce);
+
+// Takes the console `fd` for a read: waits for the foreground, reads the
+// settings in force (the user's, which are never changed for good), lets
+// `apply` set the read's mode from them, and switches bracketed paste on
+// when `paste` is 1 and the terminal knows it. Until leaveReadMode, an
+// ending signal or a stop puts the settings in force back first. Returns 0,
+// with the console as it was, when it cannot be taken.
+int enterReadMode(int fd, ApplyMode apply, int paste);
+
+// Puts the settings in force back exactly, and bracketed paste off.
+void leaveReadMode();
+
+// The settings in force at the last enterReadMode.
+const termios& settingsInForce();
+
+// 1 once when the program has come back from a stop since the last call
+// (or since enterReadMode): the read that waits is to take the console
+// again, and to show its question or prompt again.
 int takeResumed();
 
 // 1 once when the console window has changed its size since the last call.
 int takeResized();
+
+// Reads one byte of the terminal `fd`; -1 at its end or on failure (errno
+// says which), retrying only on EINTR.
+int readTerminalByte(int fd);
 
 // Waits until a read of `fd` would not block, and returns 1; or returns 0
 // when a signal was handled meanwhile (a stop and continue, a resize), so

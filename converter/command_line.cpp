@@ -71,26 +71,6 @@ int answerLine(char mode, Error lineError, std::size_t length, const cli::Place&
   return 1;
 }
 
-// Converts every line of `in`, named `file` in messages; returns a status.
-int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
-  int status = cli::statusAnswered;
-  Error lineError = Error::none;
-  std::size_t length = 0;
-  for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
-    if (answerLine(mode, lineError, length, {file, line}, out) != 1) {
-      status = cli::statusSomeFailed;
-    }
-    if (cli::outputFailed(out) == 1) {
-      return cli::statusTrouble;
-    }
-  }
-  if (in.readError != 0) {
-    cli::reportReadError(file, in.readError);
-    return cli::statusTrouble;
-  }
-  return status;
-}
-
 // Standard input, or a file.
 console::InputStream input;
 
@@ -106,6 +86,25 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
       });
   if (status == cli::statusGoOn && line.arguments.dialogue == 0 && line.mode == '\0') {
     return cli::usageError("no mode given (-m MODE)");
+  }
+  return status;
+}
+
+int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
+  int status = cli::statusAnswered;
+  Error lineError = Error::none;
+  std::size_t length = 0;
+  for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
+    if (answerLine(mode, lineError, length, {file, line}, out) != 1) {
+      status = cli::statusSomeFailed;
+    }
+    if (cli::outputFailed(out) == 1) {
+      return cli::statusTrouble;
+    }
+  }
+  if (in.readError != 0) {
+    cli::reportReadError(file, in.readError);
+    return cli::statusTrouble;
   }
   return status;
 }
@@ -138,10 +137,10 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
-  console::startDialogue(input, out, "transcriber");
+  console::startDialogue(input, out, "transcriber", cli::reportFileProblem);
   int status = cli::finish(out, runConverter(input, out));
   if (input.readError != 0) {
-    // The prompt first, then why nothing follows it.
+    // The prompt's line first, then why nothing follows it.
     cli::reportReadError("-", input.readError);
   }
   return status;

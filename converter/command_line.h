@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "console/input.h"
 
 namespace converter {
 
@@ -19,6 +20,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& line);
 // Converts each expression, then each line of the files, on `out`; with a
 // mode but neither, the lines of standard input. Returns a cli status.
 int runScript(const CommandLine& line, std::FILE* out);
+
+// Converts every line of `in` in `mode`, the results to `out`, the reasons
+// to the messages with `file` (the name they give the input) and the
+// line's number. Returns a cli status.
+int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out);
 
 // The dialogue on the console. Returns a cli status: trouble when standard
 // input cannot be read or `out` written.

@@ -279,6 +279,7 @@ int runConverter(console::InputStream& in, std::FILE* out) {
   console::showPrompt(in, out, {}, expressionPrompt + 1, 1);
   Error lineError = readExpressionLine(in);
   if (in.readError != 0) {
+    std::fputc('\n', out);  // the prompt's line ends before the message
     return cli::statusTrouble;
   }
   std::fwrite(menu.data(), 1, menuLength, out);

@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, EditingTest,
                               "4\r",
                               "4", "4"},
                              {"CtrlW", "5*5 77\x17\r", "55*", "25"},
+                             // By words, as in a shell: to the start of the
+                             // word before, to the end of the word after.
+                             {"CtrlLeft", "23+45\x1b[1;5D1\r", "23145+", "168"},
+                             {"CtrlRight", "23+45\x01\x1b[1;5C0\r", "23045+", "275"},
                          }),
                          [](const testing::TestParamInfo<EditCase>& testInfo) {
                            return testInfo.param.name;

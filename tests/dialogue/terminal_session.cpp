@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace dialogue {
 namespace {
@@ -36,6 +38,31 @@ bool readAvailable(int fd, std::string& into, int timeoutMs) {
   }
   into.append(chunk, static_cast<std::size_t>(got));
   return true;
+}
+
+// The switches of bracketed paste, which a terminal shows as nothing.
+constexpr std::string_view pasteOn = "\x1b[?2004h";
+constexpr std::string_view pasteOff = "\x1b[?2004l";
+
+// Reads what the terminal has within `timeoutMs` into the session: the
+// switches of bracketed paste go to their log, the rest to the output.
+bool readOutput(Session& session, int timeoutMs) {
+  std::size_t from = session.output.size();
+  if (!readAvailable(session.master, session.output, timeoutMs)) {
+    return false;
+  }
+  // A switch may have come in two reads: look a little before the new bytes.
+  std::size_t at = from >= pasteOn.size() ? from - pasteOn.size() : 0;
+  for (;;) {
+    std::size_t on = session.output.find(pasteOn, at);
+    std::size_t off = session.output.find(pasteOff, at);
+    at = std::min(on, off);
+    if (at == std::string::npos) {
+      return true;
+    }
+    session.pasteLog += at == on ? '+' : '-';
+    session.output.erase(at, pasteOn.size());
+  }
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -126,6 +153,12 @@ Session start(const Launch& launch) {
   if (openpty(&session.master, &session.slave, nullptr, nullptr, &size) != 0) {
     return session;
   }
+  if (launch.settings) {
+    termios chosen{};
+    tcgetattr(session.slave, &chosen);
+    launch.settings(chosen);
+    tcsetattr(session.slave, TCSANOW, &chosen);
+  }
   tcgetattr(session.slave, &session.before);
 
   int input = pipeInput(launch, session.writer);
@@ -156,7 +189,7 @@ Session start(const Launch& launch) {
   writeAll(session.master, launch.typeAhead);
   // Let the line discipline take the typed bytes before the program runs.
   if (!launch.typeAhead.empty()) {
-    while (readAvailable(session.master, session.output, 100)) {
+    while (readOutput(session, 100)) {
     }
   }
   close(gate[1]);
@@ -171,7 +204,7 @@ bool waitUntil(Session& session, const std::function<bool(const std::string&)>& 
     if (left == 0) {
       return false;
     }
-    readAvailable(session.master, session.output, left);
+    readOutput(session, left);
   }
   session.awaited = session.output.size();
   return true;
@@ -201,9 +234,9 @@ bool waitForEnd(Session& session, int timeoutMs) {
     if (millisecondsLeft(deadline) == 0) {
       return false;
     }
-    readAvailable(session.master, session.output, 10);
+    readOutput(session, 10);
   }
-  while (readAvailable(session.master, session.output, 50)) {
+  while (readOutput(session, 50)) {
   }
   return true;
 }
@@ -237,7 +270,9 @@ termios currentSettings(const Session& session) {
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+         a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 int unreadBytes(Session& session) {

@@ -35,6 +35,9 @@ struct Launch {
   std::optional<GeneratedInput> generatedInput;
   // Given to the program after its name.
   std::vector<std::string> arguments = {};
+  // Changes the terminal's settings before the program starts, as the
+  // user's `stty` would.
+  std::function<void(termios&)> settings = {};
 };
 
 struct Session {
@@ -44,7 +47,10 @@ struct Session {
   // left unread on it once the program has ended.
   int slave = -1;
   termios before{};
-  std::string output;       // all the terminal showed: the program's bytes and the echo
+  std::string output;  // all the terminal showed: the program's bytes and the echo
+  // The switches of bracketed paste, in the order they came: "+" for on,
+  // "-" for off. A terminal shows them as nothing, so they are not output.
+  std::string pasteLog;
   std::size_t awaited = 0;  // output up to here has been waited for already
   pid_t writer = -1;        // the process feeding a piped standard input
   int status = 0;
@@ -79,6 +85,8 @@ void hangUp(Session& session);
 // The terminal's settings now.
 termios currentSettings(const Session& session);
 
+// The whole of two settings alike: every flag, every control character,
+// the line discipline and both speeds.
 bool sameSettings(const termios& a, const termios& b);
 
 // Bytes typed on the terminal that nobody read; only once the program ended.

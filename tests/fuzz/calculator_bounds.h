@@ -16,8 +16,18 @@ inline void checkCycleBounds() {
   FUZZ_CHECK(cycle.tokenCount >= 0 && cycle.tokenCount <= calculator::slotCount);
   FUZZ_CHECK(cycle.digitCount >= 0 && cycle.digitCount <= calculator::longestNumber);
   FUZZ_CHECK(cycle.postfixCount >= 0 && cycle.postfixCount <= calculator::slotCount);
+  // A loop rather than memchr, which the sanitizer would intercept at a
+  // cost for each of the hundred slots after every word.
+  auto terminated = [](const char* slot) {
+    for (int at = 0; at < calculator::slotSize; ++at) {
+      if (slot[at] == '\0') {
+        return true;
+      }
+    }
+    return false;
+  };
   for (int i = 0; i < calculator::slotCount; ++i) {
-    FUZZ_CHECK(std::memchr(cycle.tokenTable.slot[i], '\0', calculator::slotSize) != nullptr);
-    FUZZ_CHECK(std::memchr(cycle.postfixTable.slot[i], '\0', calculator::slotSize) != nullptr);
+    FUZZ_CHECK(terminated(cycle.tokenTable.slot[i]));
+    FUZZ_CHECK(terminated(cycle.postfixTable.slot[i]));
   }
 }

@@ -1,5 +1,5 @@
 // The calculator reading a file, as `reckoner -f FILE` does: the bytes come
-// through a pipe, a piece at a time, and answerStream answers every word.
+// a piece at a time, as through a pipe, and answerStream answers every word.
 // The same bytes split into words here, each word taken on its own with the
 // line it stands on, must give the same answer lines, the same messages,
 // in the same order between them, and the same status. Every word starts
@@ -39,6 +39,39 @@ constexpr char fileName[] = "words";
 
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
 constexpr std::string_view whiteSpace = " \t\n\v\f\r";
+
+// Many words prove no more than a few, each answered as the others are,
+// and time spent on the thousandth is time not spent on a new input. A
+// long word is cheap (its bytes past the limit are only counted), so the
+// size of an input is left free, for words over the limit.
+constexpr std::size_t mostWords = 8;
+
+std::size_t countWords(std::string_view bytes) {
+  std::size_t words = 0;
+  int inWord = 0;
+  for (char c : bytes) {
+    int blank = c == ' ' || (c >= '\t' && c <= '\r') ? 1 : 0;
+    words += static_cast<std::size_t>(inWord == 0 && blank == 0);
+    inWord = 1 - blank;
+  }
+  return words;
+}
+
+// Long words are for the tokenizer's own target; here a word matters only
+// below or past the expression's limit, and one past it is made below.
+constexpr std::size_t longestInput = 1024;
+
+// Now and then stretches the first word past the expression's limit, by
+// repeating its first byte: the reading of an overlong word costs little,
+// where growing one byte by byte would take the fuzzer long.
+void stretchFirstWord(std::string& bytes, std::uint64_t seed) {
+  std::size_t start = bytes.find_first_not_of(whiteSpace);
+  if (((seed >> 44) & 31) != 0 || start == std::string::npos) {
+    return;
+  }
+  std::size_t past = static_cast<std::size_t>(calculator::longestExpression) + (seed >> 56);
+  bytes.insert(start, past, bytes[start]);
+}
 
 // A word just taken: its first bytes kept, up to the limit, the rest noted
 // as lost, and every table byte and counter back at 0.
@@ -108,7 +141,7 @@ int answerEditedLines(const std::string& bytes, int showPostfix, std::FILE* out)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > longestFuzzInput) {
+  if (size > longestInput || countWords({reinterpret_cast<const char*>(data), size}) > mostWords) {
     return -1;
   }
   cli::programName = calculator::programName();
@@ -117,15 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // With and without the postfix forms (-p), taken from the seed so that the
   // fuzzer meets both.
   int showPostfix = static_cast<int>((seed >> 32) & 1);
+  stretchFirstWord(bytes, seed);
 
 #ifdef FUZZ_EDITED_LINES
-  // Now and then the whole text over again, to make lines longer than the
-  // buffer the editor's lines go through.
-  if (((seed >> 40) & 3) == 0 && !bytes.empty()) {
-    std::string once = bytes;
-    while (bytes.size() < 17000) {
-      bytes += once;
-    }
+  // Now and then the text comes after so many blanks that its first line
+  // is longer than the buffer the editor's lines go through, and one of its
+  // first words straddles the buffer's end: blanks cost little to skip.
+  if (((seed >> 40) & 63) == 0 && !bytes.empty()) {
+    std::size_t room = sizeof(console::InputStream::buffer);
+    std::size_t into =
+        static_cast<std::size_t>(seed >> 48) % std::min<std::size_t>(bytes.size(), 64);
+    bytes.insert(0, room - 1 - into, ' ');
   }
   ScriptRun read =
       runScripted(0, [&](std::FILE* out) { return answerEditedLines(bytes, showPostfix, out); });

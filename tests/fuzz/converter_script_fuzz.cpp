@@ -1,6 +1,7 @@
 // The converter reading a file, as `transcriber -m MODE -f FILE` does: the
 // first byte picks the mode ("1" to "6", other bytes wrap around), the rest
-// is the file, which comes through a pipe a piece at a time. The same bytes
+// is the file, which comes a piece at a time, as through a pipe, and
+// answerStream converts every line. The same bytes
 // split into lines here, each line converted on its own in a state as fresh
 // as a new process's, must give the same result lines, the same messages,
 // in the same order between them, and the same status. Every line leaves
@@ -10,6 +11,7 @@
 // mode's chain has a target of its own already, so six more processes in
 // fuzz-all would only take time from the others.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,9 @@
 namespace {
 
 using converter::Error;
+
+// The name the messages give the file.
+constexpr char fileName[] = "lines";
 using converter::state;
 
 // Puts `line` into a state as a new process starts with it and returns
@@ -47,7 +52,7 @@ Error takeLine(std::string_view line) {
 // number, and returns the status a file of them ends with. Each line ends
 // at a line feed, which goes with a carriage return before it; the last
 // line needs none.
-int convertEachLine(char mode, std::string_view bytes, const std::string& file, std::FILE* out) {
+int convertEachLine(char mode, std::string_view bytes, std::string_view file, std::FILE* out) {
   int status = cli::statusAnswered;
   for (std::uint64_t number = 1; !bytes.empty(); ++number) {
     std::size_t end = bytes.find('\n');
@@ -76,7 +81,11 @@ int convertEachLine(char mode, std::string_view bytes, const std::string& file, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > longestFuzzInput) {
+  // Many lines prove no more than a few, each converted as the others are,
+  // and time spent on the thousandth is time not spent on a new input.
+  constexpr std::size_t mostLines = 16;
+  if (size == 0 || size > longestFuzzInput ||
+      static_cast<std::size_t>(std::count(data, data + size, '\n')) > mostLines) {
     return -1;
   }
   cli::programName = "transcriber";
@@ -84,17 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   PiecewiseInput file(bytes, seedOf(bytes));
-  converter::CommandLine commandLine;
-  commandLine.mode = mode;
-  commandLine.arguments.dialogue = 0;
-  commandLine.arguments.files.push_back(file.path.c_str());
-  ScriptRun read =
-      runScripted(0, [&](std::FILE* out) { return converter::runScript(commandLine, out); });
+  ScriptRun read = runScripted(0, [&](std::FILE* out) {
+    return converter::answerStream(*file.stream, fileName, mode, out);
+  });
   if (!bytes.empty()) {
     checkConverterBounds();
   }
   ScriptRun eachLine =
-      runScripted(0, [&](std::FILE* out) { return convertEachLine(mode, bytes, file.path, out); });
+      runScripted(0, [&](std::FILE* out) { return convertEachLine(mode, bytes, fileName, out); });
 
   checkSameText(read.answers, eachLine.answers, "answers");
   checkSameText(read.messages, eachLine.messages, "messages");

@@ -4,13 +4,11 @@
 // program through a pipe a piece at a time, and the answers, messages and
 // status of a run, captured whole.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -31,67 +29,51 @@ inline std::uint64_t seedOf(std::string_view bytes) {
   return hash;
 }
 
-// A file read from a pipe whose writer sends it in pieces: the pipe is in
-// packet mode, so each read returns one piece, as when the writer is
-// slower than the reader. Answers must not depend on where a read ends.
-// The seed picks the pieces' lengths, up to the whole file in one read.
+// A file read a piece at a time, as from a pipe whose writer is slower than
+// the reader: each refill of the stream takes one piece. Answers must not
+// depend on where a read ends. The seed picks the pieces' lengths, up to
+// all the buffer holds in one read, as a file gives it. The pieces come
+// from memory: a pipe or a file for every input would cost more than the
+// reading it feeds.
 struct PiecewiseInput {
   PiecewiseInput(const std::string& bytes, std::uint64_t seed);
-  ~PiecewiseInput();
   PiecewiseInput(const PiecewiseInput&) = delete;
   PiecewiseInput& operator=(const PiecewiseInput&) = delete;
 
-  int readEnd = -1;
-  // Attached to readEnd, for a target that reads the pipe itself.
   std::unique_ptr<console::InputStream> stream;
-  // The pipe's name, for a target that has the program open it as a file.
-  std::string path;
+  std::string_view left;         // what is still to come
+  std::size_t longestPiece = 0;  // 0 for no limit but the buffer
+  std::uint64_t draw = 1;        // xorshift64 state
 };
 
-inline PiecewiseInput::PiecewiseInput(const std::string& bytes, std::uint64_t seed)
-    : stream(new console::InputStream()) {
-  // The longest piece of each kind of writer; 0 is a plain pipe, whose reads
-  // take all there is, like those of a file.
-  constexpr std::size_t longestPieces[] = {0, 1, 8, 64, 4096};
-  std::size_t longestPiece = longestPieces[seed % std::size(longestPieces)];
-  int ends[2] = {-1, -1};
-  if (pipe2(ends, longestPiece == 0 ? 0 : O_DIRECT) != 0) {
-    std::abort();
+// The input the stream's refills take their pieces from; one at a time.
+inline PiecewiseInput* currentPiecewiseInput = nullptr;
+
+inline std::size_t nextPiece(console::InputStream& in) {
+  PiecewiseInput& input = *currentPiecewiseInput;
+  std::size_t piece = std::min(input.left.size(), sizeof in.buffer);
+  if (input.longestPiece != 0) {
+    input.draw ^= input.draw << 13;
+    input.draw ^= input.draw >> 7;
+    input.draw ^= input.draw << 17;
+    piece = std::min(piece, 1 + static_cast<std::size_t>(input.draw % input.longestPiece));
   }
-  // Every piece takes a page of the pipe, and the writer must never wait, as
-  // nobody reads yet: room for as many as the system allows, and the rest of
-  // the file in whole pages once the room runs short.
-  fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-  std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::size_t room = static_cast<std::size_t>(fcntl(ends[1], F_GETPIPE_SZ)) / page;
-  std::size_t used = 0;
-  std::uint64_t draw = seed | 1;
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::size_t rest = bytes.size() - at;
-    std::size_t piece = rest;
-    if (longestPiece != 0) {
-      draw ^= draw << 13;  // xorshift64
-      draw ^= draw >> 7;
-      draw ^= draw << 17;
-      piece = std::min(rest, 1 + static_cast<std::size_t>(draw % longestPiece));
-      if (used + 1 + (rest - piece + page - 1) / page > room) {
-        piece = std::min(rest, page);
-      }
-    }
-    if (write(ends[1], bytes.data() + at, piece) != static_cast<ssize_t>(piece)) {
-      std::abort();
-    }
-    at += piece;
-    ++used;
-  }
-  close(ends[1]);
-  readEnd = ends[0];
-  console::attachInput(*stream, readEnd);
-  path = "/dev/fd/" + std::to_string(readEnd);
+  std::memcpy(in.buffer, input.left.data(), piece);
+  input.left.remove_prefix(piece);
+  return piece;
 }
 
-inline PiecewiseInput::~PiecewiseInput() {
-  close(readEnd);
+inline PiecewiseInput::PiecewiseInput(const std::string& bytes, std::uint64_t seed)
+    : stream(new console::InputStream()), left(bytes), draw(seed | 1) {
+  // The longest piece of each kind of writer; 0 is a plain pipe, whose reads
+  // take all there is, like those of a file. Pieces of 1 to 8 bytes end
+  // reads at every place a word can be cut; pieces of one byte each would
+  // add no place, only refills.
+  constexpr std::size_t longestPieces[] = {0, 8, 64, 4096};
+  longestPiece = longestPieces[seed % std::size(longestPieces)];
+  console::attachInput(*stream, -1);
+  stream->lineSource = nextPiece;
+  currentPiecewiseInput = this;
 }
 
 // What a scripted run leaves: its standard output, its messages, both in

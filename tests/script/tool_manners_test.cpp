@@ -3,7 +3,11 @@
 // scripted use and in the dialogue.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -308,10 +312,123 @@ TEST_P(ToolTest, TheDialogueReportsAFailedWriteOrRead) {
   EXPECT_EQ(full.err, program.name + ": write error: No space left on device\n");
   EXPECT_EQ(full.exitStatus, 2);
 
+  // The prompt's line ends before the message, which starts a line of its own.
   Outcome directory = runOnDirectory({});
-  EXPECT_EQ(directory.out, program.prompt);
+  EXPECT_EQ(directory.out, program.prompt + "\n");
   EXPECT_EQ(directory.err, program.name + ": read error: Is a directory\n");
   EXPECT_EQ(directory.exitStatus, 2);
+}
+
+// A program fed through a pipe that the test holds open, as a coprocess or
+// `tail -f` feeds it, with its answers read from a pipe as they come.
+class HeldPipe {
+ public:
+  explicit HeldPipe(const std::string& path, const std::vector<std::string>& arguments) {
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+      return;
+    }
+    pid = fork();
+    if (pid == 0) {
+      setsid();  // no console
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      closefrom(3);
+      std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+      for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      }
+      argv.push_back(nullptr);
+      execv(path.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    writer = in[1];
+    reader = out[0];
+  }
+  ~HeldPipe() {
+    close(writer);
+    close(reader);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  void send(const std::string& bytes) const {
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // What the program has written within `timeoutMs`, once it is `expected`.
+  std::string awaitAnswers(const std::string& expected, int timeoutMs = 3000) {
+    for (int waited = 0; answers.size() < expected.size() && waited < timeoutMs; waited += 10) {
+      pollfd watch = {reader, POLLIN, 0};
+      char chunk[256];
+      if (poll(&watch, 1, 10) == 1) {
+        ssize_t got = read(reader, chunk, sizeof chunk);
+        if (got <= 0) {
+          break;
+        }
+        answers.append(chunk, static_cast<std::size_t>(got));
+      }
+    }
+    return answers;
+  }
+
+ private:
+  pid_t pid = -1;
+  int writer = -1;
+  int reader = -1;
+  std::string answers;
+};
+
+// Each answer goes out before the program waits for more input, so that a
+// reader at the other end of a pipe sees it at once, not at the end.
+TEST_P(ToolTest, EveryAnswerShowsBeforeItWaitsForMoreInput) {
+  const Program& program = GetParam();
+  for (const std::vector<std::string>& arguments :
+       {scriptedWith(program, {"-f", "-"}), scriptedWith(program, {"--"})}) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    HeldPipe held(program.path, arguments);
+    held.send(program.expression + "\n");
+    EXPECT_EQ(held.awaitAnswers(program.result), program.result);
+    held.send(program.expression + "\n");
+    EXPECT_EQ(held.awaitAnswers(program.result + program.result), program.result + program.result);
+  }
+}
+
+// A file's name in a message is one line and no control byte, quoted as
+// GNU tools quote it, so that the shell reads it back.
+TEST_P(ToolTest, FileNamesInMessagesAreQuotedAsTheShellReadsThem) {
+  const Program& program = GetParam();
+  ScratchFolder folder;
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"plain-name_1.txt", "plain-name_1.txt"},
+      {"two words", "'two words'"},
+      {"it's", "\"it's\""},
+      {"it's $HOME", "'it'\\''s $HOME'"},
+      {"line\nbreak", "'line'$'\\n''break'"},
+      {"bell\a\x1b[2J", "'bell'$'\\a\\033''[2J'"},
+      {"caf\xc3\xa9", "'caf'$'\\303\\251'"},
+      {"x:1", "'x:1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string missing = folder.path() + "/" + c.name;
+    Outcome outcome = run(program.path, scriptedWith(program, {"-f", missing}));
+    std::string shownFolder = folder.path();
+    std::string expected = c.shown.front() == '\'' || c.shown.front() == '"'
+                               ? c.shown.front() + shownFolder + "/" + c.shown.substr(1)
+                               : shownFolder + "/" + c.shown;
+    EXPECT_EQ(outcome.err, program.name + ": " + expected + ": No such file or directory\n");
+    EXPECT_EQ(outcome.exitStatus, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ToolTest, testing::ValuesIn(programs), programName);
