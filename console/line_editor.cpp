@@ -173,13 +173,6 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program) {
   return 1;
 }
 
-void startDialogue(InputStream& in, std::FILE* out, const char* program) {
-  attachInput(in, STDIN_FILENO);
-  in.tie = out;
-  guardTerminal();
-  startLineEditor(in, out, program);
-}
-
 void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::string_view prompt,
                 int lineNeeded) {
   if (in.lineSource != readEditedLine || lineNeeded != 1) {
