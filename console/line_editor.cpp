@@ -147,6 +147,9 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program) {
   editor.editLine = el_init(program, stdin, stdout, stderr);
   editor.history = history_init();
   if (editor.editLine == nullptr || editor.history == nullptr) {
+    // Out of memory: the dialogue goes on reading plain lines, and says why
+    // the keys of the editor do nothing.
+    std::fprintf(stderr, "%s: cannot start the line editor\n", program);
     return 0;
   }
   HistEvent event;
