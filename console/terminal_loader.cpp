@@ -7,8 +7,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "console/clear.h"
 #include "console/line_editor.h"
@@ -34,8 +36,8 @@ const TerminalModule* terminalModule() {
       loadedModule = static_cast<const TerminalModule*>(table);
     } else {
       const char* reason = dlerror();
-      std::strncpy(loadFailure, reason != nullptr ? reason : RECKONER_TERMINAL_MODULE,
-                   sizeof loadFailure - 1);
+      std::string_view text = reason != nullptr ? reason : RECKONER_TERMINAL_MODULE;
+      std::memcpy(loadFailure, text.data(), std::min(text.size(), sizeof loadFailure - 1));
     }
   }
   return loadedModule;
