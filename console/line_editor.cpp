@@ -387,6 +387,9 @@ int makeEditor(const char* program, FileComplaint complain) {
       el_init(program, stdin, stdout, editor.complaints != nullptr ? editor.complaints : stderr);
   editor.history = history_init();
   if (editor.editLine == nullptr || editor.history == nullptr) {
+    // Out of memory: the dialogue goes on reading plain lines, and says why
+    // the keys of the editor do nothing.
+    std::fprintf(stderr, "%s: cannot start the line editor\n", program);
     return 0;
   }
   HistEvent event;
@@ -434,13 +437,6 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
   editor.out = out;
   in.lineSource = readEditedLine;
   return 1;
-}
-
-void startDialogue(InputStream& in, std::FILE* out, const char* program, FileComplaint complain) {
-  attachInput(in, STDIN_FILENO);
-  in.tie = out;
-  guardTerminal();
-  startLineEditor(in, out, program, complain);
 }
 
 void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::string_view prompt,
