@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,10 @@ std::FILE* messageStream = nullptr;
 
 namespace {
 
+// The long options without a letter, told apart by codes no letter has.
+constexpr int dotOption = 256;
+constexpr int colorOption = 257;
+
 // 1 once a message could not be written to standard error.
 int messagesLost = 0;
 // 1 once the failed write to standard output has been reported.
@@ -31,18 +36,43 @@ void writeMessage(const std::string& message) {
   }
 }
 
-}  // namespace
+// Takes one of the trace's options into `show`; --color without WHEN is
+// "always". Returns statusGoOn, or trouble for a WHEN it does not know.
+int takeShowOption(int choice, const char* argument, formats::Show& show) {
+  switch (choice) {
+    case 's':
+      show.steps = 1;
+      break;
+    case 't':
+      show.tree = 1;
+      break;
+    case 'j':
+      show.json = 1;
+      break;
+    case dotOption:
+      show.dot = 1;
+      break;
+    default:
+      if (argument == nullptr) {
+        show.color = formats::ColorWhen::always;
+      } else if (formats::parseColorWhen(argument, show.color) != 1) {
+        return usageError(std::string("invalid argument '") + argument +
+                          "' for '--color' (auto, always or never)");
+      }
+      break;
+  }
+  return statusGoOn;
+}
 
-int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
-                   void (*writeHelp)(std::FILE*), Arguments& arguments,
-                   const std::function<int(char, const char*)>& take) {
+// The long options both programs take, then `own`, whose letters are
+// added to `shortOptions`; ended by the empty entry getopt_long wants.
+std::vector<option> longOptionsWith(std::span<const OwnOption> own, std::string& shortOptions) {
   std::vector<option> longOptions = {
-      {"file", required_argument, nullptr, 'f'},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
+      {"file", required_argument, nullptr, 'f'}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},    {"steps", no_argument, nullptr, 's'},
+      {"tree", no_argument, nullptr, 't'},       {"dot", no_argument, nullptr, dotOption},
+      {"json", no_argument, nullptr, 'j'},       {"color", optional_argument, nullptr, colorOption},
   };
-  // "+" would stop at the first operand; GNU order takes options anywhere.
-  std::string shortOptions = "f:hV";
   for (const OwnOption& ownOption : own) {
     longOptions.push_back({ownOption.name,
                            ownOption.takesArgument == 1 ? required_argument : no_argument, nullptr,
@@ -53,6 +83,44 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
+  return longOptions;
+}
+
+// Takes the option getopt_long returned as `choice`, with its optarg.
+// Returns statusGoOn, or the status to end with.
+int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
+               const std::function<int(char, const char*)>& take) {
+  switch (choice) {
+    case 'f':
+      arguments.files.push_back(optarg);
+      return statusGoOn;
+    case 'h':
+      writeHelp(stdout);
+      return finish(stdout, statusAnswered);
+    case 'V':
+      writeVersion(stdout);
+      return finish(stdout, statusAnswered);
+    case '?':
+      return usageError("");
+    case 's':
+    case 't':
+    case 'j':
+    case dotOption:
+    case colorOption:
+      return takeShowOption(choice, optarg, arguments.show);
+    default:
+      return take(static_cast<char>(choice), optarg);
+  }
+}
+
+}  // namespace
+
+int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
+                   void (*writeHelp)(std::FILE*), Arguments& arguments,
+                   const std::function<int(char, const char*)>& take) {
+  // "+" would stop at the first operand; GNU order takes options anywhere.
+  std::string shortOptions = "f:hVstj";
+  std::vector<option> longOptions = longOptionsWith(own, shortOptions);
   if (argc < 1) {
     return statusGoOn;  // started with no argv at all: nothing to parse
   }
@@ -62,23 +130,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
   while ((choice = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) !=
          -1) {
     arguments.dialogue = 0;
-    int status = statusGoOn;
-    switch (choice) {
-      case 'f':
-        arguments.files.push_back(optarg);
-        break;
-      case 'h':
-        writeHelp(stdout);
-        return finish(stdout, statusAnswered);
-      case 'V':
-        writeVersion(stdout);
-        return finish(stdout, statusAnswered);
-      case '?':
-        return usageError("");
-      default:
-        status = take(static_cast<char>(choice), optarg);
-        break;
-    }
+    int status = takeOption(choice, writeHelp, arguments, take);
     if (status != statusGoOn) {
       return status;
     }
@@ -86,6 +138,10 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
   for (int i = optind; i < argc; ++i) {
     arguments.dialogue = 0;
     arguments.expressions.push_back(argv[i]);
+  }
+  const formats::Show& show = arguments.show;
+  if (show.dot == 1 && (show.steps == 1 || show.tree == 1 || show.json == 1)) {
+    return usageError("--dot cannot be combined with --steps, --tree or --json");
   }
   return statusGoOn;
 }
@@ -173,6 +229,15 @@ void endLine(std::size_t size) {
   if (answers.inputIsTerminal == 1 || answers.outputIsTerminal == 1) {
     handOverLines();
     std::fflush(answers.out);
+  }
+}
+
+void writeLines(std::FILE* out, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t size = std::min(text.size(), longestLine);
+    std::memcpy(lineSpace(out, size), text.data(), size);
+    endLine(size);
+    text.remove_prefix(size);
   }
 }
 
