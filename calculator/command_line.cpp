@@ -18,16 +18,22 @@ void writeHelp(std::FILE* out) {
   std::fprintf(out,
                "Usage: %s [OPTION]... [EXPRESSION]...\n"
                "Evaluate integer infix expressions: each word of each EXPRESSION, then of\n"
-               "each FILE, gives one line, its value. With no EXPRESSION and no option,\n"
-               "hold the dialogue at the console.\n"
+               "each FILE, gives one line, its value.\n"
+               "With no EXPRESSION and no option, hold the dialogue at the terminal;\n"
+               "with options but no EXPRESSION and no FILE, read standard input.\n"
                "\n"
+               "Mandatory arguments to long options are mandatory for short options too.\n"
                "  -f, --file=FILE  read words from FILE (- is standard input); repeatable\n"
                "  -p, --postfix    show each postfix form before its value: 2 3 4 * + = 14\n"
-               "  -h, --help       show this help and exit\n"
-               "  -V, --version    show the version and exit\n"
+               "  -h, --help       display this help and exit\n"
+               "  -V, --version    output version information and exit\n"
                "\n"
-               "Exit status: 0 if every expression had a value, 1 if one had none,\n"
-               "2 on trouble (a bad option, an unreadable file, a failed write).\n"
+               "Exit status:\n"
+               " 0  if every expression had a value,\n"
+               " 1  if one had none,\n"
+               " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
+               "\n"
+               "Report bugs to: maintainers@reckoner.invalid\n"
                "Full documentation: man %s\n",
                programName(), programName());
 }

@@ -184,8 +184,13 @@ int usageError(std::string_view problem) {
 
 void writeVersion(std::FILE* out) {
   std::fputs(programName, out);
-  std::fputs(" (reckoner) " RECKONER_VERSION "\n", out);
-  std::fputs("Copyright (C) 2026 The reckoner authors; released under the MIT License.\n", out);
+  std::fputs(" (reckoner) " RECKONER_VERSION
+             "\n"
+             "Copyright (C) 2026 The reckoner authors.\n"
+             "License MIT <https://opensource.org/license/mit>.\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n",
+             out);
 }
 
 int outputFailed(std::FILE* out) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Program {
   std::string result;                 // its line
   std::string failing;                // an operand that has none
   std::string failure;                // its message, without the name
+  std::string helpAsOperand;          // the message for "-h" as operand 2
   std::string prompt;                 // what the dialogue writes first
 };
 
@@ -37,6 +39,7 @@ const Program programs[] = {
      "2 3 4 * + = 14\n",
      "x",
      "argument 2: x: missing operand",
+     "argument 2: -h: missing operand",
      "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : "},
     {"reckoner-basic",
      RECKONER_BASIC_PATH,
@@ -46,6 +49,7 @@ const Program programs[] = {
      "2 3 4 * + = 14\n",
      "x",
      "argument 2: x: missing operand",
+     "argument 2: -h: missing operand",
      "Ebarat riazi ra vared konid ...................... : "},
     {"transcriber",
      TRANSCRIBER_PATH,
@@ -55,6 +59,7 @@ const Program programs[] = {
      "abc*+\n",
      "a b",
      "argument 2: missing operator",
+     "argument 2: missing operand",
      "\nEnter an expression: "},
 };
 
@@ -94,18 +99,27 @@ class ToolTest : public testing::TestWithParam<Program> {
   }
 };
 
-// The help goes to standard output, names the program and its options, and
-// ends the run before any expression, operand or piped, is looked at.
+// The help goes to standard output, names the program and its options in
+// GNU's words and layout, and ends the run before any expression, operand or
+// piped, is looked at.
 TEST_P(ToolTest, HelpIsTheOnlyOutputAndEndsWell) {
   const Program& program = GetParam();
   Outcome help = run(program.path, {"--help"});
   EXPECT_TRUE(help.out.starts_with("Usage: " + program.name + " [OPTION]... [EXPRESSION]...\n"))
       << help.out;
+  // The sentence on option arguments stands right above the options.
+  std::size_t options = help.out.find(
+      "\nMandatory arguments to long options are mandatory for short options too.\n  -");
+  EXPECT_NE(options, std::string::npos) << help.out;
   for (const std::string& option :
-       {program.ownOption, std::string("  -f, --file=FILE "), std::string("  -h, --help "),
-        std::string("  -V, --version ")}) {
-    EXPECT_NE(help.out.find("\n" + option), std::string::npos) << option;
+       {program.ownOption, std::string("  -f, --file=FILE "),
+        std::string("  -h, --help       display this help and exit\n"),
+        std::string("  -V, --version    output version information and exit\n")}) {
+    std::size_t at = help.out.find("\n" + option);
+    EXPECT_NE(at, std::string::npos) << option;
+    EXPECT_GT(at, options) << option;
   }
+  EXPECT_NE(help.out.find("\nFull documentation: man " + program.name + "\n"), std::string::npos);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.exitStatus, 0);
 
@@ -122,21 +136,35 @@ TEST_P(ToolTest, HelpIsTheOnlyOutputAndEndsWell) {
   }
 }
 
+// GNU's layout: the program and its package, then copyright, licence and
+// warranty each on a line of its own.
 TEST_P(ToolTest, VersionNamesTheProgramThePackageAndTheLicence) {
   const Program& program = GetParam();
+  const std::string version = program.name + " (reckoner) " RECKONER_VERSION "\n" +
+                              "Copyright (C) 2026 The reckoner authors.\n"
+                              "License MIT <https://opensource.org/license/mit>.\n"
+                              "This is free software: you are free to change and redistribute it.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\n";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--version"}, {"-V"}, {program.expression, "-V"}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     Outcome outcome = run(program.path, arguments);
-    std::string first = program.name + " (reckoner) " RECKONER_VERSION "\n";
-    ASSERT_TRUE(outcome.out.starts_with(first)) << outcome.out;
-    std::string second = outcome.out.substr(first.size());
-    EXPECT_TRUE(second.starts_with("Copyright (C) ")) << second;
-    EXPECT_NE(second.find(" License"), std::string::npos) << second;
-    EXPECT_EQ(second.find('\n'), second.size() - 1) << "one line after the first";
+    EXPECT_EQ(outcome.out, version);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitStatus, 0);
   }
+}
+
+// Under POSIXLY_CORRECT the options end at the first operand: what looks
+// like an option after it is an expression, and fails as one.
+TEST_P(ToolTest, UnderPosixlyCorrectOptionsEndAtTheFirstOperand) {
+  const Program& program = GetParam();
+  setenv("POSIXLY_CORRECT", "1", 1);
+  Outcome outcome = run(program.path, scriptedWith(program, {program.expression, "-h"}));
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(outcome.out, program.result);
+  EXPECT_EQ(outcome.err, messages(program.name, {program.helpAsOperand}));
+  EXPECT_EQ(outcome.exitStatus, 1);
 }
 
 // getopt_long's own words, then where to look; nothing is answered, not
