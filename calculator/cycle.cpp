@@ -13,6 +13,7 @@
 #include "calculator/evaluate.h"
 #include "calculator/postfix.h"
 #include "calculator/tokenizer.h"
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 #include "console/line_editor.h"
 
@@ -44,20 +45,35 @@ int isWhiteSpace(unsigned char byte) {
   return spaceKinds[byte] != 0 ? 1 : 0;
 }
 
+// The eight-byte word scan: white space all lies at or below the blank, so
+// a block of eight bytes holds none when no byte of it is below 0x21. The
+// result is zero exactly when that is so, and otherwise its lowest bit set
+// marks the first byte below 0x21 (the bits above it may be false).
+constexpr std::uint64_t ones = 0x0101010101010101U;
+constexpr std::uint64_t highBits = 0x8080808080808080U;
+std::uint64_t bytesBelowBang(const unsigned char* from) {
+  std::uint64_t block;
+  std::memcpy(&block, from, sizeof block);
+  return (block - ones * 0x21) & ~block & highBits;
+}
+
+static_assert(
+    [] {
+      for (int c = 0x21; c < 256; ++c) {
+        if (spaceKinds[static_cast<std::size_t>(c)] != 0) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "white space lies at or below the blank, where bytesBelowBang looks");
+
 // The length of the word at the start of `bytes`, up to its first white
-// space. A word may be endless, so it goes eight bytes at a time while none
-// of them can be white space, all of which lies at or below the blank.
+// space. A word may be endless, so it goes a block at a time while none of
+// its bytes can be white space.
 std::size_t wordLength(std::span<const unsigned char> bytes) {
-  constexpr std::uint64_t ones = 0x0101010101010101U;
-  constexpr std::uint64_t highBits = 0x8080808080808080U;
   std::size_t length = 0;
-  while (length + 8 <= bytes.size()) {
-    std::uint64_t block;
-    std::memcpy(&block, bytes.data() + length, sizeof block);
-    // Not zero exactly when some byte of the block is below 0x21.
-    if (((block - ones * 0x21) & ~block & highBits) != 0) {
-      break;
-    }
+  while (length + 8 <= bytes.size() && bytesBelowBang(bytes.data() + length) == 0) {
     length += 8;
   }
   while (length < bytes.size() && isWhiteSpace(bytes[length]) != 1) {
@@ -102,32 +118,24 @@ void keepInExpression(std::span<const unsigned char> bytes) {
 
 // Scans the word at the start of `bytes` up to its first white space and
 // appends what fits of it to the expression in the same pass, noting when
-// some did not fit; returns the length scanned. Eight bytes go at a time
-// while both the input and the expression have room for eight: the block is
-// stored whole, and only its bytes up to the word's end count.
+// some did not fit; returns the length scanned. A block goes at a time
+// while both the input and the expression have room for it: it is stored
+// whole, and only its bytes up to the word's end count.
 std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
-  constexpr std::uint64_t ones = 0x0101010101010101U;
-  constexpr std::uint64_t highBits = 0x8080808080808080U;
   constexpr std::size_t room = longestExpression;
   const unsigned char* const from = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t kept = static_cast<std::size_t>(cycle.expressionLength);
   std::size_t length = 0;
   while (length + 8 <= size && kept + 8 <= room) {
-    std::uint64_t block;
-    std::memcpy(&block, from + length, sizeof block);
-    std::memcpy(cycle.expression + kept, &block, sizeof block);
-    // White space all lies at or below the blank. The lowest bit set marks
-    // the first byte below 0x21 exactly (the bits above it may be false).
-    std::uint64_t low = (block - ones * 0x21) & ~block & highBits;
+    std::memcpy(cycle.expression + kept, from + length, 8);
+    std::uint64_t low = bytesBelowBang(from + length);
+    std::size_t taken = low == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    length += taken;
+    kept += taken;
     if (low == 0) {
-      length += 8;
-      kept += 8;
       continue;
     }
-    std::size_t first = static_cast<std::size_t>(std::countr_zero(low)) / 8;
-    length += first;
-    kept += first;
     if (isWhiteSpace(from[length]) == 1) {
       cycle.expressionLength = static_cast<std::int32_t>(kept);
       return length;
@@ -149,37 +157,42 @@ std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
 }
 
 // Tokenizes and checks the word read; Error::none when it can be evaluated.
-Error prepareTokens() {
+Error prepareTokens(Watch* watch) {
   if (cycle.expressionOverlong == 1) {
+    if (watch != nullptr) {
+      watch->broke(Error::expressionTooLong, longestExpression);
+      watch->refuse(Error::expressionTooLong);
+    }
     return Error::expressionTooLong;
   }
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
-  if (cycle.expressionLength < longestExpression) {
-    // Only the word's bytes count, so there is room to end it with a NUL.
-    cycle.expression[cycle.expressionLength] = '\0';
-    return tokenizeTerminatedAndCheck(cycle.tokenTable, word);
+  return tokenizeAndCheck(cycle.tokenTable, word, watch);
+}
+
+// answerExpression, with the stages watched by `watch` or by none.
+Answer answerWatched(Watch* watch) {
+  Error error = prepareTokens(watch);
+  if (error != Error::none) {
+    return {error, 0, 0};
   }
-  return tokenizeAndCheck(cycle.tokenTable, word);
+  toPostfix(cycle.tokenTable, cycle.postfixTable, watch);
+  Evaluation result = evaluatePostfix(cycle.postfixTable, watch);
+  return {result.error, 1, result.value};
 }
 
 }  // namespace
 
-// Zeroes the first `slots` slots of `table`. For a short expression a fixed
-// stretch that covers them (128 bytes for 12 slots, 160 for 16) costs less
-// than a memset of a length worked out at run time. Each goes in two
-// halves, as the compiler stores a stretch of at most 80 bytes directly but
-// leaves a longer one to a string instruction, which costs a step for every
-// 8 bytes.
+// Zeroes the first `slots` slots of `table`. A short expression is the
+// common case, and for it a stretch of constant length that covers its
+// slots costs less than one of a length worked out at run time.
 void zeroSlots(TokenTable& table, std::int32_t slots) {
-  constexpr std::size_t shortHalf = 64;
-  constexpr std::size_t longHalf = 8 * slotSize;
+  constexpr std::size_t half = 8 * slotSize;
+  constexpr std::int32_t covered = 2 * half / slotSize;
+  static_assert(2 * half <= sizeof(TokenTable));
   char* bytes = reinterpret_cast<char*>(&table);
-  if (slots <= 12) {
-    std::memset(bytes, 0, shortHalf);
-    std::memset(bytes + shortHalf, 0, shortHalf);
-  } else if (slots <= 16) {
-    std::memset(bytes, 0, longHalf);
-    std::memset(bytes + longHalf, 0, longHalf);
+  if (slots <= covered) {
+    std::memset(bytes, 0, half);
+    std::memset(bytes + half, 0, half);
   } else {
     std::size_t written = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
     std::memset(bytes, 0, written);
@@ -269,14 +282,12 @@ int takeNextWord(std::string_view& text) {
   return 1;
 }
 
-Answer answerExpression() {
-  Error error = prepareTokens();
-  if (error != Error::none) {
-    return {error, 0, 0};
+Answer answerExpression(Observer* observer) {
+  if (observer == nullptr) {
+    return answerWatched(nullptr);
   }
-  toPostfix(cycle.tokenTable, cycle.postfixTable);
-  Evaluation result = evaluatePostfix(cycle.postfixTable);
-  return {result.error, 1, result.value};
+  Watch watch(*observer, {cycle.expression, static_cast<std::size_t>(cycle.expressionLength)});
+  return answerWatched(&watch);
 }
 
 CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator/errors.h"
+#include "calculator/observer.h"
 #include "console/input.h"
 
 namespace calculator {
@@ -38,8 +39,10 @@ void takeExpression(std::string_view word);
 int takeNextWord(std::string_view& text);
 
 // Answers the word of this cycle: tokenizes, checks, converts and evaluates
-// it. Every caller that wants a word's answer comes through here.
-Answer answerExpression();
+// it. Every caller that wants a word's answer comes through here. When
+// `observer` is given, every step of every stage is told to it as it is
+// taken (see observer.h); without one the stages run without those calls.
+Answer answerExpression(Observer* observer = nullptr);
 
 // The continue question, as the cycle writes it.
 inline constexpr char continuePrompt[] = "\n continue(y/n):";

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "calculator/edition.h"
+#include "calculator/operators.h"
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
 namespace calculator {
@@ -73,45 +74,43 @@ std::int32_t numberValue(const char* slot, char first) {
 }  // namespace
 
 Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
+  const OperatorRow* row = operatorRow(op);
   std::uint32_t a = static_cast<std::uint32_t>(left);
   std::uint32_t b = static_cast<std::uint32_t>(right);
-  // Tests in a row rather than a switch: its table jump costs more than
-  // the few tests that find the commonest operators.
-  if (op == '+') {
-    return {wrap(a + b), Error::none};
-  }
-  if (op == '-') {
-    return {wrap(a - b), Error::none};
-  }
-  if (op == '*') {
-    return {wrap(a * b), Error::none};
-  }
-  if (op == '/') {
-    return divide(left, right, 0);
-  }
-  if (op == '%') {
-    if constexpr (basicEdition) {
-      return power(left, right);
-    } else {
+  switch (row != nullptr ? actionOf(*row) : Action::keepLeft) {
+    case Action::add:
+      return {wrap(a + b), Error::none};
+    case Action::subtract:
+      return {wrap(a - b), Error::none};
+    case Action::multiply:
+      return {wrap(a * b), Error::none};
+    case Action::divide:
+      return divide(left, right, 0);
+    case Action::remainder:
       return divide(left, right, 1);
-    }
-  }
-  if (op == '^') {
-    return power(left, right);
+    case Action::power:
+      return power(left, right);
+    case Action::keepLeft:
+      break;
   }
   return {left, Error::none};
 }
 
-Evaluation evaluatePostfix(const PostfixTable& table) {
+namespace {
+
+template <class W>
+Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   // The head in a local while the walk runs, stored back on every way out.
   StackNode* head = workingStack.head;
   Evaluation result{0, Error::none};
-  const TokenSlot* slot = table.slot;
-  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot < stop; ++slot) {
-    char c = (*slot)[0];
+  const std::int32_t last = std::min(cycle.tokenCount, slotCount - 1);
+  std::int32_t k = 0;
+  for (; k <= last; ++k) {
+    const char* token = table.slot[k];
+    const char c = token[0];
     if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(*slot, c));
+      pushOnto(head, numberValue(token, c));
+      watch.evaluated(k, token, EvaluateAction::number, head);
       continue;
     }
     if (head == nullptr) {
@@ -125,6 +124,7 @@ Evaluation evaluatePostfix(const PostfixTable& table) {
     StackNode* right = head;
     StackNode* left = right->below;
     if (left == nullptr) {
+      watch.evaluated(k, token, EvaluateAction::lastValue, head);
       break;
     }
     result = applyOperator(left->value, c, right->value);
@@ -132,18 +132,32 @@ Evaluation evaluatePostfix(const PostfixTable& table) {
       head = left->below;
       break;
     }
+    const std::int32_t leftValue = left->value;
     left->value = result.value;
     head = left;
+    watch.applied(k, token, leftValue, right->value, head);
   }
-  if (result.error == Error::none) {
-    if (head == nullptr) {
-      result = {0, Error::missingOperand};
-    } else {
-      result.value = popFrom(head);
-    }
+  if (result.error == Error::none && head == nullptr) {
+    result = {0, Error::missingOperand};
+    k = -1;  // found at the end of the word
+  } else if (result.error == Error::none) {
+    result.value = popFrom(head);
+  }
+  if (result.error != Error::none) {
+    watch.failed(Stage::evaluate, result.error, k);
   }
   workingStack.head = head;
   return result;
+}
+
+}  // namespace
+
+Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return walkPostfix(table, none);
+  }
+  return walkPostfix(table, *watch);
 }
 
 }  // namespace calculator

@@ -13,9 +13,8 @@ struct Evaluation {
   Error error;
 };
 
-// Applies one operator with 32-bit wrapping arithmetic. "/" and the full
-// edition's "%" truncate toward zero; "^" (and the basic edition's "%") is
-// the low 32 bits of the exact power. Any other operator yields `left`.
+// Applies one operator, by its action in operatorRows, with 32-bit wrapping
+// arithmetic. A character of no row yields `left`.
 // A zero divisor, and 0 to a negative power, give Error::divisionByZero.
 Evaluation applyOperator(std::int32_t left, char op, std::int32_t right);
 
@@ -23,6 +22,8 @@ Evaluation applyOperator(std::int32_t left, char op, std::int32_t right);
 // An operator that finds a single value ends the walk with that value, which
 // is how the empty slot after the last operator ends it. Returns
 // missingOperand where no value is there to take, on any table.
-Evaluation evaluatePostfix(const PostfixTable& table);
+// `watch`, when given, is told of every step and of the fault.
+class Watch;
+Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch = nullptr);
 
 }  // namespace calculator

@@ -4,64 +4,52 @@
 #include <array>
 #include <cstring>
 
-#include "calculator/edition.h"
+#include "calculator/operators.h"
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
 namespace calculator {
 namespace {
 
-// The operator's level in this edition; 0 for what is not a ranked operator.
-constexpr signed char precedenceLevel(char c) {
-  switch (c) {
-    case '+':
-    case '-':
-      return 1;
-    case '*':
-    case '/':
-      return 2;
-    case '%':
-      return basicEdition ? 0 : 2;
-    case '^':
-      return basicEdition ? 0 : 3;
-    default:
-      return 0;
-  }
-}
-
-// outranks(incoming, top) is `incomingRank[incoming] > stackedRank[top]`,
+// outranks(incoming, top) is `incomingRanks[incoming] > stackedRanks[top]`,
 // looked up, as the conversion asks it of every stacked operator. "("
 // outranks everything and everything outranks a stacked "("; an unranked
-// operator on the stack is outranked by nothing else.
+// operator (rank 0, and the NUL of the empty slot) stacked is outranked by
+// nothing else. Both tables come from operatorRows.
 constexpr signed char outranksAll = 100;
 constexpr signed char unranked = outranksAll - 1;
 
-constexpr std::array<signed char, 256> incomingRank = [] {
+constexpr std::array<signed char, 256> incomingRanks = [] {
   std::array<signed char, 256> ranks{};
-  for (int c = 0; c < 256; ++c) {
-    ranks[static_cast<std::size_t>(c)] = precedenceLevel(static_cast<char>(c));
+  for (const OperatorRow& row : operatorRows) {
+    ranks[static_cast<unsigned char>(row.character)] = static_cast<signed char>(rankOf(row));
   }
   ranks['('] = outranksAll;
   return ranks;
 }();
 
-constexpr std::array<signed char, 256> stackedRank = [] {
+constexpr std::array<signed char, 256> stackedRanks = [] {
   std::array<signed char, 256> ranks{};
-  for (int c = 0; c < 256; ++c) {
-    signed char level = precedenceLevel(static_cast<char>(c));
-    ranks[static_cast<std::size_t>(c)] = level > 0 ? level : unranked;
+  ranks.fill(unranked);
+  for (const OperatorRow& row : operatorRows) {
+    int rank = rankOf(row);
+    ranks[static_cast<unsigned char>(row.character)] =
+        rank > 0 ? static_cast<signed char>(rank) : unranked;
   }
   ranks['('] = -1;
   return ranks;
 }();
 
-signed char rankOf(const std::array<signed char, 256>& ranks, char c) {
-  return ranks[static_cast<unsigned char>(c)];
-}
-
-// A stack value that is no character at all ranks as an unranked operator.
-signed char stackedRankOf(std::int32_t top) {
-  return top >= 0 && top < 256 ? rankOf(stackedRank, static_cast<char>(top)) : unranked;
-}
+static_assert(
+    [] {
+      for (const OperatorRow& row : operatorRows) {
+        if (rankOf(row) < 0 || rankOf(row) >= unranked) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "every rank lies between a stacked \"(\" and an unranked operator");
 
 // Where the conversion writes: the next slot of the table, in a local while
 // the walk runs; the count of slots written is worked out once it ends.
@@ -70,102 +58,110 @@ struct PostfixWriter {
   TokenSlot* end;  // past the table's last slot
 };
 
+// Takes the next slot to write, or nullptr when the table is full. Each
+// slot is written once in a cycle and was zeroed at its start, so the NUL
+// after what is written there is there already.
+TokenSlot* takeSlot(PostfixWriter& out) {
+  return out.next == out.end ? nullptr : out.next++;
+}
+
 // Writes the low byte of a stack value as a one-character postfix token,
-// unless the table is full; a walk that cannot fill it has `mayFill` false.
-// Each slot is written once in a cycle and was zeroed at its start, so the
-// NUL after the byte is there already.
-template <bool mayFill>
-void emit(PostfixWriter& out, std::int32_t value) {
-  if (mayFill && out.next == out.end) {
-    return;
+// unless the table is full; returns the slot written or nullptr.
+TokenSlot* emit(PostfixWriter& out, std::int32_t value) {
+  TokenSlot* slot = takeSlot(out);
+  if (slot != nullptr) {
+    (*slot)[0] = static_cast<char>(value);
   }
-  (*out.next++)[0] = static_cast<char>(value);
+  return slot;
 }
 
-// Copies a number token whole; its last byte is NUL, as the tokenizer lays
-// at most nine digits into a zeroed slot.
-template <bool mayFill>
-void copyNumber(PostfixWriter& out, const char* number) {
-  if (mayFill && out.next == out.end) {
-    return;
+// Pops and writes the stacked operators that a token of `rank` does not
+// outrank. A value whose low byte is a bracket, which only a caller of its
+// own can leave there, is popped and dropped.
+template <class W>
+void popOutranked(PostfixWriter& out, StackNode*& head, signed char rank, W& watch) {
+  while (head != nullptr && rank <= stackedRank(head->value)) {
+    std::int32_t top = popFrom(head);
+    char low = static_cast<char>(top);
+    watch.popped(top, low != '(' && low != ')' ? emit(out, top) : nullptr);
   }
-  std::memcpy(*out.next++, number, slotSize);
 }
 
-// Emits what the bracket held and drops the "(" that opened it.
-template <bool mayFill>
-void closeBracket(PostfixWriter& out, StackNode*& head) {
+// Writes what the bracket held and drops the "(" that opened it.
+template <class W>
+void closeBracket(PostfixWriter& out, StackNode*& head, W& watch) {
   while (head != nullptr) {
     std::int32_t top = popFrom(head);
     if (static_cast<char>(top) == '(') {
+      watch.popped(top, nullptr);
       return;
     }
-    emit<mayFill>(out, top);
+    watch.popped(top, emit(out, top));
   }
 }
 
-// toPostfix. The walk of a cycle starts on an empty stack and an empty
-// table (`fresh` is true): it then stacks only the characters of its slots,
-// whose low byte indexes stackedRank without stackedRankOf's test, and
-// writes at most one slot for each slot it reads, so the table, no longer
-// than the token table, cannot fill.
-template <bool fresh>
-void walkToPostfix(const TokenTable& in, PostfixTable& out) {
+template <class W>
+void walkToPostfix(const TokenTable& in, PostfixTable& out, W& watch) {
   PostfixWriter writer{out.slot + std::min(cycle.postfixCount, slotCount), out.slot + slotCount};
+  TokenSlot* const first = writer.next;
+  // The head in a local while the walk runs, stored back once it ends.
   StackNode* head = workingStack.head;
-  const TokenSlot* slot = in.slot;
-  const TokenSlot* const stop = slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
-  for (; slot < stop; ++slot) {
-    char c = (*slot)[0];
+  const std::int32_t last = std::min(cycle.tokenCount, slotCount - 1);
+  for (std::int32_t k = 0; k <= last; ++k) {
+    const char* token = in.slot[k];
+    const char c = token[0];
+    ConvertAction action = ConvertAction::push;
     if (isDigitChar(c) == 1) {
-      copyNumber<!fresh>(writer, *slot);
-      continue;
-    }
-    if (c == ')') {
-      closeBracket<!fresh>(writer, head);
-      continue;
-    }
-    signed char rank = rankOf(incomingRank, c);
-    while (head != nullptr && rank <= (fresh ? rankOf(stackedRank, static_cast<char>(head->value))
-                                             : stackedRankOf(head->value))) {
-      std::int32_t top = popFrom(head);
-      char low = static_cast<char>(top);
-      // A fresh walk never stacks ")", and no rank is low enough to pop
-      // "(" here: what it pops is always emitted.
-      if (fresh || (low != '(' && low != ')')) {
-        emit<!fresh>(writer, top);
+      TokenSlot* slot = takeSlot(writer);
+      if (slot != nullptr) {
+        std::memcpy(*slot, token, slotSize);  // a number and its NUL fill at most the slot
       }
+      watch.wrote(slot, k);
+      action = ConvertAction::output;
+    } else if (c == ')') {
+      closeBracket(writer, head, watch);
+      action = ConvertAction::closeBracket;
+    } else {
+      popOutranked(writer, head, incomingRanks[static_cast<unsigned char>(c)], watch);
+      pushOnto(head, c);
+      watch.pushed(k);
     }
-    pushOnto(head, c);
+    watch.converted(k, action, head, first, writer.next);
   }
   while (head != nullptr) {
-    emit<!fresh>(writer, popFrom(head));
+    std::int32_t top = popFrom(head);
+    watch.popped(top, emit(writer, top));
   }
+  watch.converted(-1, ConvertAction::end, head, first, writer.next);
   workingStack.head = head;
   cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
 }
 
-// Any other walk is rare, and kept out of the way of the fresh one.
-[[gnu::noinline]] void walkToPostfixOnUsedState(const TokenTable& in, PostfixTable& out) {
-  walkToPostfix<false>(in, out);
-}
-
 }  // namespace
 
-int outranks(char incoming, std::int32_t top) {
-  return rankOf(incomingRank, incoming) > stackedRankOf(top) ? 1 : 0;
+int incomingRank(char incoming) {
+  return incomingRanks[static_cast<unsigned char>(incoming)];
 }
 
-void toPostfix(const TokenTable& in, PostfixTable& out) {
-  if (workingStack.head == nullptr && cycle.postfixCount == 0) {
-    walkToPostfix<true>(in, out);
+int stackedRank(std::int32_t top) {
+  return top >= 0 && top < 256 ? stackedRanks[static_cast<std::size_t>(top)] : unranked;
+}
+
+int outranks(char incoming, std::int32_t top) {
+  return incomingRank(incoming) > stackedRank(top) ? 1 : 0;
+}
+
+void toPostfix(const TokenTable& in, PostfixTable& out, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    walkToPostfix(in, out, none);
   } else {
-    walkToPostfixOnUsedState(in, out);
+    walkToPostfix(in, out, *watch);
   }
 }
 
 void printPostfix(const PostfixTable& table, std::FILE* out) {
-  // Gathered first and written once: a write per slot costs more than the rest.
+  // Gathered first and written once: one write for the whole form.
   char text[slotCount * slotSize];  // room for every slot whole
   std::size_t length = 0;
   int written = std::min(cycle.postfixCount, slotCount);

@@ -1,12 +1,17 @@
 #include "calculator/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
 namespace calculator {
 
 namespace {
+
+// A number's digits and the NUL after them fit in its slot.
+static_assert(longestNumber < slotSize);
 
 // Records the first rule of the check broken; what the check comes to after
 // it no longer matters, so the tokens after it need not skip the check.
@@ -16,108 +21,93 @@ void noteBroken(TokenCheck& check, Error error) {
   }
 }
 
+// Copies the run of digits at `at`, of at most longestNumber, into `slot`,
+// which was zeroed, so the digits are followed by a NUL; returns its length.
+std::ptrdiff_t layDigits(char* slot, const char* at, const char* end) {
+  const std::ptrdiff_t most = std::min<std::ptrdiff_t>(end - at, longestNumber);
+  std::ptrdiff_t length = 0;
+  while (length < most && isDigitChar(at[length]) == 1) {
+    slot[length] = at[length];
+    ++length;
+  }
+  return length;
+}
+
+TokenAction actionOfKind(CharKind kind) {
+  return kind == CharKind::operation ? TokenAction::operation : TokenAction::bracket;
+}
+
 // tokenize, with each token taken into `check` as it is laid, so that a word
 // is read once for both. Positions are in locals while the loop runs: every
-// byte stored into the table could otherwise alias them and force a reload.
-// A word of fewer characters than the table has slots cannot fill it, as
-// every token takes a character at least: then `mayFill` is false and the
-// room left is never asked. When `terminated` is true a NUL follows the
-// word in memory: it ends a run of digits as any non-digit does, so the run
-// needs no test for the word's end.
-template <bool mayFill, bool terminated>
-Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
-  const char* at = expression.data();
-  const char* const end = at + expression.size();
+// byte stored into the table could otherwise alias them.
+template <class W>
+Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check, W& watch) {
+  const char* const start = expression.data();
+  const char* const end = start + expression.size();
   TokenSlot* slot = table.slot;  // where the next token goes
   TokenSlot* const slotsEnd = table.slot + slotCount;
   std::int32_t digitCount = 0;
   Error error = Error::none;
-  while (at != end) {
-    char c = *at;
-    if (isDigitChar(c) == 1) {
-      // A number is taken whole; the non-digit after it closes it.
-      if (mayFill && slot == slotsEnd) {
-        error = Error::expressionTooLong;
-        break;
-      }
-      // The slot was zeroed, so the digits are followed by a NUL already.
-      // The digits go by their place in the run, which bounds the loop by
-      // a constant the compiler unrolls.
-      char* digit = *slot;
-      const std::ptrdiff_t most =
-          terminated || end - at >= longestNumber ? longestNumber : end - at;
-      std::ptrdiff_t length = 1;
-      digit[0] = c;
-      for (; length < longestNumber && length != most; ++length) {
-        c = at[length];
-        if (isDigitChar(c) != 1) {
-          break;
-        }
-        digit[length] = c;
-      }
-      at += length;
-      if (length == most && at != end) {
-        c = *at;
-        if (isDigitChar(c) == 1) {
-          error = Error::numberTooLong;  // a 10th digit, which is not stored
-          break;
-        }
-      }
-      if (at == end) {
-        // Still open at the end: tokenCount stays on the number's slot.
-        checkToken(check, CharKind::digit);
-        digitCount = static_cast<std::int32_t>(length);
-        break;
-      }
-      checkToken(check, CharKind::digit);
-      ++slot;
-      // c is the non-digit after the number, taken on here at once.
+  for (const char* at = start; at != end && error == Error::none;) {
+    const char c = *at;
+    const auto column = static_cast<std::int32_t>(at - start);
+    const CharKind kind = kindOf(c);
+    if (kind < CharKind::digit) {
+      watch.dropped(column, at++);
+      continue;
     }
-    CharKind kind = kindOf(c);
-    if (kind >= CharKind::openBracket) {
-      if (mayFill && slot == slotsEnd) {
-        error = Error::expressionTooLong;
-        break;
-      }
-      (*slot)[0] = c;  // its NUL is there already: the slot was zeroed
-      ++slot;
-      // An operation, the commonest, is told apart by one test.
-      if (kind == CharKind::operation) {
-        checkToken(check, CharKind::operation);
-      } else {
-        checkToken(check, kind);
-      }
+    if (slot == slotsEnd) {
+      error = Error::expressionTooLong;  // a token would start past the last slot
+      watch.broke(error, column);
+      break;
     }
-    ++at;
+    const auto index = static_cast<std::int32_t>(slot - table.slot);
+    if (kind != CharKind::digit) {
+      (*slot++)[0] = c;  // its NUL is there already: the slot was zeroed
+      checkToken(check, kind);
+      watch.laid(index, column, actionOfKind(kind), {at++, 1});
+      watch.checked(check.error, column);
+      continue;
+    }
+    const std::ptrdiff_t length = layDigits(*slot, at, end);
+    at += length;
+    if (at != end && isDigitChar(*at) == 1) {
+      error = Error::numberTooLong;  // a 10th digit, which is not stored
+      watch.broke(error, static_cast<std::int32_t>(at - start));
+      break;
+    }
+    checkToken(check, CharKind::digit);
+    watch.laid(index, column, TokenAction::number, {*slot, static_cast<std::size_t>(length)});
+    watch.checked(check.error, column);
+    if (at == end) {
+      digitCount = static_cast<std::int32_t>(length);  // still open: tokenCount stays on it
+      break;
+    }
+    ++slot;
   }
   // The later stages read slot tokenCount, which must exist.
-  if (mayFill && error == Error::none && digitCount == 0 && slot == slotsEnd) {
+  if (error == Error::none && digitCount == 0 && slot == slotsEnd) {
     error = Error::expressionTooLong;
+    watch.broke(error, static_cast<std::int32_t>(expression.size()));
   }
   cycle.tokenCount = static_cast<std::int32_t>(slot - table.slot);
   cycle.digitCount = digitCount;
   return error;
 }
 
-// Long words are rare: their walk is kept apart, out of the way of the short.
-[[gnu::noinline]] Error layLongWordTokens(TokenTable& table, std::string_view expression,
-                                          TokenCheck& check) {
-  return layTokens<true, false>(table, expression, check);
-}
-
-template <bool terminated>
-Error layAllTokens(TokenTable& table, std::string_view expression, TokenCheck& check) {
-  if (expression.size() < static_cast<std::size_t>(slotCount)) {
-    return layTokens<false, terminated>(table, expression, check);
-  }
-  return layLongWordTokens(table, expression, check);
+template <class W>
+Error layAndCheck(TokenTable& table, std::string_view expression, W& watch) {
+  TokenCheck check;
+  Error error = layTokens(table, expression, check, watch);
+  return error != Error::none ? error : checkVerdict(check);
 }
 
 }  // namespace
 
 Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
-  return layAllTokens<false>(table, expression, check);
+  NoWatch none;
+  return layTokens(table, expression, check, none);
 }
 
 void checkToken(TokenCheck& check, CharKind kind) {
@@ -173,16 +163,16 @@ Error checkTokens(const TokenTable& table) {
   return checkVerdict(check);
 }
 
-Error tokenizeAndCheck(TokenTable& table, std::string_view expression) {
-  TokenCheck check;
-  Error error = layAllTokens<false>(table, expression, check);
-  return error != Error::none ? error : checkVerdict(check);
-}
-
-Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression) {
-  TokenCheck check;
-  Error error = layAllTokens<true>(table, expression, check);
-  return error != Error::none ? error : checkVerdict(check);
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return layAndCheck(table, expression, none);
+  }
+  Error error = layAndCheck(table, expression, *watch);
+  if (error != Error::none) {
+    watch->refuse(error);
+  }
+  return error;
 }
 
 }  // namespace calculator

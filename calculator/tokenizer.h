@@ -5,6 +5,7 @@
 
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
+#include "calculator/operators.h"
 
 namespace calculator {
 
@@ -16,7 +17,7 @@ enum class CharKind : unsigned char {
   digit,
   openBracket,
   closeBracket,
-  operation,  // + - * / ^ ~ %
+  operation,  // a character of operatorRows
 };
 
 inline constexpr std::array<CharKind, 256> charKinds = [] {
@@ -27,8 +28,8 @@ inline constexpr std::array<CharKind, 256> charKinds = [] {
   }
   kinds['('] = CharKind::openBracket;
   kinds[')'] = CharKind::closeBracket;
-  for (char c : {'+', '-', '*', '/', '^', '~', '%'}) {
-    kinds[static_cast<unsigned char>(c)] = CharKind::operation;
+  for (const OperatorRow& row : operatorRows) {
+    kinds[static_cast<unsigned char>(row.character)] = CharKind::operation;
   }
   return kinds;
 }();
@@ -37,7 +38,7 @@ inline CharKind kindOf(char c) {
   return charKinds[static_cast<unsigned char>(c)];
 }
 
-// 1 for the nine characters that are operator tokens: + - * / ( ) ^ ~ %
+// 1 for the characters that are operator tokens: the brackets and operatorRows
 inline int isOperatorChar(char c) {
   return kindOf(c) >= CharKind::openBracket ? 1 : 0;
 }
@@ -57,14 +58,12 @@ Error tokenize(TokenTable& table, std::string_view expression);
 // closed. Returns the first rule broken, reading left to right.
 Error checkTokens(const TokenTable& table);
 
-// tokenize and checkTokens in one reading of the word: the tokenizer's
-// error if it has one, else the check's.
-Error tokenizeAndCheck(TokenTable& table, std::string_view expression);
+class Watch;
 
-// tokenizeAndCheck for a word followed in memory by a NUL, as a std::string
-// or the expression buffer keeps it, which lets a number's digits be taken
-// without a test for the word's end.
-Error tokenizeTerminatedAndCheck(TokenTable& table, std::string_view expression);
+// tokenize and checkTokens in one reading of the word: the tokenizer's
+// error if it has one, else the check's. `watch`, when given, is told of
+// every token and of the fault.
+Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch = nullptr);
 
 // How far the check has come over the tokens so far.
 struct TokenCheck {

@@ -13,18 +13,11 @@
 namespace converter {
 namespace {
 
-// The modes by name, in the order of the menu's digits.
-constexpr const char* modeNames[] = {
-    "infix-to-prefix", "infix-to-postfix",  "postfix-to-infix",
-    "prefix-to-infix", "prefix-to-postfix", "postfix-to-prefix",
-};
-
 // The menu digit of `text`, a digit or a name, or NUL when it is neither.
 char modeOf(const char* text) {
-  for (int i = 0; i < 6; ++i) {
-    char digit = static_cast<char>('1' + i);
-    if ((text[0] == digit && text[1] == '\0') || std::strcmp(text, modeNames[i]) == 0) {
-      return digit;
+  for (const Mode& mode : modes()) {
+    if ((text[0] == mode.digit && text[1] == '\0') || std::strcmp(text, mode.name) == 0) {
+      return mode.digit;
     }
   }
   return '\0';

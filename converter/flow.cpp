@@ -1,8 +1,10 @@
 #include "converter/flow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "cli/command_line.h"
 #include "console/clear.h"
@@ -11,14 +13,12 @@
 #include "converter/converter_state.h"
 #include "converter/infix_scan.h"
 #include "converter/rebuild.h"
+#include "converter/watch.h"
 
 namespace converter {
 namespace {
 
 constexpr char expressionPrompt[] = "\nEnter an expression: ";
-constexpr char menu[] =
-    "\nSpecify output expression type, \n1)Infix to Prefix \n2)Infix to Postfix "
-    "\n3)Postfix to Infix \n4)Prefix to Infix \n5)Prefix to Postfix \n6)Postfix to Prefix";
 
 // Puts the intermediate infix of modes 5 and 6 where the second scan reads
 // it: behind the input, where scanPos stands, when it fits there, and in a
@@ -39,55 +39,105 @@ Error nulByteError(std::size_t length) {
                                                                : Error::none;
 }
 
-Conversion infixToPrefixMode() {
-  Error error = checkInfix(state.inputLine);
+// The prefix form of the infix `text`, into resultLine: the mirrored scan
+// of the text reversed, its output reversed. Where it finds a fault, the
+// text is scanned again the right way round, for the first fault reading
+// left to right.
+Error infixToPrefix(char* text, Watch* watch) {
+  reverseText(text);
+  state.scanPos = text;
+  Error error = reversedInfixToPrefix(watch);
   if (error == Error::none) {
-    reverseText(state.inputLine);
-    error = reversedInfixToPrefix();
     reverseText(state.resultLine);
+    return error;
   }
-  return {error, "\nThe Prefix expression is: ", state.resultLine};
+  reverseText(text);
+  state.scanPos = text;
+  state.writePos = state.resultLine;
+  state.operators.top = -1;
+  return infixToPostfix(watch);
 }
 
-Conversion infixToPostfixMode() {
-  Error error = checkedInfixToPostfix();
-  return {error, "\nThe Postfix expression is: ", state.resultLine};
+Error infixToPrefixMode(Watch* watch) {
+  return infixToPrefix(state.inputLine, watch);
 }
 
-Conversion postfixToInfixMode() {
-  return {postfixToInfix(), "\nThe infix expression is :", state.fragmentLine};
+Error infixToPostfixMode(Watch* watch) {
+  return infixToPostfix(watch);
 }
 
-Conversion prefixToInfixMode() {
+Error postfixToInfixMode(Watch* watch) {
+  return postfixToInfix(watch);
+}
+
+Error prefixToInfixMode(Watch* watch) {
   reverseText(state.inputLine);
-  Error error = reversedPrefixToInfix();
+  Error error = reversedPrefixToInfix(watch);
   reverseText(state.fragmentLine);
-  return {error, "\nThe infix expression is :", state.fragmentLine};
+  return error;
 }
 
-Conversion prefixToPostfixMode() {
-  Conversion infix = prefixToInfixMode();
-  Error error = infix.error != Error::none ? infix.error : checkInfix(state.fragmentLine);
+Error prefixToPostfixMode(Watch* watch) {
+  Error error = prefixToInfixMode(watch);
   if (error == Error::none) {
     placeIntermediate();
-    error = infixToPostfix();
+    error = infixToPostfix(watch);
   }
-  return {error, "\nThe Postfix expression is :", state.resultLine};
+  return error;
 }
 
-Conversion postfixToPrefixMode() {
-  Error error = postfixToInfix();
-  if (error == Error::none) {
-    error = checkInfix(state.fragmentLine);
-  }
+Error postfixToPrefixMode(Watch* watch) {
+  Error error = postfixToInfix(watch);
   if (error == Error::none) {
     placeIntermediate();
-    reverseText(state.scanPos);
-    error = reversedInfixToPrefix();
-    reverseText(state.resultLine);
+    error = infixToPrefix(state.scanPos, watch);
   }
-  return {error, "\nThe Prefix expression is :", state.resultLine};
+  return error;
 }
+
+// Every mode, once, in the order of the menu.
+constexpr Mode modeTable[] = {
+    {'1', "infix-to-prefix", "Infix to Prefix ",
+     "\nThe Prefix expression is: ", ResultIn::resultLine, infixToPrefixMode},
+    {'2', "infix-to-postfix", "Infix to Postfix ",
+     "\nThe Postfix expression is: ", ResultIn::resultLine, infixToPostfixMode},
+    {'3', "postfix-to-infix", "Postfix to Infix ",
+     "\nThe infix expression is :", ResultIn::fragmentLine, postfixToInfixMode},
+    {'4', "prefix-to-infix", "Prefix to Infix ",
+     "\nThe infix expression is :", ResultIn::fragmentLine, prefixToInfixMode},
+    {'5', "prefix-to-postfix", "Prefix to Postfix ",
+     "\nThe Postfix expression is :", ResultIn::resultLine, prefixToPostfixMode},
+    {'6', "postfix-to-prefix", "Postfix to Prefix",
+     "\nThe Prefix expression is :", ResultIn::resultLine, postfixToPrefixMode},
+};
+
+constexpr char menuHead[] = "\nSpecify output expression type, ";
+
+// The menu: its head, then "\nN)" and the text of every mode.
+constexpr std::size_t menuLength = [] {
+  std::size_t length = std::char_traits<char>::length(menuHead);
+  for (const Mode& mode : modeTable) {
+    length += 3 + std::char_traits<char>::length(mode.menuText);
+  }
+  return length;
+}();
+
+constexpr std::array<char, menuLength + 1> menu = [] {
+  std::array<char, menuLength + 1> text{};
+  std::size_t at = 0;
+  auto append = [&](const char* piece) {
+    for (; *piece != '\0'; ++piece) {
+      text[at++] = *piece;
+    }
+  };
+  append(menuHead);
+  for (const Mode& mode : modeTable) {
+    const char item[] = {'\n', mode.digit, ')', '\0'};
+    append(item);
+    append(mode.menuText);
+  }
+  return text;
+}();
 
 }  // namespace
 
@@ -162,36 +212,45 @@ void reverseText(char* text) {
   }
 }
 
-Conversion convertLine(char key, Error lineError, std::FILE* out) {
-  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out);
+Conversion convertLine(char key, Error lineError, std::FILE* out, Observer* observer) {
+  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out, observer);
 }
 
-Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out) {
-  if (key < '1' || key > '6') {
+std::span<const Mode> modes() {
+  return modeTable;
+}
+
+const Mode* findMode(char digit) {
+  for (const Mode& mode : modeTable) {
+    if (mode.digit == digit) {
+      return &mode;
+    }
+  }
+  return nullptr;
+}
+
+Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,
+                               Observer* observer) {
+  const Mode* mode = findMode(key);
+  if (mode == nullptr) {
     return {Error::none, nullptr, ""};
   }
   resetConverter();
   state.messages = out;
   bindMeasuredInput(state.inputLine, length);
   if (lineError != Error::none) {
+    if (observer != nullptr) {
+      Watch(*observer).refuse(lineError, static_cast<std::int32_t>(length));
+    }
     return {lineError, "", ""};
   }
-  // Called by name, not through a table, so that each chain can be built
-  // into this one call.
-  switch (key) {
-    case '1':
-      return infixToPrefixMode();
-    case '2':
-      return infixToPostfixMode();
-    case '3':
-      return postfixToInfixMode();
-    case '4':
-      return prefixToInfixMode();
-    case '5':
-      return prefixToPostfixMode();
-    default:
-      return postfixToPrefixMode();
+  const char* result =
+      mode->resultIn == ResultIn::resultLine ? state.resultLine : state.fragmentLine;
+  if (observer == nullptr) {
+    return {mode->chain(nullptr), mode->label, result};
   }
+  Watch watch(*observer);
+  return {mode->chain(&watch), mode->label, result};
 }
 
 int runMode(char key, Error lineError, std::FILE* out) {
@@ -221,9 +280,9 @@ int runConverter(console::InputStream& in, std::FILE* out) {
   if (in.readError != 0) {
     return cli::statusTrouble;
   }
-  std::fputs(menu, out);
+  std::fwrite(menu.data(), 1, menuLength, out);
   // Shown again after a stop, on the line the shell leaves.
-  int key = console::readKey(out, menu + 1);
+  int key = console::readKey(out, std::string_view(menu.data() + 1, menuLength - 1));
   if (cli::outputFailed(out) == 1) {
     return cli::statusTrouble;
   }

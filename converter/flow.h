@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 
 #include "console/input.h"
 #include "converter/errors.h"
+#include "converter/observer.h"
 
 namespace converter {
 
@@ -32,15 +34,41 @@ struct Conversion {
   const char* result;
 };
 
-// Converts inputLine in mode `key` ("1" to "6"), where `lineError` is what
+class Watch;
+
+// Where a mode leaves its result.
+enum class ResultIn : unsigned char { resultLine, fragmentLine };
+
+// One mode of the converter, and everything about it: its menu digit, its
+// name for -m, its text in the menu (after "N)"), the label of its result,
+// where the result lies, and its chain of stages. Adding a mode is a row
+// of the table in flow.cpp (and its tests, help and manual page).
+struct Mode {
+  char digit;
+  const char* name;
+  const char* menuText;
+  const char* label;
+  ResultIn resultIn;
+  Error (*chain)(Watch* watch);
+};
+
+// Every mode, in the order of the menu.
+std::span<const Mode> modes();
+
+// The mode of menu digit `digit`, or nullptr.
+const Mode* findMode(char digit);
+
+// Converts inputLine in the mode of digit `key`, where `lineError` is what
 // reading the line found: resets the converter state, binds the line and
 // runs the mode's chain. Every caller that converts a line comes through
-// here. A full operator stack says so on `out`.
-Conversion convertLine(char key, Error lineError, std::FILE* out);
+// here. A full operator stack says so on `out`. When `observer` is given,
+// every step of every stage is told to it as it is taken (observer.h).
+Conversion convertLine(char key, Error lineError, std::FILE* out, Observer* observer = nullptr);
 
 // convertLine for a line whose reader has measured it: `length` is
 // strlen(inputLine). convertLine measures the line and comes here.
-Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out);
+Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,
+                               Observer* observer = nullptr);
 
 // Converts as convertLine and writes the label and result line, or
 // "\nError: " and the reason. Other keys write nothing. Returns 1 when it

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "converter/converter_state.h"
+#include "converter/watch.h"
 
 namespace converter {
 namespace {
@@ -11,308 +12,197 @@ struct ScanRules {
   char opening;
   char closing;
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
+  Phase phase;
 };
 
-// How far a check of infix text has come, left to right.
-struct InfixCheck {
+constexpr ScanRules postfixRules{'(', ')', 0, Phase::scan};
+constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
+
+// A scan under way. Its positions and the stack's top are kept here, in a
+// local, while it runs, and go back into the state when it ends: every
+// character stored into resultLine or the stack could otherwise alias them.
+struct Scan {
+  const char* read;
+  char* write;
+  char* writeEnd;  // resultLine's last byte, kept for the NUL
+  char* entry;     // the operator stack
+  std::int32_t top;
   int expectingOperand = 1;
   int sawSomething = 0;
   int openBrackets = 0;
 };
 
-// Takes the next step of the text into the check: a run of operand
-// characters, an operator, a bracket or a character of no use (blanks take
-// no step). Returns the rule that step breaks, or Error::none.
-inline Error checkStep(InfixCheck& check, CharClass kind) {
-  int expecting = check.expectingOperand;
-  check.sawSomething = 1;
-  switch (kind) {
-    case CharClass::operand:
-      check.expectingOperand = 0;
-      return expecting == 1 ? Error::none : Error::missingOperator;
-    case CharClass::infixOperator:
-      check.expectingOperand = 1;
-      return expecting == 1 ? Error::missingOperand : Error::none;
-    case CharClass::openBracket:
-      ++check.openBrackets;
-      return expecting == 1 ? Error::none : Error::missingOperator;
-    case CharClass::closeBracket:
-      if (expecting == 1) {
-        return Error::missingOperand;
-      }
-      if (check.openBrackets == 0) {
-        return Error::unbalancedBrackets;
-      }
-      --check.openBrackets;
-      return Error::none;
-    default:
-      return Error::invalidCharacter;
+// Writes `c` to the output; 0 when the output is full, which ends the scan.
+int put(Scan& scan, char c) {
+  if (scan.write == scan.writeEnd) {
+    return 0;
   }
+  *scan.write++ = c;
+  return 1;
 }
 
-// What the check says once the text has ended.
-inline Error checkEnd(const InfixCheck& check) {
-  if (check.sawSomething == 0) {
-    return Error::none;
+// Stacks `c`; a full stack refuses it, and says so.
+void stack(Scan& scan, char c) {
+  if (scan.top == bufferSize - 1) {
+    state.operators.top = scan.top;
+    pushOperator(c);
+    return;
   }
-  if (check.expectingOperand == 1) {
+  scan.entry[++scan.top] = c;
+}
+
+// Writes the stacked operators down to the first of a level below `level`
+// or an opening bracket, which stays.
+template <class W>
+Error popFrom(Scan& scan, int level, W& watch) {
+  for (; scan.top != -1 && precedenceOf(scan.entry[scan.top]) >= level; --scan.top) {
+    if (put(scan, scan.entry[scan.top]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.entry[scan.top]);
+  }
+  return Error::none;
+}
+
+// Writes what the bracket held and drops the bracket that opened it.
+template <class W>
+Error popToOpening(Scan& scan, char opening, W& watch) {
+  for (; scan.top != -1 && scan.entry[scan.top] != opening; --scan.top) {
+    if (put(scan, scan.entry[scan.top]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.entry[scan.top]);
+  }
+  if (scan.top != -1) {
+    --scan.top;
+  }
+  return Error::none;
+}
+
+// Takes the run of operand characters at the read position.
+template <class W>
+Error takeOperand(Scan& scan, W& watch) {
+  if (scan.expectingOperand == 0) {
+    return Error::missingOperator;
+  }
+  scan.expectingOperand = 0;
+  scan.sawSomething = 1;
+  do {
+    if (put(scan, *scan.read) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.scanned(scan.read, ScanAction::output, scan.entry, scan.top, scan.write);
+    ++scan.read;
+  } while (classOf(*scan.read) == CharClass::operand);
+  return Error::none;
+}
+
+// The rule the next character, `c`, breaks where an operand is due or not:
+// an opening bracket and an operand may come only where one is due, an
+// operator and a closing bracket only where none is; a closing bracket
+// needs an open one; any other character is refused.
+Error ruleBroken(Scan& scan, char c, CharClass kind, const ScanRules& rules) {
+  const int expecting = scan.expectingOperand;
+  scan.sawSomething = 1;
+  if (c == rules.opening) {
+    ++scan.openBrackets;
+    return expecting == 1 ? Error::none : Error::missingOperator;
+  }
+  if (c == rules.closing) {
+    if (expecting == 1) {
+      return Error::missingOperand;
+    }
+    return scan.openBrackets-- == 0 ? Error::unbalancedBrackets : Error::none;
+  }
+  if (kind == CharClass::infixOperator) {
+    scan.expectingOperand = 1;
+    return expecting == 1 ? Error::missingOperand : Error::none;
+  }
+  return Error::invalidCharacter;
+}
+
+// Takes the character at the read position, which is no operand, no blank
+// and not the end: checks it, then stacks it or writes from the stack.
+template <class W>
+Error takeOther(Scan& scan, const ScanRules& rules, CharClass kind, W& watch) {
+  const char c = *scan.read;
+  Error error = ruleBroken(scan, c, kind, rules);
+  if (error != Error::none) {
+    return error;
+  }
+  ScanAction action = ScanAction::push;
+  if (c == rules.closing) {
+    error = popToOpening(scan, rules.opening, watch);
+    action = ScanAction::closeBracket;
+  } else if (c != rules.opening) {
+    error = popFrom(scan, precedenceOf(c) + rules.strict, watch);
+  }
+  if (error == Error::none && action == ScanAction::push) {
+    stack(scan, c);
+  }
+  watch.scanned(scan.read, action, scan.entry, scan.top, scan.write);
+  ++scan.read;
+  return error;
+}
+
+// What the check says once the text has ended, and the stack written out.
+template <class W>
+Error takeEnd(Scan& scan, W& watch) {
+  if (scan.sawSomething == 1 && scan.expectingOperand == 1) {
     return Error::missingOperand;
   }
-  return check.openBrackets == 0 ? Error::none : Error::unbalancedBrackets;
+  if (scan.openBrackets != 0) {
+    return Error::unbalancedBrackets;
+  }
+  Error error = popFrom(scan, 0, watch);
+  watch.scanned(scan.read, ScanAction::end, scan.entry, scan.top, scan.write);
+  return error;
 }
 
-// One scan, a character at a time; a run of operand characters is one
-// step. This takes the same steps, in the same order, as passes that each
-// try an operand, an opening bracket, an operator and a closing bracket in
-// turn, since each of those steps takes exactly the characters it looks at.
-// The positions and the stack's top live in locals while it runs: every
-// character stored into resultLine or the stack could otherwise alias them
-// and force a reload. They go back into the state when the scan ends.
-// When `checking`, the text is checked in the same reading, as checkInfix
-// would check it, and the first rule broken ends the scan.
-template <bool checking>
-Error scanInfix(const ScanRules& rules) {
-  const char* read = state.scanPos;
-  char* write = state.writePos;
-  char* const writeEnd = state.resultLine + longestText;
-  char* const entry = state.operators.entry;
-  std::int32_t top = state.operators.top;
-  InfixCheck check;
-
-  // Puts the positions back and ends the scan with `error`.
-  auto finish = [&](Error error) {
-    *write = '\0';
-    state.scanPos = const_cast<char*>(read);
-    state.writePos = write;
-    state.operators.top = top;
-    return error;
-  };
-  auto push = [&](char c) {
-    if (top == bufferSize - 1) {
-      state.operators.top = top;
-      pushOperator(c);  // refuses it, and says so
-      return;
-    }
-    entry[++top] = c;
-  };
-
-  for (;;) {
-    char c = *read;
-    CharClass kind = classOf(c);
+template <class W>
+Error scanInfix(const ScanRules& rules, W& watch) {
+  Scan scan{state.scanPos, state.writePos, state.resultLine + longestText, state.operators.entry,
+            state.operators.top};
+  watch.begin(rules.phase, scan.read);
+  Error error = Error::none;
+  for (CharClass kind = classOf(*scan.read); error == Error::none; kind = classOf(*scan.read)) {
     if (kind == CharClass::operand) {
-      if constexpr (checking) {
-        // checkStep for an operand, written out: the compiler does not fold
-        // the call, and this is the commonest step.
-        if (check.expectingOperand == 0) {
-          return finish(Error::missingOperator);
-        }
-        check.expectingOperand = 0;
-        check.sawSomething = 1;
-      }
-      do {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = *read++;
-      } while (classOf(*read) == CharClass::operand);
-      continue;
-    }
-    if (kind == CharClass::end) {
+      error = takeOperand(scan, watch);
+    } else if (kind == CharClass::blank) {
+      watch.scanned(scan.read++, ScanAction::skip, scan.entry, scan.top, scan.write);
+    } else if (kind != CharClass::end) {
+      error = takeOther(scan, rules, kind, watch);
+    } else {
+      error = takeEnd(scan, watch);
       break;
     }
-    ++read;
-    if (kind == CharClass::blank) {
-      continue;
-    }
-    if constexpr (checking) {
-      Error broken = checkStep(check, kind);
-      if (broken != Error::none) {
-        return finish(broken);
-      }
-    }
-    if (kind == CharClass::infixOperator) {
-      // Writes the stacked operators that `c` outranks no more, then stacks
-      // it on what is left. Looking at the top before taking it leaves the
-      // stack as taking it and putting it back would.
-      int level = precedenceOf(c) + rules.strict;
-      for (; top != -1 && precedenceOf(entry[top]) >= level; --top) {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = entry[top];
-      }
-      push(c);
-    } else if (c == rules.opening) {
-      push(c);
-    } else if (c == rules.closing) {
-      // Writes what the bracket held and drops the bracket that opened it.
-      for (; top != -1 && entry[top] != rules.opening; --top) {
-        if (write == writeEnd) {
-          return finish(Error::expressionTooLong);
-        }
-        *write++ = entry[top];
-      }
-      if (top != -1) {
-        --top;
-      }
-    }
-    // A character no step takes is skipped: checkInfix reports it beforehand.
   }
-  if constexpr (checking) {
-    if (checkEnd(check) != Error::none) {
-      return finish(checkEnd(check));
-    }
+  if (error != Error::none) {
+    watch.failed(error, scan.read);
   }
-  for (; top != -1; --top) {
-    if (write == writeEnd) {
-      return finish(Error::expressionTooLong);
-    }
-    *write++ = entry[top];
-  }
-  return finish(Error::none);
+  *scan.write = '\0';
+  state.scanPos = const_cast<char*>(scan.read);
+  state.writePos = scan.write;
+  state.operators.top = scan.top;
+  return error;
 }
 
-// 1 when the checked scan can go without asking for room at every
-// character: its text lies in inputLine, whose last byte is a NUL, so the
-// text holds at most 49 characters; and it starts on an empty stack at the
-// start of resultLine. Every character it writes or stacks it has read
-// before, once, so neither resultLine nor the stack can fill up.
-int fitsWithoutLimits() {
-  auto at = reinterpret_cast<std::uintptr_t>(state.scanPos);
-  auto start = reinterpret_cast<std::uintptr_t>(state.inputLine);
-  return at - start < sizeof state.inputLine && state.inputLine[longestText] == '\0' &&
-                 state.operators.top == -1 && state.writePos == state.resultLine
-             ? 1
-             : 0;
-}
-
-// scanInfix<true> with the postfix rules, for a text that fitsWithoutLimits.
-// What the check expects next is where the loop stands, not a flag: each
-// turn takes what may come where an operand is due (blanks, opening
-// brackets, then a run of operand characters), then what may come where an
-// operator is due (blanks, closing brackets, then an operator or the end).
-// A broken rule ends the scan where scanInfix<true> ends it.
-Error scanFittingChecked() {
-  const char* read = state.scanPos;
-  char* write = state.writePos;
-  // The stack as a pointer past its top entry, which the pops and pushes
-  // step without an index to widen.
-  char* const bottom = state.operators.entry;
-  char* stacked = bottom;
-  int openBrackets = 0;
-
-  auto finish = [&](Error error) {
-    *write = '\0';
-    state.scanPos = const_cast<char*>(read);
-    state.writePos = write;
-    state.operators.top = static_cast<std::int32_t>(stacked - bottom) - 1;
-    return error;
-  };
-
-  CharClass kind = classOf(*read);
-  while (kind == CharClass::blank) {
-    kind = classOf(*++read);
+Error scanWith(const ScanRules& rules, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return scanInfix(rules, none);
   }
-  if (kind == CharClass::end) {
-    return finish(Error::none);  // nothing but blanks
-  }
-  for (;;) {
-    // An operand is due.
-    while (kind != CharClass::operand) {
-      if (kind == CharClass::openBracket) {
-        *stacked++ = '(';
-        ++openBrackets;
-      } else if (kind == CharClass::end) {
-        return finish(Error::missingOperand);
-      } else if (kind != CharClass::blank) {
-        ++read;
-        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperand);
-      }
-      kind = classOf(*++read);
-    }
-    do {
-      *write++ = *read++;
-      kind = classOf(*read);
-    } while (kind == CharClass::operand);
-
-    // An operator is due.
-    while (kind != CharClass::infixOperator) {
-      if (kind == CharClass::closeBracket) {
-        if (openBrackets == 0) {
-          ++read;
-          return finish(Error::unbalancedBrackets);
-        }
-        // The bracket that opened it is on the stack: the popping stops there.
-        --openBrackets;
-        while (stacked[-1] != '(') {
-          *write++ = *--stacked;
-        }
-        --stacked;
-      } else if (kind == CharClass::end) {
-        if (openBrackets != 0) {
-          return finish(Error::unbalancedBrackets);
-        }
-        while (stacked != bottom) {
-          *write++ = *--stacked;
-        }
-        return finish(Error::none);
-      } else if (kind == CharClass::operand) {
-        return finish(Error::missingOperator);
-      } else if (kind != CharClass::blank) {
-        ++read;
-        return finish(kind == CharClass::other ? Error::invalidCharacter : Error::missingOperator);
-      }
-      kind = classOf(*++read);
-    }
-    char c = *read;
-    int level = precedenceOf(c);
-    while (stacked != bottom && precedenceOf(stacked[-1]) >= level) {
-      *write++ = *--stacked;
-    }
-    *stacked++ = c;
-    kind = classOf(*++read);
-  }
+  return scanInfix(rules, *watch);
 }
 
 }  // namespace
 
-Error checkInfix(const char* text) {
-  InfixCheck check;
-  for (const char* at = text;; ++at) {
-    CharClass kind = classOf(*at);
-    switch (kind) {
-      case CharClass::blank:
-        continue;
-      case CharClass::end:
-        return checkEnd(check);
-      case CharClass::operand:
-        while (classOf(at[1]) == CharClass::operand) {
-          ++at;
-        }
-        break;
-      default:
-        break;
-    }
-    Error broken = checkStep(check, kind);
-    if (broken != Error::none) {
-      return broken;
-    }
-  }
+Error infixToPostfix(Watch* watch) {
+  return scanWith(postfixRules, watch);
 }
 
-Error infixToPostfix() {
-  return scanInfix<false>({'(', ')', 0});
-}
-
-Error checkedInfixToPostfix() {
-  if (fitsWithoutLimits() == 1) {
-    return scanFittingChecked();
-  }
-  return scanInfix<true>({'(', ')', 0});
-}
-
-Error reversedInfixToPrefix() {
-  return scanInfix<false>({')', '(', 1});
+Error reversedInfixToPrefix(Watch* watch) {
+  return scanWith(mirroredRules, watch);
 }
 
 }  // namespace converter

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "converter/errors.h"
+#include "converter/operators.h"
 
 namespace converter {
 
@@ -31,8 +32,8 @@ inline constexpr std::array<CharClass, 256> charClasses = [] {
   classes[')'] = CharClass::closeBracket;
   classes[' '] = CharClass::blank;
   classes['\t'] = CharClass::blank;
-  for (char c : {'*', '+', '/', '%', '-', '^'}) {
-    classes[static_cast<unsigned char>(c)] = CharClass::infixOperator;
+  for (const OperatorRow& row : operatorRows) {
+    classes[static_cast<unsigned char>(row.character)] = CharClass::infixOperator;
   }
   return classes;
 }();
@@ -51,32 +52,32 @@ inline int isBlankChar(char c) {
   return classOf(c) == CharClass::blank ? 1 : 0;
 }
 
-// 1 for the operators of infix text: * + / % - ^
+// 1 for the operators of infix text, those of operatorRows
 inline int isInfixOperator(char c) {
   return classOf(c) == CharClass::infixOperator ? 1 : 0;
 }
 
-// Checks that `text` is one infix expression, left to right: operands (runs
-// of letters and digits) and operators alternate, starting and ending with
-// an operand, and brackets match. Blanks and tabs are skipped, and a text of
-// nothing else is fine. Returns the first rule broken.
-Error checkInfix(const char* text);
+class Watch;
 
-// Writes the postfix form of the infix text at scanPos to resultLine at
-// writePos, through the operator stack. Equal levels pop, so every operator
-// groups to the left. Expects text that checkInfix accepted, but never
-// hangs or writes past resultLine on any text: a character no step takes is
-// skipped, and output past 49 characters gives expressionTooLong.
-Error infixToPostfix();
+// The one scan of infix text, at scanPos, into resultLine at writePos
+// through the operator stack. It checks the text as it converts it, left
+// to right: operands (runs of letters and digits) and operators alternate,
+// starting and ending with an operand, and brackets match; blanks and tabs
+// are skipped, and a text of nothing else is fine. The first rule broken
+// ends it. It never hangs or writes past resultLine on any text: output
+// past 49 characters gives expressionTooLong, a full stack refuses what
+// comes with "\nStack is full.\n". `watch`, when given, is told of every
+// character and of the fault.
+//
+// infixToPostfix: "(" opens, ")" closes, equal levels pop, so every
+// operator groups to the left.
+Error infixToPostfix(Watch* watch = nullptr);
 
-// checkInfix and then infixToPostfix on the text at scanPos, in one reading
-// of it: the first rule broken, as checkInfix finds it, else the scan's
-// result.
-Error checkedInfixToPostfix();
-
-// The mirrored scan for infix text reversed character by character: ")"
+// The mirrored scan, for infix text reversed character by character: ")"
 // opens, "(" closes, and only a higher level pops. Reversing its output
-// gives the prefix form of the original text.
-Error reversedInfixToPrefix();
+// gives the prefix form of the original text. It refuses a text exactly
+// when infixToPostfix refuses the original, though not always for the same
+// reason: the reason reading left to right is the original's.
+Error reversedInfixToPrefix(Watch* watch = nullptr);
 
 }  // namespace converter

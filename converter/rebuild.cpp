@@ -4,6 +4,7 @@
 
 #include "converter/converter_state.h"
 #include "converter/infix_scan.h"
+#include "converter/watch.h"
 
 namespace converter {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct RebuildRules {
   char opening;
   char closing;
+  Phase phase;
 };
 
 Error pushOperand(char c) {
@@ -47,24 +49,39 @@ Error combine(char op, const RebuildRules& rules) {
                                                             : Error::expressionTooLong;
 }
 
-Error rebuild(const RebuildRules& rules) {
+// Takes every character up to the end: the first error, or Error::none.
+template <class W>
+Error takeCharacters(const RebuildRules& rules, W& watch) {
   for (; *state.scanPos != '\0'; ++state.scanPos) {
     char c = *state.scanPos;
     Error error = Error::none;
+    RebuildAction action = RebuildAction::combine;
     if (isBlankChar(c) == 1) {
-      continue;
-    }
-    if (isOperandChar(c) == 1) {
+      action = RebuildAction::skip;
+    } else if (isOperandChar(c) == 1) {
       error = pushOperand(c);
+      action = RebuildAction::operand;
     } else {
       error = combine(c, rules);
     }
     if (error != Error::none) {
       return error;
     }
+    watch.rebuilt(state.scanPos, action);
   }
-  if (state.fragments.index > 1) {
-    return Error::missingOperator;
+  return Error::none;
+}
+
+template <class W>
+Error rebuild(const RebuildRules& rules, W& watch) {
+  watch.begin(rules.phase, state.scanPos);
+  Error error = takeCharacters(rules, watch);
+  if (error == Error::none && state.fragments.index > 1) {
+    error = Error::missingOperator;
+  }
+  if (error != Error::none) {
+    watch.failed(error, state.scanPos);
+    return error;
   }
   // What is left is the whole expression: a lone operand too.
   const char* whole = popFragment();
@@ -72,17 +89,26 @@ Error rebuild(const RebuildRules& rules) {
     std::memcpy(state.fragmentLine, whole, std::strlen(whole) + 1);
     pushFragment(whole);
   }
+  watch.rebuilt(state.scanPos, RebuildAction::end);
   return Error::none;
+}
+
+Error rebuildWith(const RebuildRules& rules, Watch* watch) {
+  if (watch == nullptr) {
+    NoWatch none;
+    return rebuild(rules, none);
+  }
+  return rebuild(rules, *watch);
 }
 
 }  // namespace
 
-Error postfixToInfix() {
-  return rebuild({'(', ')'});
+Error postfixToInfix(Watch* watch) {
+  return rebuildWith({'(', ')', Phase::rebuild}, watch);
 }
 
-Error reversedPrefixToInfix() {
-  return rebuild({')', '('});
+Error reversedPrefixToInfix(Watch* watch) {
+  return rebuildWith({')', '(', Phase::mirroredRebuild}, watch);
 }
 
 }  // namespace converter

@@ -183,12 +183,6 @@ TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
     ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, word), apart);
     ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
     ASSERT_EQ(cycle.tokenCount, laidCount);
-    // A std::string keeps a NUL after its bytes, where the terminated
-    // tokenizer may look for the end of a number.
-    resetCycle();
-    ASSERT_EQ(tokenizeTerminatedAndCheck(cycle.tokenTable, word), apart);
-    ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
-    ASSERT_EQ(cycle.tokenCount, laidCount);
   }
 }
 

@@ -234,50 +234,5 @@ std::string randomInfix(std::mt19937& random, int depth) {
   return random() % 8 == 0 ? text + "\t" : text;
 }
 
-// Mode 2 checks its line in the same reading as it scans it; that must
-// find what checking whole and then scanning finds, for every line, both
-// where mode 2 scans it, in inputLine, and in a buffer of its own, where
-// the scan asks for room at every character.
-TEST(CheckedScanTest, FindsWhatCheckingThenScanningFinds) {
-  const std::string alphabet = "ab12+-*/%^() \t&";
-  std::mt19937 random(20261222);
-  for (int i = 0; i < 20000; ++i) {
-    // Every other line is well formed, or nearly: one character put in.
-    std::string line(random() % 50, ' ');
-    if (i % 2 == 0) {
-      for (char& c : line) {
-        c = alphabet[random() % alphabet.size()];
-      }
-    } else {
-      line = randomInfix(random, 0);
-      if (random() % 4 == 0) {
-        line.insert(random() % (line.size() + 1), 1, alphabet[random() % alphabet.size()]);
-      }
-      line.resize(std::min<std::size_t>(line.size(), 49));
-    }
-    SCOPED_TRACE(line);
-    resetConverter();
-    std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
-    bindInput(state.inputLine);
-    Error apart = checkInfix(state.inputLine);
-    if (apart == Error::none) {
-      apart = infixToPostfix();
-    }
-    std::string scannedApart = apart == Error::none ? state.resultLine : "";
-
-    for (char* buffer : {state.inputLine, state.spareLine}) {
-      SCOPED_TRACE(buffer == state.inputLine ? "in inputLine" : "in spareLine");
-      resetConverter();
-      std::memcpy(buffer, line.c_str(), line.size() + 1);
-      bindInput(buffer);
-      Error together = checkedInfixToPostfix();
-      ASSERT_EQ(together, apart) << errorText(together) << " / " << errorText(apart);
-      if (together == Error::none) {
-        ASSERT_EQ(std::string(state.resultLine), scannedApart);
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace converter

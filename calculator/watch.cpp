@@ -1,0 +1,228 @@
+#include "calculator/watch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "calculator/postfix.h"
+
+namespace calculator {
+namespace {
+
+// The text of a slot: only a number is longer than one character.
+std::string_view slotText(const char* slot) {
+  return {slot, strnlen(slot, slotSize)};
+}
+
+// 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:
+// a base of magnitude 2 or more to a 32nd power or higher always does, and
+// a lower power is worked out exactly, stopping once it leaves 32 bits.
+int powerWrapped(std::int32_t left, std::int32_t right) {
+  if (left >= -1 && left <= 1) {
+    return 0;
+  }
+  if (right >= 32) {
+    return 1;
+  }
+  std::int64_t exact = 1;
+  for (std::int32_t k = 0; k < right; ++k) {
+    exact *= left;  // a factor below 2^31 on a value within 32 bits stays within 63
+    if (exact > INT32_MAX || exact < INT32_MIN) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Whether the exact result of `left op right` differs from the 32 bits
+// kept (`wrapped`) or had a fraction dropped (`truncated`).
+void noteExactness(EvaluateStep& step) {
+  std::int64_t a = step.left;
+  std::int64_t b = step.right;
+  Action action = step.row != nullptr ? actionOf(*step.row) : Action::keepLeft;
+  switch (action) {
+    case Action::add:
+      step.wrapped = a + b != step.value ? 1 : 0;
+      break;
+    case Action::subtract:
+      step.wrapped = a - b != step.value ? 1 : 0;
+      break;
+    case Action::multiply:
+      step.wrapped = a * b != step.value ? 1 : 0;
+      break;
+    case Action::divide:
+      step.wrapped = a / b != step.value ? 1 : 0;
+      step.truncated = a % b != 0 ? 1 : 0;
+      break;
+    case Action::power:
+      step.wrapped = b >= 0 ? powerWrapped(step.left, step.right) : 0;
+      step.truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
+      break;
+    case Action::remainder:
+    case Action::keepLeft:
+      break;
+  }
+}
+
+}  // namespace
+
+Watch::Watch(Observer& observer, std::string_view word)
+    : observer_(observer), length_(static_cast<std::int32_t>(word.size())) {
+  std::fill(std::begin(tokenColumn_), std::end(tokenColumn_), length_);
+  std::fill(std::begin(postfixOrigin_), std::end(postfixOrigin_), -1);
+  observer_.begin(word);
+}
+
+void Watch::laid(std::int32_t slot, std::int32_t column, TokenAction action,
+                 std::string_view text) {
+  if (slot >= 0 && slot <= slotCount) {
+    tokenColumn_[slot] = column;
+  }
+  observer_.token({column, text, action, slot});
+}
+
+void Watch::dropped(std::int32_t column, const char* byte) {
+  observer_.token({column, {byte, 1}, TokenAction::dropped, -1});
+}
+
+void Watch::checked(Error broken, std::int32_t column) {
+  if (broken != Error::none && fault_ == Error::none) {
+    fault_ = broken;
+    faultColumn_ = column;
+  }
+}
+
+void Watch::broke(Error error, std::int32_t column) {
+  fault_ = error;
+  faultColumn_ = column;
+}
+
+void Watch::refuse(Error error) {
+  std::int32_t column = error == fault_ && faultColumn_ >= 0 ? faultColumn_ : length_;
+  observer_.fault({Stage::tokenize, error, column});
+}
+
+void Watch::popped(std::int32_t value, const TokenSlot* written) {
+  std::int32_t origin = originDepth_ > 0 ? originStack_[--originDepth_] : -1;
+  if (written == nullptr) {
+    return;
+  }
+  wrote(written, origin);
+  if (static_cast<char>(value) != '\0' && poppedCount_ < slotCount) {
+    if (poppedCount_ == 0) {
+      firstPopped_ = value;
+    }
+    popped_[poppedCount_++] = static_cast<char>(value);
+  }
+}
+
+void Watch::wrote(const TokenSlot* written, std::int32_t slot) {
+  std::ptrdiff_t at = written - cycle.postfixTable.slot;
+  if (at >= 0 && at < slotCount) {
+    postfixOrigin_[at] = slot;
+  }
+}
+
+void Watch::pushed(std::int32_t slot) {
+  if (originDepth_ <= slotCount) {
+    originStack_[originDepth_++] = slot;
+  }
+}
+
+void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* head,
+                      const TokenSlot* first, const TokenSlot* next) {
+  const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
+  if (action == ConvertAction::push && token[0] == '\0') {
+    return;  // the empty slot after the last token: its pops count to the end
+  }
+  ConvertStep step{};
+  step.column = slot >= 0 ? tokenColumn_[slot] : length_;
+  step.token = slotText(token);
+  step.action = action;
+  step.row = operatorRow(token[0]);
+  step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
+  step.stoppedAt = 0;
+  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
+  switch (action) {
+    case ConvertAction::output:
+      step.reason = ConvertReason::operand;
+      break;
+    case ConvertAction::closeBracket:
+      step.reason = ConvertReason::closesBracket;
+      break;
+    case ConvertAction::end:
+      step.reason = ConvertReason::endOfExpression;
+      break;
+    case ConvertAction::push:
+      step.stoppedAt = under != nullptr ? under->value : 0;
+      step.reason = token[0] == '('                          ? ConvertReason::waitsForClose
+                    : under == nullptr                       ? ConvertReason::onEmptyStack
+                    : static_cast<char>(under->value) == '(' ? ConvertReason::onOpenBracket
+                                                             : ConvertReason::ranksAbove;
+      break;
+  }
+  step.poppedEqual =
+      poppedCount_ > 0 && step.row != nullptr && incomingRank(token[0]) == stackedRank(firstPopped_)
+          ? 1
+          : 0;
+  step.stack = stackOf(head);
+  step.output = {first, static_cast<std::size_t>(next - first)};
+  observer_.convert(step);
+  poppedCount_ = 0;
+}
+
+void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
+                      const StackNode* head) {
+  EvaluateStep step{};
+  step.slot = slot;
+  step.column = columnOfPostfix(slot);
+  step.token = slotText(token);
+  step.action = action;
+  step.row = operatorRow(token[0]);
+  step.value = head != nullptr ? head->value : 0;
+  step.stack = stackOf(head);
+  observer_.evaluate(step);
+}
+
+void Watch::applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
+                    const StackNode* head) {
+  EvaluateStep step{};
+  step.slot = slot;
+  step.column = columnOfPostfix(slot);
+  step.token = slotText(token);
+  step.action = EvaluateAction::apply;
+  step.row = operatorRow(token[0]);
+  step.left = left;
+  step.right = right;
+  step.value = head->value;
+  noteExactness(step);
+  step.stack = stackOf(head);
+  observer_.evaluate(step);
+}
+
+void Watch::failed(Stage stage, Error error, std::int32_t slot) {
+  std::int32_t column = slot;
+  if (stage != Stage::tokenize) {
+    column = slot >= 0 ? columnOfPostfix(slot) : length_;
+  }
+  observer_.fault({stage, error, column});
+}
+
+std::span<const std::int32_t> Watch::stackOf(const StackNode* head) {
+  std::size_t depth = 0;
+  for (const StackNode* node = head; node != nullptr; node = node->below) {
+    ++depth;
+  }
+  depth = std::min(depth, std::size(stack_));
+  std::size_t at = depth;
+  for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
+    stack_[--at] = node->value;
+  }
+  return {stack_, depth};
+}
+
+std::int32_t Watch::columnOfPostfix(std::int32_t slot) const {
+  std::int32_t origin = slot >= 0 && slot < slotCount ? postfixOrigin_[slot] : -1;
+  return origin >= 0 && origin <= slotCount ? tokenColumn_[origin] : length_;
+}
+
+}  // namespace calculator

@@ -1,0 +1,121 @@
+#pragma once
+
+// What the converter's stages tell whoever watches them: one record for
+// every character they take, made from the very values they work with. An
+// observer is passed to convertLine; without one the stages are built
+// without the calls, so that converting pays nothing for them.
+//
+// A mode runs one or two phases. Modes 1 and 4 read the line reversed and
+// reverse the result; their phases are the mirrored ones, and the columns
+// of their records are those of the original text, not of its reversal.
+// Modes 5 and 6 rebuild infix first, then scan that infix. When a
+// mirrored scan finds a fault, the same text is scanned forward, left to
+// right, and the first fault found so is the line's: a mirrored scan
+// finds a fault exactly when the forward one does, though not always the
+// same one.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "converter/errors.h"
+#include "converter/operators.h"
+
+namespace converter {
+
+enum class Phase : unsigned char {
+  reading,          // the line as read (no records but a fault: too long, a NUL byte)
+  scan,             // infix to postfix, left to right
+  mirroredScan,     // reversed infix to reversed prefix: ")" opens, "(" closes,
+                    // and only a higher level pops
+  rebuild,          // postfix to fully bracketed infix
+  mirroredRebuild,  // reversed prefix to reversed infix, with ")" opening
+};
+
+// A phase about to run. `text` is what it reads, reversed for the mirrored
+// ones; `original` is that text the right way round. Columns are byte
+// offsets into `original`, 0 for its first byte; the end of a text read
+// forward is at its length, of one read reversed at -1.
+struct PhaseStart {
+  Phase phase;
+  std::string_view text;
+  std::string_view original;
+};
+
+// The scans: one record per character, and one for the end.
+enum class ScanAction : unsigned char {
+  output,        // an operand character, written to the output
+  push,          // an operator or opening bracket stacked, after `popped` were written
+  closeBracket,  // a closing bracket: `popped` written, its opening bracket dropped
+  skip,          // a blank or tab
+  end,           // the end: every operator left written (`popped`)
+};
+
+enum class ScanReason : unsigned char {
+  operand,          // operands go straight to the output
+  onEmptyStack,     // nothing (left) on the stack to compare with
+  ranksAbove,       // the character's level is above `stoppedAt`'s, which stays
+  equalStays,       // the mirrored scan pops only a higher level: `stoppedAt` stays
+  onOpenBracket,    // `stoppedAt` is the opening bracket, which only its closing pops
+  waitsForClose,    // an opening bracket waits for its closing one
+  closesBracket,    // a closing bracket pops what its bracket holds
+  blank,            // blanks and tabs are skipped
+  endOfExpression,  // the end pops everything left
+};
+
+struct ScanStep {
+  char character;  // NUL for the end
+  std::int32_t column;
+  ScanAction action;
+  ScanReason reason;
+  const OperatorRow* row;   // the character's row; nullptr if none
+  std::string_view popped;  // written from the stack, in the order written
+  char stoppedAt;           // see ScanReason
+  // 1 when the first popped operator is of the character's level: popped
+  // as equal, left to right; 0 when it was of a higher level.
+  int poppedEqual;
+  std::string_view stack;   // the operator stack after the step, bottom first
+  std::string_view output;  // the output so far
+};
+
+// The rebuilds: one record per character, and one for the end.
+enum class RebuildAction : unsigned char {
+  operand,  // a fragment of one character pushed
+  combine,  // two fragments popped, joined by the character in brackets, pushed
+  skip,     // a blank or tab
+  end,      // the one fragment left is the infix
+};
+
+struct RebuildStep {
+  char character;  // NUL for the end
+  std::int32_t column;
+  RebuildAction action;
+  // The fragments after the step, bottom first; reversed in a mirrored
+  // rebuild, as the stage holds them.
+  std::span<const char* const> fragments;
+};
+
+// The reason a line is not converted, and where it was found: the column
+// of the character that broke a rule, or the end.
+struct FaultStep {
+  Phase phase;
+  Error error;
+  std::int32_t column;
+};
+
+// Receives the records in the order the stages make them. Every function
+// does nothing unless overridden. The views and spans are valid only
+// during the call.
+class Observer {
+ public:
+  Observer() = default;
+  Observer(const Observer&) = default;
+  Observer& operator=(const Observer&) = default;
+  virtual ~Observer() = default;
+  virtual void begin(const PhaseStart& /*start*/) {}
+  virtual void scan(const ScanStep& /*step*/) {}
+  virtual void rebuild(const RebuildStep& /*step*/) {}
+  virtual void fault(const FaultStep& /*step*/) {}
+};
+
+}  // namespace converter
