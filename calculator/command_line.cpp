@@ -3,6 +3,7 @@
 #include "calculator/cycle.h"
 #include "calculator/edition.h"
 #include "calculator/script.h"
+#include "calculator/trace.h"
 #include "cli/command_line.h"
 #include "console/input.h"
 #include "console/key.h"
@@ -102,6 +103,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
 }
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  const formats::Show& show = line.arguments.show;
+  traceSettings = formats::traceFor(show, fileno(out));
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {

@@ -9,6 +9,7 @@
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
+#include "calculator/trace.h"
 #include "calculator/working_stack.h"
 #include "cli/command_line.h"
 
@@ -99,7 +100,8 @@ std::size_t writeValueLine(char* to, std::int32_t value) {
   return static_cast<std::size_t>(to + 2 - line);
 }
 
-// Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
+}  // namespace
+
 void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   // Every slot whole with a blank, " = ", the value and the line break.
   constexpr std::size_t longest = slotCount * (slotSize + 1) + 16;
@@ -110,17 +112,17 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   cli::endLine(length);
 }
 
-// Says why the word of this cycle has no value. Kept out of answerWord, so
-// that the way of every answered word is short enough to be inlined.
+// Kept out of answerWord, so that the way of every answered word stays short.
 [[gnu::noinline]] void reportFailure(Place place, Error error) {
   // An overlong word is kept only in part, but its first bytes are enough.
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
   cli::report({placeText(place), cli::shownText(word, longestShownWord), ": ", errorText(error)});
 }
 
-}  // namespace
-
 int answerWord(const Place& place, int showPostfix, std::FILE* out) {
+  if (traceSettings.on == 1) {
+    return traceWord(place, showPostfix, out);
+  }
   Answer answer = answerExpression();
   if (answer.error == Error::none) {
     writeAnswer(answer.value, showPostfix, out);

@@ -297,10 +297,14 @@ std::vector<const char*> inputFiles(const std::vector<const char*>& files,
 }
 
 std::string placeText(const Place& place) {
+  return sourceText(place) + ": ";
+}
+
+std::string sourceText(const Place& place) {
   if (place.file == nullptr) {
-    return "argument " + std::to_string(place.index) + ": ";
+    return "argument " + std::to_string(place.index);
   }
-  return std::string(place.file) + ":" + std::to_string(place.index) + ": ";
+  return std::string(place.file) + ":" + std::to_string(place.index);
 }
 
 std::string shownText(std::string_view text, std::size_t longest) {

@@ -131,6 +131,9 @@ struct Place {
 // "FILE:LINE: " or "argument N: ".
 std::string placeText(const Place& place);
 
+// "FILE:LINE" or "argument N", as a record names where an expression came from.
+std::string sourceText(const Place& place);
+
 // The worse of two statuses.
 inline int worse(int status, int other) {
   return other > status ? other : status;

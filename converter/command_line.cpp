@@ -9,6 +9,7 @@
 #include "converter/converter_state.h"
 #include "converter/errors.h"
 #include "converter/flow.h"
+#include "converter/trace.h"
 
 namespace converter {
 namespace {
@@ -68,9 +69,12 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-// `length` is strlen(inputLine).
-int answerLine(char mode, Error lineError, std::size_t length, const cli::Place& place,
-               std::FILE* out) {
+// `length` is strlen(inputLine); `given` is the line as given, for a trace.
+int answerLine(char mode, Error lineError, std::size_t length, std::string_view given,
+               const cli::Place& place, std::FILE* out) {
+  if (traceSettings.on == 1) {
+    return traceLine(mode, lineError, length, given, place, out);
+  }
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out);
   if (conversion.error != Error::none) {
     cli::report({cli::placeText(place), errorText(conversion.error)});
@@ -93,7 +97,7 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   Error lineError = Error::none;
   std::size_t length = 0;
   for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
-    if (answerLine(mode, lineError, length, {file, line}, out) != 1) {
+    if (answerLine(mode, lineError, length, {state.inputLine, length}, {file, line}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -127,6 +131,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
 }
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  const formats::Show& show = line.arguments.show;
+  traceSettings = formats::traceFor(show, fileno(out));
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -139,7 +145,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    if (answerLine(line.mode, lineError, length, {nullptr, position}, out) != 1) {
+    if (answerLine(line.mode, lineError, length, expression, {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {

@@ -173,6 +173,24 @@ std::size_t sameAtStart(std::span<const std::string> before, std::span<const std
   return same;
 }
 
+std::string popsText(std::string_view popped) {
+  std::string text = "pop";
+  for (char c : popped) {
+    text += ' ';
+    text += c;
+  }
+  return text;
+}
+
+std::string joinedText(std::span<const std::string> actions) {
+  std::string text;
+  for (const std::string& action : actions) {
+    text += text.empty() ? "" : ", ";
+    text += action;
+  }
+  return text;
+}
+
 void writeFault(std::string& out, std::string_view expression, std::size_t column,
                 std::string_view reason) {
   appendShown(out, expression);

@@ -59,6 +59,13 @@ Cell textCell(std::string_view text, int marked);
 // them in `now` are what changed.
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now);
 
+// "pop * +": the operators `popped` in the order they were written; "pop"
+// alone when there are none.
+std::string popsText(std::string_view popped);
+
+// The actions of a step as one cell shows them: "pop * +, push -".
+std::string joinedText(std::span<const std::string> actions);
+
 // Appends `text` with every byte that is not printable ASCII as "?".
 void appendShown(std::string& out, std::string_view text);
 
