@@ -1,6 +1,8 @@
 #include "calculator/trace.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,7 +40,11 @@ constexpr formats::Column evaluateColumns[] = {
 // The text of a postfix slot: only a number is longer than one character,
 // and the empty slot that may end the output has none.
 std::string_view slotText(const TokenSlot& slot) {
-  return {slot, strnlen(slot, slotSize)};
+  std::size_t length = 0;
+  while (length < slotSize && slot[length] != '\0') {
+    ++length;
+  }
+  return {slot, length};
 }
 
 // A stacked operator as the trace shows it: its character.
@@ -69,62 +75,59 @@ void explainPops(char token, char popped, int equal, std::string& why) {
   }
 }
 
-// Why the conversion did what it did with the token, in words.
-void explain(const ConvertStep& step, std::string& why) {
-  why.clear();
+// Why the conversion did what it did with the token, in words: a text of
+// its own, or one put together in `why`.
+std::string_view explain(const ConvertStep& step, std::string& why) {
   switch (step.reason) {
     case ConvertReason::operand:
-      why = "a number goes to the output";
-      return;
+      return "a number goes to the output";
     case ConvertReason::closesBracket:
-      why = ") closes its (";
-      return;
+      return ") closes its (";
     case ConvertReason::endOfExpression:
-      why = "end of expression";
-      return;
+      return "end of expression";
     case ConvertReason::waitsForClose:
-      why = "( waits for )";
-      return;
+      return "( waits for )";
     default:
       break;
   }
+  if (step.popped.empty() && step.reason == ConvertReason::onEmptyStack) {
+    return "the stack is empty";
+  }
+  why.clear();
   char token = step.token.empty() ? '\0' : step.token[0];
   if (!step.popped.empty()) {
     explainPops(token, step.popped[0], step.poppedEqual, why);
   }
   std::string_view gap = why.empty() ? "" : "; ";
-  if (step.reason == ConvertReason::onEmptyStack) {
-    why += step.popped.empty() ? "the stack is empty" : "";
-  } else if (step.reason == ConvertReason::onOpenBracket) {
+  if (step.reason == ConvertReason::onOpenBracket) {
     why.append(gap).append("( stays until )");
-  } else {
+  } else if (step.reason != ConvertReason::onEmptyStack) {
     why.append(gap).append(1, token).append(" ranks above ");
     why += static_cast<char>(step.stoppedAt);
   }
+  return why;
 }
 
-// What the conversion did with the token: the actions in the order done.
-void describe(const ConvertStep& step, std::vector<std::string>& actions) {
-  actions.clear();
-  switch (step.action) {
-    case ConvertAction::output:
-      actions.emplace_back("output");
-      break;
-    case ConvertAction::push:
-      if (!step.popped.empty()) {
-        actions.push_back(formats::popsText(step.popped));
-      }
-      actions.push_back("push " + std::string(step.token));
-      break;
-    case ConvertAction::closeBracket:
-      actions.push_back(formats::popsText(step.popped) + " to (");
-      break;
-    case ConvertAction::end:
-      if (!step.popped.empty()) {
-        actions.push_back(formats::popsText(step.popped));
-      }
-      break;
+// What the conversion did with the token: the actions in the order done,
+// texts of their own or put together in `made`. Returns how many.
+std::size_t describe(const ConvertStep& step, std::string_view (&actions)[2],
+                     std::string (&made)[2]) {
+  std::size_t count = 0;
+  if (step.action == ConvertAction::output) {
+    actions[count++] = "output";
+    return count;
   }
+  if (!step.popped.empty() || step.action == ConvertAction::closeBracket) {
+    made[0] = formats::popsText(step.popped);
+    made[0] += step.action == ConvertAction::closeBracket ? " to (" : "";
+    actions[count++] = made[0];
+  }
+  if (step.action == ConvertAction::push) {
+    made[1] = "push ";
+    made[1] += step.token;
+    actions[count++] = made[1];
+  }
+  return count;
 }
 
 // What the evaluation did with the token: "3 * 4 = 12", with a note where
@@ -133,7 +136,8 @@ void describe(const EvaluateStep& step, std::string& operation) {
   operation.clear();
   switch (step.action) {
     case EvaluateAction::number:
-      operation = "push " + std::string(step.token);
+      operation = "push ";
+      operation += step.token;
       return;
     case EvaluateAction::lastValue:
       operation = "one value left: the walk ends";
@@ -141,8 +145,20 @@ void describe(const EvaluateStep& step, std::string& operation) {
     case EvaluateAction::apply:
       break;
   }
-  operation = std::to_string(step.left) + " " + std::string(step.token) + " " +
-              std::to_string(step.right) + " = " + std::to_string(step.value);
+  // Appended into the room the text kept from the step before: every step
+  // of the evaluation asks for one.
+  auto appendNumber = [&](std::int32_t value) {
+    char digits[12];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    operation.append(digits, static_cast<std::size_t>(end - digits));
+  };
+  appendNumber(step.left);
+  operation += ' ';
+  operation += step.token;
+  operation += ' ';
+  appendNumber(step.right);
+  operation += " = ";
+  appendNumber(step.value);
   if (step.wrapped == 1) {
     operation += " (wrapped around)";
   } else if (step.truncated == 1) {
@@ -165,7 +181,7 @@ class Tracer final : public Observer {
 
   std::string source;
   std::string_view word;
-  std::string records;  // the JSON records of the steps, with --json --steps
+  formats::JsonLines records;  // the JSON records, with --json
   formats::Table converting{convertColumns, {}};
   formats::Table evaluating{evaluateColumns, {}};
   formats::Tree tree;
@@ -180,11 +196,17 @@ class Tracer final : public Observer {
   void writeConvertRecord(const ConvertStep& step);
   void writeEvaluateRecord(const EvaluateStep& step);
   void grow(const EvaluateStep& step);
+  void startOutputList();
 
-  std::vector<std::string> actions_;
-  std::string why_;
+  std::string_view actionTexts_[2];
+  std::string madeActions_[2];
+  std::span<const std::string_view> actions_;
+  std::string madeWhy_;
+  std::string_view why_;
   std::string operation_;
   std::string stacked_;
+  formats::JsonLines outputList_;  // the output so far as a list not yet closed
+  std::size_t listedSlots_ = 0;    // the output slots in it
   std::vector<std::string> stack_;
   std::vector<std::string> output_;
   std::vector<std::string> stackBefore_;
@@ -193,7 +215,7 @@ class Tracer final : public Observer {
 
 void Tracer::start(const cli::Place& place) {
   source = cli::sourceText(place);
-  records.clear();
+  formats::clearJson(records);
   converting.rows.clear();
   evaluating.rows.clear();
   formats::clearTree(tree);
@@ -201,6 +223,13 @@ void Tracer::start(const cli::Place& place) {
   faulted = 0;
   stackBefore_.clear();
   outputBefore_.clear();
+  startOutputList();
+}
+
+void Tracer::startOutputList() {
+  formats::clearJson(outputList_);
+  formats::openArray(outputList_);
+  listedSlots_ = 0;
 }
 
 void Tracer::begin(std::string_view text) {
@@ -214,8 +243,8 @@ void Tracer::convert(const ConvertStep& step) {
   if (traceSettings.show.steps != 1) {
     return;
   }
-  describe(step, actions_);
-  explain(step, why_);
+  actions_ = {actionTexts_, describe(step, actionTexts_, madeActions_)};
+  why_ = explain(step, madeWhy_);
   if (traceSettings.show.json == 1) {
     writeConvertRecord(step);
   } else {
@@ -224,24 +253,30 @@ void Tracer::convert(const ConvertStep& step) {
 }
 
 void Tracer::writeConvertRecord(const ConvertStep& step) {
-  std::string& out = records;
-  formats::openStepRecord(out, "convert", "token", step.token,
-                          step.action == ConvertAction::end ? 1 : 0, std::int64_t{step.column} + 1);
-  formats::writeReasons(out, actions_, why_);
+  formats::JsonLines& out = records;
+  formats::openStepRecord(out, "{\"type\":\"convert\",\"token\":", step.token,
+                          step.action == ConvertAction::end ? 1 : 0, 1,
+                          std::int64_t{step.column} + 1);
+  formats::writeReasons(out, actions_, why_, 1);
   stacked_.clear();
   for (std::int32_t value : step.stack) {
     stacked_ += static_cast<char>(value);
   }
-  formats::writeCharacters(out, "stack", stacked_);
-  formats::jsonKey(out, "output");
-  formats::openArray(out);
-  for (const TokenSlot& slot : step.output) {
+  formats::writeCharacters(out, ",\"stack\":", stacked_, 1);
+  // The output only grows, so its list is written once and extended by the
+  // tokens each step adds: every record holds it whole.
+  if (step.output.size() < listedSlots_) {
+    startOutputList();
+  }
+  for (; listedSlots_ < step.output.size(); ++listedSlots_) {
+    const TokenSlot& slot = step.output[listedSlots_];
     if (slot[0] != '\0') {
-      formats::jsonText(out, slotText(slot));
+      formats::jsonPlain(outputList_, slotText(slot));  // digits or an operator
     }
   }
-  formats::closeArray(out);
-  formats::closeRecord(out);
+  formats::jsonRaw(out, ",\"output\":");
+  formats::jsonRaw(out, formats::jsonWritten(outputList_));
+  formats::jsonRaw(out, "]}\n");
 }
 
 void Tracer::addConvertRow(const ConvertStep& step) {
@@ -296,22 +331,17 @@ void Tracer::grow(const EvaluateStep& step) {
 }
 
 void Tracer::writeEvaluateRecord(const EvaluateStep& step) {
-  std::string& out = records;
-  formats::openObject(out);
-  formats::jsonField(out, "type", "evaluate");
-  formats::jsonKey(out, "token");
+  formats::JsonLines& out = records;
+  formats::jsonRaw(out, "{\"type\":\"evaluate\",\"token\":");
   if (step.token.empty()) {
     formats::jsonNull(out);  // the empty slot that ends the output
   } else {
     formats::jsonText(out, step.token);
   }
-  formats::jsonField(out, "operation", operation_);
-  formats::jsonKey(out, "stack");
-  formats::openArray(out);
-  for (std::int32_t value : step.stack) {
-    formats::jsonInteger(out, value);
-  }
-  formats::closeArray(out);
+  formats::jsonRaw(out, ",\"operation\":");
+  formats::jsonPlain(out, operation_);
+  formats::jsonRaw(out, ",\"stack\":");
+  formats::jsonIntegerList(out, step.stack);
   formats::closeRecord(out);
 }
 
@@ -356,7 +386,7 @@ int treeRoot(const Answer& answer) {
 }
 
 // The word's own record: its postfix form and value, or its error.
-void writeEndRecord(std::string& out, const Answer& answer) {
+void writeEndRecord(formats::JsonLines& out, const Answer& answer) {
   formats::openEndRecord(out, traceSettings, tracer.word);
   if (answer.hasPostfix == 1) {
     formats::jsonKey(out, "postfix");
@@ -413,11 +443,12 @@ void writeSteps(std::string& out, const Answer& answer) {
 int traceWord(const cli::Place& place, int showPostfix, std::FILE* out) {
   tracer.start(place);
   Answer answer = answerExpression(&tracer);
-  std::string& text = tracer.records;
   const formats::Show& show = traceSettings.show;
   if (show.json == 1) {
-    writeEndRecord(text, answer);
+    writeEndRecord(tracer.records, answer);
+    cli::writeLines(out, formats::jsonWritten(tracer.records));
   } else {
+    std::string text;
     std::string steps;
     if (show.steps == 1 && show.dot == 0) {
       writeSteps(steps, answer);
@@ -426,8 +457,8 @@ int traceWord(const cli::Place& place, int showPostfix, std::FILE* out) {
     if (!text.empty() && show.dot == 0 && tracer.wordsShown++ > 0) {
       cli::writeLines(out, "\n");  // a blank line between the words' pictures
     }
+    cli::writeLines(out, text);
   }
-  cli::writeLines(out, text);
   if (answer.error != Error::none) {
     reportFailure(place, answer.error);
     return 0;

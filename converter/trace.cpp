@@ -194,8 +194,8 @@ class Tracer final : public Observer {
 
   std::string source;
   std::string expression;
-  std::string records;  // the JSON records, then the pictures
-  std::string steps;    // the tables of the phases ended, with --steps
+  formats::JsonLines records;  // the JSON records, with --json
+  std::string steps;           // the tables of the phases ended, with --steps
   formats::Tree tree;
   std::vector<int> operands;  // the subtrees the tree is growing from
   int treeDone = 0;           // 1 once a rebuild has grown the tree
@@ -215,6 +215,7 @@ class Tracer final : public Observer {
   std::string lastOutput_;  // of the phase, as the stage holds it
   formats::Table table_{scanColumns, {}};
   std::vector<std::string> actions_;
+  std::vector<std::string_view> actionViews_;  // of actions_
   std::string why_;
   std::vector<std::string> stack_;
   std::vector<std::string> stackBefore_;
@@ -226,7 +227,7 @@ class Tracer final : public Observer {
 void Tracer::start(const cli::Place& place, std::string_view text) {
   source = cli::sourceText(place);
   expression.assign(text);
-  records.clear();
+  formats::clearJson(records);
   steps.clear();
   formats::clearTree(tree);
   operands.clear();
@@ -282,6 +283,7 @@ void Tracer::scan(const ScanStep& step) {
     return;
   }
   describe(step, phase_, actions_);
+  actionViews_.assign(actions_.begin(), actions_.end());
   explain(step, phase_, why_);
   if (traceSettings.show.json == 1) {
     writeScanRecord(step);
@@ -291,12 +293,13 @@ void Tracer::scan(const ScanStep& step) {
 }
 
 void Tracer::writeScanRecord(const ScanStep& step) {
-  std::string& out = records;
-  formats::openStepRecord(out, "scan", "char", {&step.character, 1},
-                          step.action == ScanAction::end ? 1 : 0, std::int64_t{step.column} + 1);
-  formats::writeReasons(out, actions_, why_);
-  formats::writeCharacters(out, "stack", step.stack);
-  formats::jsonField(out, "output", step.output);
+  formats::JsonLines& out = records;
+  formats::openStepRecord(out, "{\"type\":\"scan\",\"char\":", {&step.character, 1},
+                          step.action == ScanAction::end ? 1 : 0, 0, std::int64_t{step.column} + 1);
+  formats::writeReasons(out, actionViews_, why_, 0);
+  formats::writeCharacters(out, ",\"stack\":", step.stack, 0);
+  formats::jsonRaw(out, ",\"output\":");
+  formats::jsonText(out, step.output);
   formats::closeRecord(out);
 }
 
@@ -316,7 +319,7 @@ void Tracer::addScanRow(const ScanStep& step) {
   int end = step.action == ScanAction::end ? 1 : 0;
   formats::Row row = formats::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
                                       end == 1 ? "end" : charText(step.character));
-  row.push_back(formats::textCell(formats::joinedText(actions_), 0));
+  row.push_back(formats::textCell(formats::joinedText(actionViews_), 0));
   row.push_back(formats::textCell(why_, 0));
   row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
   row.push_back(std::move(outputCell));
@@ -385,9 +388,9 @@ void Tracer::rebuild(const RebuildStep& step) {
   stack_.assign(step.fragments.begin(), step.fragments.end());
   int end = step.action == RebuildAction::end ? 1 : 0;
   if (traceSettings.show.json == 1) {
-    formats::openStepRecord(records, "rebuild", "char", {&step.character, 1}, end,
-                            std::int64_t{step.column} + 1);
-    formats::writeTexts(records, "fragments", stack_);
+    formats::openStepRecord(records, "{\"type\":\"rebuild\",\"char\":", {&step.character, 1}, end,
+                            0, std::int64_t{step.column} + 1);
+    formats::writeTexts(records, ",\"fragments\":", stack_);
     formats::closeRecord(records);
     return;
   }
@@ -417,7 +420,7 @@ const char* modeName(char mode) {
 }
 
 // The line's own record: its mode and result, or its error.
-void writeEndRecord(std::string& out, char mode, const Conversion& conversion) {
+void writeEndRecord(formats::JsonLines& out, char mode, const Conversion& conversion) {
   formats::openEndRecord(out, traceSettings, tracer.expression);
   formats::jsonField(out, "mode", modeName(mode));
   if (conversion.error == Error::none) {
@@ -459,11 +462,12 @@ int traceLine(char mode, Error lineError, std::size_t length, std::string_view e
   tracer.start(place, expression);
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out, &tracer);
   tracer.endPhase();
-  std::string& text = tracer.records;
   const formats::Show& show = traceSettings.show;
   if (show.json == 1) {
-    writeEndRecord(text, mode, conversion);
+    writeEndRecord(tracer.records, mode, conversion);
+    cli::writeLines(out, formats::jsonWritten(tracer.records));
   } else {
+    std::string text;
     std::string steps;
     if (show.steps == 1 && show.dot == 0) {
       writeSteps(steps, mode, conversion);
@@ -472,8 +476,8 @@ int traceLine(char mode, Error lineError, std::size_t length, std::string_view e
     if (!text.empty() && show.dot == 0 && tracer.linesShown++ > 0) {
       cli::writeLines(out, "\n");  // a blank line between the lines' pictures
     }
+    cli::writeLines(out, text);
   }
-  cli::writeLines(out, text);
   if (conversion.error != Error::none) {
     cli::report({cli::placeText(place), errorText(conversion.error)});
     return 0;

@@ -182,9 +182,9 @@ std::string popsText(std::string_view popped) {
   return text;
 }
 
-std::string joinedText(std::span<const std::string> actions) {
+std::string joinedText(std::span<const std::string_view> actions) {
   std::string text;
-  for (const std::string& action : actions) {
+  for (std::string_view action : actions) {
     text += text.empty() ? "" : ", ";
     text += action;
   }

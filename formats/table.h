@@ -64,7 +64,7 @@ std::size_t sameAtStart(std::span<const std::string> before, std::span<const std
 std::string popsText(std::string_view popped);
 
 // The actions of a step as one cell shows them: "pop * +, push -".
-std::string joinedText(std::span<const std::string> actions);
+std::string joinedText(std::span<const std::string_view> actions);
 
 // Appends `text` with every byte that is not printable ASCII as "?".
 void appendShown(std::string& out, std::string_view text);

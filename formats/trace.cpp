@@ -13,62 +13,71 @@ Row stepRow(std::size_t step, std::int64_t column, std::string_view token) {
           textCell(token, 1)};
 }
 
-void writeBeginRecord(std::string& out, std::string_view expression, std::string_view source) {
-  openObject(out);
-  jsonField(out, "type", "begin");
-  jsonField(out, "expression", expression);
-  jsonField(out, "source", source);
+void writeBeginRecord(JsonLines& out, std::string_view expression, std::string_view source) {
+  jsonRaw(out, "{\"type\":\"begin\",\"expression\":");
+  jsonText(out, expression);
+  jsonRaw(out, ",\"source\":");
+  jsonText(out, source);
   closeRecord(out);
 }
 
-void openStepRecord(std::string& out, std::string_view type, std::string_view key,
-                    std::string_view token, int end, std::int64_t column) {
-  openObject(out);
-  jsonField(out, "type", type);
-  jsonKey(out, key);
+void openStepRecord(JsonLines& out, std::string_view opening, std::string_view token, int end,
+                    int plain, std::int64_t column) {
+  jsonRaw(out, opening);
   if (end == 1) {
     jsonNull(out);
+  } else if (plain == 1) {
+    jsonPlain(out, token);
   } else {
     jsonText(out, token);
   }
-  jsonField(out, "column", column);
+  jsonRaw(out, ",\"column\":");
+  jsonInteger(out, column);
 }
 
-void writeReasons(std::string& out, std::span<const std::string> actions, std::string_view why) {
-  writeTexts(out, "actions", actions);
-  jsonField(out, "why", why);
+void writeReasons(JsonLines& out, std::span<const std::string_view> actions, std::string_view why,
+                  int plain) {
+  jsonRaw(out, ",\"actions\":");
+  if (plain == 1) {
+    jsonPlainList(out, actions);
+    jsonRaw(out, ",\"why\":");
+    jsonPlain(out, why);
+    return;
+  }
+  jsonList(out, actions);
+  jsonRaw(out, ",\"why\":");
+  jsonText(out, why);
 }
 
-void writeCharacters(std::string& out, std::string_view key, std::string_view characters) {
-  jsonKey(out, key);
+void writeCharacters(JsonLines& out, std::string_view key, std::string_view characters, int plain) {
+  jsonRaw(out, key);
+  if (plain == 0) {
+    jsonCharacterList(out, characters);
+    return;
+  }
   openArray(out);
   for (std::size_t i = 0; i < characters.size(); ++i) {
-    jsonText(out, characters.substr(i, 1));
+    jsonPlain(out, characters.substr(i, 1));
   }
   closeArray(out);
 }
 
-void writeTexts(std::string& out, std::string_view key, std::span<const std::string> texts) {
-  jsonKey(out, key);
-  openArray(out);
-  for (const std::string& text : texts) {
-    jsonText(out, text);
-  }
-  closeArray(out);
+void writeTexts(JsonLines& out, std::string_view key, std::span<const std::string> texts) {
+  jsonRaw(out, key);
+  jsonList(out, texts);
 }
 
-void openEndRecord(std::string& out, const Trace& trace, std::string_view expression) {
-  openObject(out);
-  if (trace.show.steps == 1) {
-    jsonField(out, "type", "end");
-  }
-  jsonField(out, "expression", expression);
+void openEndRecord(JsonLines& out, const Trace& trace, std::string_view expression) {
+  jsonRaw(out, trace.show.steps == 1 ? "{\"type\":\"end\",\"expression\":" : "{\"expression\":");
+  jsonText(out, expression);
 }
 
-void writeError(std::string& out, std::string_view reason, int placed, std::int64_t column) {
-  jsonField(out, "error", reason);
+void writeError(JsonLines& out, std::string_view reason, int placed, std::int64_t column) {
+  jsonRaw(out, ",\"error\":");
+  jsonText(out, reason);
   if (placed == 1) {
-    jsonField(out, "column", column);
+    jsonRaw(out, ",\"column\":");
+    jsonInteger(out, column);
   }
 }
 

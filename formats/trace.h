@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/json.h"
 #include "formats/output.h"
 #include "formats/table.h"
 #include "formats/tree.h"
@@ -45,29 +46,38 @@ constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
 // first byte) and its token, marked as the current one.
 Row stepRow(std::size_t step, std::int64_t column, std::string_view token);
 
+// The parts of the records. Their keys and marks go as JSON put together
+// beforehand: a program writes tens of them for every expression.
+
 // {"type":"begin","expression":...,"source":...} and its line break.
-void writeBeginRecord(std::string& out, std::string_view expression, std::string_view source);
+void writeBeginRecord(JsonLines& out, std::string_view expression, std::string_view source);
 
-// Opens a step's record: {"type":TYPE,"KEY":TOKEN,"column":COLUMN, where
-// TOKEN is null for the end.
-void openStepRecord(std::string& out, std::string_view type, std::string_view key,
-                    std::string_view token, int end, std::int64_t column);
+// For these, `plain` 1 says that the token or the characters need no
+// escape (see jsonPlain).
 
-// "actions":[...],"why":WHY
-void writeReasons(std::string& out, std::span<const std::string> actions, std::string_view why);
+// Opens a step's record with `opening`, such as {"type":"scan","char":,
+// then its token (null for the end) and ,"column":COLUMN.
+void openStepRecord(JsonLines& out, std::string_view opening, std::string_view token, int end,
+                    int plain, std::int64_t column);
 
-// "KEY":["c","c",...], a string for each character of `characters`.
-void writeCharacters(std::string& out, std::string_view key, std::string_view characters);
+// ,"actions":[...],"why":WHY. With `plain` 1 the texts need no escape
+// (see jsonPlain): they are the program's own words and operators.
+void writeReasons(JsonLines& out, std::span<const std::string_view> actions, std::string_view why,
+                  int plain);
 
-// "KEY":[...], the strings of `texts`.
-void writeTexts(std::string& out, std::string_view key, std::span<const std::string> texts);
+// `key`, such as ,"stack": then a string for each character of
+// `characters` in a list.
+void writeCharacters(JsonLines& out, std::string_view key, std::string_view characters, int plain);
+
+// `key`, such as ,"fragments": then the strings of `texts` in a list.
+void writeTexts(JsonLines& out, std::string_view key, std::span<const std::string> texts);
 
 // Opens an expression's own record: {"type":"end", (with --steps only)
 // "expression":EXPRESSION.
-void openEndRecord(std::string& out, const Trace& trace, std::string_view expression);
+void openEndRecord(JsonLines& out, const Trace& trace, std::string_view expression);
 
-// "error":REASON, and "column":COLUMN (1 for the first byte) when `placed`.
-void writeError(std::string& out, std::string_view reason, int placed, std::int64_t column);
+// ,"error":REASON, and ,"column":COLUMN (1 for the first byte) when `placed`.
+void writeError(JsonLines& out, std::string_view reason, int placed, std::int64_t column);
 
 // What the text options show of one expression: with --dot the digraph of
 // the tree alone; else `steps` with --steps, then the tree with --tree,

@@ -122,7 +122,7 @@ void writeDot(std::string& out, const Tree& tree, int root) {
   out += "}\n";
 }
 
-void writeTreeJson(std::string& out, const Tree& tree, int root) {
+void writeTreeJson(JsonLines& out, const Tree& tree, int root) {
   if (root == noNode) {
     jsonNull(out);
     return;

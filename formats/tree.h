@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/json.h"
+
 namespace formats {
 
 inline constexpr int noNode = -1;
@@ -47,6 +49,6 @@ void writeDot(std::string& out, const Tree& tree, int root);
 
 // Appends the tree under `root` as a JSON value:
 // {"token":"+","left":{...},"right":{...}}, an operand {"token":"2"}.
-void writeTreeJson(std::string& out, const Tree& tree, int root);
+void writeTreeJson(JsonLines& out, const Tree& tree, int root);
 
 }  // namespace formats

@@ -40,14 +40,36 @@ TEST(JsonText, EscapesWhatJsonReservesAndKeepsEveryByte) {
   };
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE(c.json);
-    std::string out;
+    JsonLines out;
     jsonText(out, c.bytes);
-    EXPECT_EQ(out, c.json);
+    EXPECT_EQ(jsonWritten(out), c.json);
+  }
+}
+
+// Plain bytes go eight at a time: a byte that needs more is found at every
+// place of a block, and in the bytes after the last whole block.
+TEST(JsonText, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
+  struct Odd {
+    char byte;
+    std::string json;
+  };
+  const Odd odds[] = {{'"', "\\\""},       {'\\', "\\\\"},      {'\n', "\\n"},
+                      {'\x1f', "\\u001f"}, {'\x7f', "\\u007f"}, {'\x80', "\\u0080"},
+                      {'\xff', "\\u00ff"}};
+  for (const Odd& odd : odds) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text = std::string(at, 'a') + odd.byte + std::string(19 - at, 'z');
+      SCOPED_TRACE(testing::PrintToString(text));
+      JsonLines out;
+      jsonText(out, text);
+      EXPECT_EQ(jsonWritten(out),
+                "\"" + std::string(at, 'a') + odd.json + std::string(19 - at, 'z') + "\"");
+    }
   }
 }
 
 TEST(JsonRecord, PutsCommasBetweenItemsAndNoneAtTheStartOfARecord) {
-  std::string out;
+  JsonLines out;
   openObject(out);
   jsonField(out, "type", "end");
   jsonKey(out, "postfix");
@@ -69,10 +91,17 @@ TEST(JsonRecord, PutsCommasBetweenItemsAndNoneAtTheStartOfARecord) {
   openObject(out);
   jsonField(out, "smallest", INT64_MIN);
   closeRecord(out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(jsonWritten(out),
             "{\"type\":\"end\",\"postfix\":[\"2\",\"3\"],\"empty\":[],\"token\":null,"
             "\"tree\":{\"token\":\"2\"},\"value\":-14}\n"
             "{\"smallest\":-9223372036854775808}\n");
+  // Emptied, it starts a record afresh in the room it kept.
+  clearJson(out);
+  openArray(out);
+  jsonText(out, std::string(5000, 'x'));
+  jsonNull(out);
+  closeArray(out);
+  EXPECT_EQ(jsonWritten(out), "[\"" + std::string(5000, 'x') + "\",null]");
 }
 
 TEST(Utf8SequenceLength, TakesTheLongestValidFormsAtTheirBounds) {

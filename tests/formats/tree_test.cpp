@@ -64,9 +64,9 @@ TEST(WriteTreeText, ShowsALoneOperandAndBytesThatAreNotPrintable) {
 
 TEST(WriteTreeJson, NestsLeftAndRightAndLeavesOperandsBare) {
   Tree tree;
-  std::string out;
+  JsonLines out;
   writeTreeJson(out, tree, twoPlusThreeTimesFour(tree));
-  EXPECT_EQ(out, R"({"token":"+","left":{"token":"2"},)"
+  EXPECT_EQ(jsonWritten(out), R"({"token":"+","left":{"token":"2"},)"
                  R"("right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}})");
 }
 
