@@ -156,6 +156,23 @@ std::string rebuildText(const RebuildStep& step) {
   return "the fragment left is the infix";
 }
 
+// The phase as a record names it.
+std::string_view phaseName(Phase phase) {
+  switch (phase) {
+    case Phase::scan:
+      return "scan";
+    case Phase::mirroredScan:
+      return "mirrored-scan";
+    case Phase::rebuild:
+      return "rebuild";
+    case Phase::mirroredRebuild:
+      return "mirrored-rebuild";
+    case Phase::reading:
+      break;
+  }
+  return "reading";
+}
+
 // The heading of a phase's table, and what it reads.
 std::string phaseHeading(const PhaseStart& start) {
   std::string heading;
@@ -256,6 +273,15 @@ void Tracer::begin(const PhaseStart& phaseStart) {
                                        : std::span<const formats::Column>(rebuildColumns);
   if (traceSettings.show.steps == 1 && traceSettings.show.json == 0) {
     steps += phaseHeading(phaseStart);
+  }
+  if (traceSettings.show.steps == 1 && traceSettings.show.json == 1) {
+    // A reader must know where a phase starts: modes 5 and 6 run two, and a
+    // mirrored scan that finds a fault is followed by a scan left to right.
+    formats::jsonRaw(records, "{\"type\":\"phase\",\"phase\":");
+    formats::jsonPlain(records, phaseName(phase_));
+    formats::jsonRaw(records, ",\"text\":");
+    formats::jsonText(records, phaseStart.text);
+    formats::closeRecord(records);
   }
 }
 

@@ -512,6 +512,7 @@ reckoner: -:1: 9?9: missing operator
      "C",
      "",
      "{\"type\":\"begin\",\"expression\":\"ab+\",\"source\":\"argument 1\"}\n"
+     "{\"type\":\"phase\",\"phase\":\"rebuild\",\"text\":\"ab+\"}\n"
      "{\"type\":\"rebuild\",\"char\":\"a\",\"column\":1,\"fragments\":[\"a\"]}\n"
      "{\"type\":\"rebuild\",\"char\":\"b\",\"column\":2,\"fragments\":[\"a\",\"b\"]}\n"
      "{\"type\":\"rebuild\",\"char\":\"+\",\"column\":3,\"fragments\":[\"(a+b)\"]}\n"
