@@ -166,6 +166,7 @@ Error prepareTokens(Watch* watch) {
     return Error::expressionTooLong;
   }
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));
+  cycle.expression[cycle.expressionLength] = '\0';
   return tokenizeAndCheck(cycle.tokenTable, word, watch);
 }
 
@@ -183,16 +184,21 @@ Answer answerWatched(Watch* watch) {
 }  // namespace
 
 // Zeroes the first `slots` slots of `table`. A short expression is the
-// common case, and for it a stretch of constant length that covers its
-// slots costs less than one of a length worked out at run time.
+// common case, and for it stretches of constant length that cover its slots
+// cost less than one of a length worked out at run time; two halves of 64
+// or 80 bytes measured least (bench/measure-processes).
 void zeroSlots(TokenTable& table, std::int32_t slots) {
-  constexpr std::size_t half = 8 * slotSize;
-  constexpr std::int32_t covered = 2 * half / slotSize;
-  static_assert(2 * half <= sizeof(TokenTable));
+  constexpr std::size_t shortHalf = 64;
+  constexpr std::size_t longHalf = 8 * slotSize;
+  static_assert(2 * shortHalf >= 12 * slotSize && 2 * longHalf >= 16 * slotSize);
+  static_assert(2 * longHalf <= sizeof(TokenTable));
   char* bytes = reinterpret_cast<char*>(&table);
-  if (slots <= covered) {
-    std::memset(bytes, 0, half);
-    std::memset(bytes + half, 0, half);
+  if (slots <= 12) {
+    std::memset(bytes, 0, shortHalf);
+    std::memset(bytes + shortHalf, 0, shortHalf);
+  } else if (slots <= 16) {
+    std::memset(bytes, 0, longHalf);
+    std::memset(bytes + longHalf, 0, longHalf);
   } else {
     std::size_t written = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
     std::memset(bytes, 0, written);

@@ -22,7 +22,9 @@ using PostfixTable = TokenTable;
 // Everything one cycle works on. It exists once and resetCycle starts it
 // afresh, so nothing of one expression reaches the next.
 struct CycleState {
-  char expression[longestExpression];  // the word read, up to its limit
+  // The word read, up to its limit, and room for the NUL the tokenizer
+  // expects after it.
+  char expression[longestExpression + 1];
   std::int32_t expressionLength;
   int expressionOverlong;  // 1 when the word was longer than the buffer
   TokenTable tokenTable;

@@ -1,6 +1,7 @@
 #include "calculator/evaluate.h"
 
 #include <algorithm>
+#include <array>
 
 #include "calculator/operators.h"
 #include "calculator/watch.h"
@@ -71,45 +72,77 @@ std::int32_t numberValue(const char* slot, char first) {
   return value;
 }
 
-}  // namespace
-
-Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
-  const OperatorRow* row = operatorRow(op);
-  std::uint32_t a = static_cast<std::uint32_t>(left);
-  std::uint32_t b = static_cast<std::uint32_t>(right);
-  switch (row != nullptr ? actionOf(*row) : Action::keepLeft) {
-    case Action::add:
-      return {wrap(a + b), Error::none};
-    case Action::subtract:
-      return {wrap(a - b), Error::none};
-    case Action::multiply:
-      return {wrap(a * b), Error::none};
-    case Action::divide:
-      return divide(left, right, 0);
-    case Action::remainder:
-      return divide(left, right, 1);
-    case Action::power:
-      return power(left, right);
-    case Action::keepLeft:
-      break;
+// The action of each byte in this edition, from operatorRows; keepLeft for
+// a byte of no row.
+constexpr std::array<Action, 256> actions = [] {
+  std::array<Action, 256> table{};
+  table.fill(Action::keepLeft);
+  for (const OperatorRow& row : operatorRows) {
+    table[static_cast<unsigned char>(row.character)] = actionOf(row);
   }
-  return {left, Error::none};
+  return table;
+}();
+
+inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
+  const std::uint32_t a = static_cast<std::uint32_t>(left);
+  const std::uint32_t b = static_cast<std::uint32_t>(right);
+  const Action action = actions[static_cast<unsigned char>(op)];
+  if (action == Action::add) {
+    return {wrap(a + b), Error::none};
+  }
+  if (action == Action::subtract) {
+    return {wrap(a - b), Error::none};
+  }
+  if (action == Action::multiply) {
+    return {wrap(a * b), Error::none};
+  }
+  if (action == Action::divide || action == Action::remainder) {
+    return divide(left, right, action == Action::remainder ? 1 : 0);
+  }
+  if (action == Action::power) {
+    return power(left, right);
+  }
+  return {left, Error::none};  // keepLeft
 }
 
-namespace {
+// Applies the operator of slot `k`, `token`, to the two top values: they
+// are popped and the result pushed where the left one was, as a push after
+// two pops takes the node the second pop left, since nodes stay in their
+// chain. An operator that finds a single value leaves it where it is, as
+// popping and pushing it back would, and ends the walk (`ended`).
+template <class W>
+Evaluation takeOperator(StackNode*& head, std::int32_t k, const char* token, int& ended, W& watch) {
+  StackNode* right = head;
+  StackNode* left = right->below;
+  if (left == nullptr) {
+    watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    ended = 1;
+    return {0, Error::none};
+  }
+  Evaluation result = apply(left->value, token[0], right->value);
+  if (result.error != Error::none) {
+    head = left->below;
+    return result;
+  }
+  const std::int32_t leftValue = left->value;
+  left->value = result.value;
+  head = left;
+  watch.applied(k, token, leftValue, right->value, head);
+  return result;
+}
 
 template <class W>
 Evaluation walkPostfix(const PostfixTable& table, W& watch) {
   // The head in a local while the walk runs, stored back on every way out.
   StackNode* head = workingStack.head;
   Evaluation result{0, Error::none};
-  const std::int32_t last = std::min(cycle.tokenCount, slotCount - 1);
-  std::int32_t k = 0;
-  for (; k <= last; ++k) {
-    const char* token = table.slot[k];
-    const char c = token[0];
-    if (isDigitChar(c) == 1) {
-      pushOnto(head, numberValue(token, c));
+  const TokenSlot* const stop = table.slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  const TokenSlot* slot = table.slot;
+  for (int ended = 0; slot < stop; ++slot) {
+    const char* token = *slot;
+    const auto k = static_cast<std::int32_t>(slot - table.slot);
+    if (isDigitChar(token[0]) == 1) {
+      pushOnto(head, numberValue(token, token[0]));
       watch.evaluated(k, token, EvaluateAction::number, head);
       continue;
     }
@@ -117,40 +150,31 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
       result.error = Error::missingOperand;
       break;
     }
-    // The operands are popped and the result pushed where the left one was:
-    // a push after two pops takes the node the second pop left, as nodes
-    // stay in their chain. An operator that finds a single value leaves it
-    // where it is, as popping and pushing it back would.
-    StackNode* right = head;
-    StackNode* left = right->below;
-    if (left == nullptr) {
-      watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    result = takeOperator(head, k, token, ended, watch);
+    if (ended == 1 || result.error != Error::none) {
       break;
     }
-    result = applyOperator(left->value, c, right->value);
-    if (result.error != Error::none) {
-      head = left->below;
-      break;
-    }
-    const std::int32_t leftValue = left->value;
-    left->value = result.value;
-    head = left;
-    watch.applied(k, token, leftValue, right->value, head);
   }
+  // The slot the walk stopped at, or -1: the end of the word.
+  std::int32_t faultSlot = static_cast<std::int32_t>(slot - table.slot);
   if (result.error == Error::none && head == nullptr) {
     result = {0, Error::missingOperand};
-    k = -1;  // found at the end of the word
+    faultSlot = -1;
   } else if (result.error == Error::none) {
     result.value = popFrom(head);
   }
   if (result.error != Error::none) {
-    watch.failed(Stage::evaluate, result.error, k);
+    watch.failed(Stage::evaluate, result.error, faultSlot);
   }
   workingStack.head = head;
   return result;
 }
 
 }  // namespace
+
+Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
+  return apply(left, op, right);
+}
 
 Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch) {
   if (watch == nullptr) {

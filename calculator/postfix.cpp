@@ -58,21 +58,27 @@ struct PostfixWriter {
   TokenSlot* end;  // past the table's last slot
 };
 
-// Takes the next slot to write, or nullptr when the table is full. Each
-// slot is written once in a cycle and was zeroed at its start, so the NUL
-// after what is written there is there already.
-TokenSlot* takeSlot(PostfixWriter& out) {
-  return out.next == out.end ? nullptr : out.next++;
+// Writes the low byte of a stack value as a one-character postfix token,
+// unless the table is full; returns the slot written, or nullptr. Each slot
+// is written once in a cycle and was zeroed at its start, so the NUL after
+// what is written there is there already.
+TokenSlot* emit(PostfixWriter& out, std::int32_t value) {
+  if (out.next == out.end) {
+    return nullptr;
+  }
+  (*out.next)[0] = static_cast<char>(value);
+  return out.next++;
 }
 
-// Writes the low byte of a stack value as a one-character postfix token,
-// unless the table is full; returns the slot written or nullptr.
-TokenSlot* emit(PostfixWriter& out, std::int32_t value) {
-  TokenSlot* slot = takeSlot(out);
-  if (slot != nullptr) {
-    (*slot)[0] = static_cast<char>(value);
+// Copies a number token whole, unless the table is full; returns the slot
+// written, or nullptr. The tokenizer lays at most nine digits into a zeroed
+// slot, so its last byte is NUL.
+TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot& number) {
+  if (out.next == out.end) {
+    return nullptr;
   }
-  return slot;
+  std::memcpy(*out.next, number, slotSize);
+  return out.next++;
 }
 
 // Pops and writes the stacked operators that a token of `rank` does not
@@ -106,17 +112,13 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out, W& watch) {
   TokenSlot* const first = writer.next;
   // The head in a local while the walk runs, stored back once it ends.
   StackNode* head = workingStack.head;
-  const std::int32_t last = std::min(cycle.tokenCount, slotCount - 1);
-  for (std::int32_t k = 0; k <= last; ++k) {
-    const char* token = in.slot[k];
-    const char c = token[0];
+  const TokenSlot* const stop = in.slot + std::min(cycle.tokenCount, slotCount - 1) + 1;
+  for (const TokenSlot* token = in.slot; token < stop; ++token) {
+    const auto k = static_cast<std::int32_t>(token - in.slot);
+    const char c = (*token)[0];
     ConvertAction action = ConvertAction::push;
     if (isDigitChar(c) == 1) {
-      TokenSlot* slot = takeSlot(writer);
-      if (slot != nullptr) {
-        std::memcpy(*slot, token, slotSize);  // a number and its NUL fill at most the slot
-      }
-      watch.wrote(slot, k);
+      watch.wrote(copyNumber(writer, *token), k);
       action = ConvertAction::output;
     } else if (c == ')') {
       closeBracket(writer, head, watch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,48 +34,18 @@ std::size_t tokenLength(const char* slot) {
   return length;
 }
 
-// Two decimal digits for each number below 100.
-constexpr std::array<char, 200> digitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int n = 0; n < 100; ++n) {
-    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
-    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
 // Writes `value` in signed decimal and a line break at `to`, which has room
-// for 16 bytes, and returns how many it wrote. The digits are laid from the
-// last one back, two at a time, and copied over as one block of 16 bytes.
+// for 16 bytes, and returns how many it wrote.
 std::size_t writeValueLine(char* to, std::int32_t value) {
-  char text[32];
-  char* const end = text + 15;  // where the line break goes
-  char* first = end;
+  // "-2147483648" and the line break are 12 bytes.
+  char* end = std::to_chars(to, to + 15, value).ptr;
   *end = '\n';
-  std::uint32_t left =
-      value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  while (left >= 100) {
-    first -= 2;
-    std::memcpy(first, &digitPairs[2 * (left % 100)], 2);
-    left /= 100;
-  }
-  if (left >= 10) {
-    first -= 2;
-    std::memcpy(first, &digitPairs[2 * left], 2);
-  } else {
-    *--first = static_cast<char>('0' + left);
-  }
-  if (value < 0) {
-    *--first = '-';
-  }
-  std::memcpy(to, first, 16);
-  return static_cast<std::size_t>(end + 1 - first);
+  return static_cast<std::size_t>(end + 1 - to);
 }
 
 // Writes the postfix form of the answer line, "TOKEN TOKEN ... = ", at
-// `line` and returns its length. Apart from the value's own way, which it
-// would otherwise keep from being inlined.
-[[gnu::noinline]] std::size_t writePostfixWords(char* line) {
+// `line` and returns its length.
+std::size_t writePostfixWords(char* line) {
   char* to = line;
   // The end in a local: every byte stored into the line could alias the count.
   const TokenSlot* slot = cycle.postfixTable.slot;
@@ -85,7 +56,7 @@ std::size_t writeValueLine(char* to, std::int32_t value) {
       // Measured before the copy, which could alias the slot and force
       // its bytes to be read again.
       std::size_t size = tokenLength(*slot);
-      // The whole slot at once, which is cheaper than its length in bytes.
+      // The whole slot at once: the line has room for every slot whole.
       std::memcpy(to, *slot, slotSize);
       to += size;
       *to++ = ' ';
@@ -112,7 +83,8 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
   cli::endLine(length);
 }
 
-// Kept out of answerWord, so that the way of every answered word stays short.
+// Says why the word of this cycle has no value: the rare way, kept apart
+// from the way of every answered word.
 [[gnu::noinline]] void reportFailure(Place place, Error error) {
   // An overlong word is kept only in part, but its first bytes are enough.
   std::string_view word(cycle.expression, static_cast<std::size_t>(cycle.expressionLength));

@@ -1,6 +1,7 @@
 #include "calculator/tokenizer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "calculator/watch.h"
@@ -13,84 +14,103 @@ namespace {
 // A number's digits and the NUL after them fit in its slot.
 static_assert(longestNumber < slotSize);
 
-// Records the first rule of the check broken; what the check comes to after
-// it no longer matters, so the tokens after it need not skip the check.
-void noteBroken(TokenCheck& check, Error error) {
-  if (check.error == Error::none) {
-    check.error = error;
-  }
-}
-
-// Copies the run of digits at `at`, of at most longestNumber, into `slot`,
-// which was zeroed, so the digits are followed by a NUL; returns its length.
-std::ptrdiff_t layDigits(char* slot, const char* at, const char* end) {
-  const std::ptrdiff_t most = std::min<std::ptrdiff_t>(end - at, longestNumber);
-  std::ptrdiff_t length = 0;
-  while (length < most && isDigitChar(at[length]) == 1) {
-    slot[length] = at[length];
-    ++length;
-  }
-  return length;
-}
-
 TokenAction actionOfKind(CharKind kind) {
   return kind == CharKind::operation ? TokenAction::operation : TokenAction::bracket;
 }
 
+// Where the tokenizer stands in the word and the table.
+struct Laying {
+  const char* at;
+  TokenSlot* slot;  // where the next token goes
+};
+
+// Lays the number that starts at `laying.at` whole into its slot, which was
+// zeroed, so its digits are followed by a NUL already; the non-digit after
+// it ends it. Returns numberTooLong at a 10th digit, which is not stored.
+template <class W>
+Error layNumber(Laying& laying, const TokenTable& table, const char* start, TokenCheck& check,
+                W& watch) {
+  const char* const at = laying.at;
+  char* const digits = *laying.slot;
+  std::ptrdiff_t length = 0;
+  do {
+    digits[length] = at[length];
+    ++length;
+  } while (length < longestNumber && isDigitChar(at[length]) == 1);
+  laying.at += length;
+  if (isDigitChar(*laying.at) == 1) {
+    watch.broke(Error::numberTooLong, static_cast<std::int32_t>(laying.at - start));
+    return Error::numberTooLong;
+  }
+  checkToken(check, CharKind::digit);
+  const auto column = static_cast<std::int32_t>(at - start);
+  watch.laid(static_cast<std::int32_t>(laying.slot - table.slot), column, TokenAction::number,
+             {digits, static_cast<std::size_t>(length)});
+  watch.checked(check.error, column);
+  return Error::none;
+}
+
+// Lays the operator or bracket at `laying.at`, of `kind`, into its slot,
+// which was zeroed, so its NUL is there already.
+template <class W>
+void layOperator(Laying& laying, const TokenTable& table, CharKind kind, std::int32_t column,
+                 TokenCheck& check, W& watch) {
+  (*laying.slot)[0] = *laying.at;
+  checkToken(check, kind);
+  watch.laid(static_cast<std::int32_t>(laying.slot++ - table.slot), column, actionOfKind(kind),
+             {laying.at++, 1});
+  watch.checked(check.error, column);
+}
+
 // tokenize, with each token taken into `check` as it is laid, so that a word
-// is read once for both. Positions are in locals while the loop runs: every
-// byte stored into the table could otherwise alias them.
+// is read once for both. The positions are in a local while the loop runs:
+// every byte stored into the table could otherwise alias them.
 template <class W>
 Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& check, W& watch) {
   const char* const start = expression.data();
   const char* const end = start + expression.size();
-  TokenSlot* slot = table.slot;  // where the next token goes
+  // A NUL ends the word in memory, so a run of digits ends at a non-digit
+  // without a test for the word's end.
+  assert(*end == '\0');
   TokenSlot* const slotsEnd = table.slot + slotCount;
+  Laying laying{start, table.slot};
   std::int32_t digitCount = 0;
   Error error = Error::none;
-  for (const char* at = start; at != end && error == Error::none;) {
-    const char c = *at;
-    const auto column = static_cast<std::int32_t>(at - start);
-    const CharKind kind = kindOf(c);
+  while (laying.at != end) {
+    CharKind kind = kindOf(*laying.at);
+    if (kind == CharKind::digit) {
+      const char* const number = laying.at;
+      error = laying.slot == slotsEnd ? Error::expressionTooLong
+                                      : layNumber(laying, table, start, check, watch);
+      if (error != Error::none) {
+        break;
+      }
+      if (laying.at == end) {
+        digitCount = static_cast<std::int32_t>(laying.at - number);
+        break;  // a number still open at the end: tokenCount stays on its slot
+      }
+      ++laying.slot;
+      kind = kindOf(*laying.at);  // the non-digit after the number, taken on at once
+    }
+    const auto column = static_cast<std::int32_t>(laying.at - start);
     if (kind < CharKind::digit) {
-      watch.dropped(column, at++);
+      watch.dropped(column, laying.at++);
       continue;
     }
-    if (slot == slotsEnd) {
+    if (laying.slot == slotsEnd) {
       error = Error::expressionTooLong;  // a token would start past the last slot
-      watch.broke(error, column);
       break;
     }
-    const auto index = static_cast<std::int32_t>(slot - table.slot);
-    if (kind != CharKind::digit) {
-      (*slot++)[0] = c;  // its NUL is there already: the slot was zeroed
-      checkToken(check, kind);
-      watch.laid(index, column, actionOfKind(kind), {at++, 1});
-      watch.checked(check.error, column);
-      continue;
-    }
-    const std::ptrdiff_t length = layDigits(*slot, at, end);
-    at += length;
-    if (at != end && isDigitChar(*at) == 1) {
-      error = Error::numberTooLong;  // a 10th digit, which is not stored
-      watch.broke(error, static_cast<std::int32_t>(at - start));
-      break;
-    }
-    checkToken(check, CharKind::digit);
-    watch.laid(index, column, TokenAction::number, {*slot, static_cast<std::size_t>(length)});
-    watch.checked(check.error, column);
-    if (at == end) {
-      digitCount = static_cast<std::int32_t>(length);  // still open: tokenCount stays on it
-      break;
-    }
-    ++slot;
+    layOperator(laying, table, kind, column, check, watch);
   }
   // The later stages read slot tokenCount, which must exist.
-  if (error == Error::none && digitCount == 0 && slot == slotsEnd) {
+  if (error == Error::none && digitCount == 0 && laying.slot == slotsEnd) {
     error = Error::expressionTooLong;
-    watch.broke(error, static_cast<std::int32_t>(expression.size()));
   }
-  cycle.tokenCount = static_cast<std::int32_t>(slot - table.slot);
+  if (error == Error::expressionTooLong) {
+    watch.broke(error, static_cast<std::int32_t>(laying.at - start));
+  }
+  cycle.tokenCount = static_cast<std::int32_t>(laying.slot - table.slot);
   cycle.digitCount = digitCount;
   return error;
 }
@@ -108,41 +128,6 @@ Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
   NoWatch none;
   return layTokens(table, expression, check, none);
-}
-
-void checkToken(TokenCheck& check, CharKind kind) {
-  switch (kind) {
-    case CharKind::digit:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
-      check.expectingOperand = 0;
-      break;
-    case CharKind::openBracket:
-      if (check.expectingOperand == 0) {
-        noteBroken(check, Error::missingOperator);
-      }
-      ++check.openBrackets;
-      break;
-    case CharKind::closeBracket:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      } else if (check.openBrackets == 0) {
-        noteBroken(check, Error::unbalancedBrackets);
-      } else {
-        --check.openBrackets;
-      }
-      break;
-    case CharKind::operation:
-      if (check.expectingOperand == 1) {
-        noteBroken(check, Error::missingOperand);
-      }
-      check.expectingOperand = 1;
-      break;
-    case CharKind::end:
-    case CharKind::other:
-      break;
-  }
 }
 
 Error checkVerdict(const TokenCheck& check) {

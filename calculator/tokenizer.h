@@ -43,7 +43,8 @@ inline int isOperatorChar(char c) {
   return kindOf(c) >= CharKind::openBracket ? 1 : 0;
 }
 
-// Splits `expression` into number and operator tokens in `table` (zeroed by
+// Splits `expression`, which a NUL follows in memory (as in a std::string
+// or the expression buffer), into number and operator tokens in `table` (zeroed by
 // resetCycle) and sets cycle.tokenCount and cycle.digitCount. Other
 // characters close an open number and are dropped. A number still open at
 // the end is not closed: tokenCount is then the index of its slot, and
@@ -72,8 +73,49 @@ struct TokenCheck {
   Error error = Error::none;  // the first rule broken
 };
 
+// Records the first rule of the check broken; what the check comes to after
+// it no longer matters, so the tokens after it need not skip the check.
+inline void noteBroken(TokenCheck& check, Error error) {
+  if (check.error == Error::none) {
+    check.error = error;
+  }
+}
+
 // Takes the next token, of kind `kind`, into the check.
-void checkToken(TokenCheck& check, CharKind kind);
+inline void checkToken(TokenCheck& check, CharKind kind) {
+  switch (kind) {
+    case CharKind::digit:
+      if (check.expectingOperand == 0) {
+        noteBroken(check, Error::missingOperator);
+      }
+      check.expectingOperand = 0;
+      break;
+    case CharKind::openBracket:
+      if (check.expectingOperand == 0) {
+        noteBroken(check, Error::missingOperator);
+      }
+      ++check.openBrackets;
+      break;
+    case CharKind::closeBracket:
+      if (check.expectingOperand == 1) {
+        noteBroken(check, Error::missingOperand);
+      } else if (check.openBrackets == 0) {
+        noteBroken(check, Error::unbalancedBrackets);
+      } else {
+        --check.openBrackets;
+      }
+      break;
+    case CharKind::operation:
+      if (check.expectingOperand == 1) {
+        noteBroken(check, Error::missingOperand);
+      }
+      check.expectingOperand = 1;
+      break;
+    case CharKind::end:
+    case CharKind::other:
+      break;
+  }
+}
 
 // The check's verdict once the tokens have ended.
 Error checkVerdict(const TokenCheck& check);

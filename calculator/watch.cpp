@@ -33,34 +33,36 @@ int powerWrapped(std::int32_t left, std::int32_t right) {
   return 0;
 }
 
+// The exact result of `a op b` for the actions that keep only 32 bits of
+// it, else the 32 bits kept (`value`).
+std::int64_t exactResult(Action action, std::int64_t a, std::int64_t b, std::int32_t value) {
+  switch (action) {
+    case Action::add:
+      return a + b;
+    case Action::subtract:
+      return a - b;
+    case Action::multiply:
+      return a * b;
+    case Action::divide:
+      return a / b;
+    default:
+      return value;
+  }
+}
+
 // Whether the exact result of `left op right` differs from the 32 bits
 // kept (`wrapped`) or had a fraction dropped (`truncated`).
 void noteExactness(EvaluateStep& step) {
-  std::int64_t a = step.left;
-  std::int64_t b = step.right;
-  Action action = step.row != nullptr ? actionOf(*step.row) : Action::keepLeft;
-  switch (action) {
-    case Action::add:
-      step.wrapped = a + b != step.value ? 1 : 0;
-      break;
-    case Action::subtract:
-      step.wrapped = a - b != step.value ? 1 : 0;
-      break;
-    case Action::multiply:
-      step.wrapped = a * b != step.value ? 1 : 0;
-      break;
-    case Action::divide:
-      step.wrapped = a / b != step.value ? 1 : 0;
-      step.truncated = a % b != 0 ? 1 : 0;
-      break;
-    case Action::power:
-      step.wrapped = b >= 0 ? powerWrapped(step.left, step.right) : 0;
-      step.truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
-      break;
-    case Action::remainder:
-    case Action::keepLeft:
-      break;
+  const std::int64_t a = step.left;
+  const std::int64_t b = step.right;
+  const Action action = step.row != nullptr ? actionOf(*step.row) : Action::keepLeft;
+  if (action == Action::power) {
+    step.wrapped = b >= 0 ? powerWrapped(step.left, step.right) : 0;
+    step.truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
+    return;
   }
+  step.wrapped = exactResult(action, a, b, step.value) != step.value ? 1 : 0;
+  step.truncated = action == Action::divide && a % b != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -128,38 +130,48 @@ void Watch::pushed(std::int32_t slot) {
   }
 }
 
+namespace {
+
+// Why a step did what it did; for a push, on what stays below the token
+// pushed, `under` (nullptr: nothing).
+ConvertReason reasonOf(ConvertAction action, char token, const StackNode* under) {
+  switch (action) {
+    case ConvertAction::output:
+      return ConvertReason::operand;
+    case ConvertAction::closeBracket:
+      return ConvertReason::closesBracket;
+    case ConvertAction::end:
+      return ConvertReason::endOfExpression;
+    case ConvertAction::push:
+      break;
+  }
+  if (token == '(') {
+    return ConvertReason::waitsForClose;
+  }
+  if (under == nullptr) {
+    return ConvertReason::onEmptyStack;
+  }
+  return static_cast<char>(under->value) == '(' ? ConvertReason::onOpenBracket
+                                                : ConvertReason::ranksAbove;
+}
+
+}  // namespace
+
 void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* head,
                       const TokenSlot* first, const TokenSlot* next) {
   const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
   if (action == ConvertAction::push && token[0] == '\0') {
     return;  // the empty slot after the last token: its pops count to the end
   }
+  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
   ConvertStep step{};
   step.column = slot >= 0 ? tokenColumn_[slot] : length_;
   step.token = slotText(token);
   step.action = action;
+  step.reason = reasonOf(action, token[0], under);
   step.row = operatorRow(token[0]);
   step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
-  step.stoppedAt = 0;
-  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
-  switch (action) {
-    case ConvertAction::output:
-      step.reason = ConvertReason::operand;
-      break;
-    case ConvertAction::closeBracket:
-      step.reason = ConvertReason::closesBracket;
-      break;
-    case ConvertAction::end:
-      step.reason = ConvertReason::endOfExpression;
-      break;
-    case ConvertAction::push:
-      step.stoppedAt = under != nullptr ? under->value : 0;
-      step.reason = token[0] == '('                          ? ConvertReason::waitsForClose
-                    : under == nullptr                       ? ConvertReason::onEmptyStack
-                    : static_cast<char>(under->value) == '(' ? ConvertReason::onOpenBracket
-                                                             : ConvertReason::ranksAbove;
-      break;
-  }
+  step.stoppedAt = action == ConvertAction::push && under != nullptr ? under->value : 0;
   step.poppedEqual =
       poppedCount_ > 0 && step.row != nullptr && incomingRank(token[0]) == stackedRank(firstPopped_)
           ? 1

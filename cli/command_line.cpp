@@ -64,26 +64,37 @@ int takeShowOption(int choice, const char* argument, formats::Show& show) {
   return statusGoOn;
 }
 
-// The long options both programs take, then `own`, whose letters are
-// added to `shortOptions`; ended by the empty entry getopt_long wants.
-std::vector<option> longOptionsWith(std::span<const OwnOption> own, std::string& shortOptions) {
-  std::vector<option> longOptions = {
-      {"file", required_argument, nullptr, 'f'}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},    {"steps", no_argument, nullptr, 's'},
-      {"tree", no_argument, nullptr, 't'},       {"dot", no_argument, nullptr, dotOption},
-      {"json", no_argument, nullptr, 'j'},       {"color", optional_argument, nullptr, colorOption},
-  };
+// The options getopt_long takes: those of both programs and the program's
+// own, as long options and as the string of short ones.
+struct OptionTables {
+  std::vector<option> longOptions;
+  std::string shortOptions;
+};
+
+OptionTables optionTables(std::span<const OwnOption> own) {
+  OptionTables tables{{
+                          {"file", required_argument, nullptr, 'f'},
+                          {"help", no_argument, nullptr, 'h'},
+                          {"version", no_argument, nullptr, 'V'},
+                          {"steps", no_argument, nullptr, 's'},
+                          {"tree", no_argument, nullptr, 't'},
+                          {"dot", no_argument, nullptr, dotOption},
+                          {"json", no_argument, nullptr, 'j'},
+                          {"color", optional_argument, nullptr, colorOption},
+                      },
+                      // "+" would stop at the first operand; GNU order takes options anywhere.
+                      "f:hVstj"};
   for (const OwnOption& ownOption : own) {
-    longOptions.push_back({ownOption.name,
-                           ownOption.takesArgument == 1 ? required_argument : no_argument, nullptr,
-                           ownOption.letter});
-    shortOptions += ownOption.letter;
+    tables.longOptions.push_back({ownOption.name,
+                                  ownOption.takesArgument == 1 ? required_argument : no_argument,
+                                  nullptr, ownOption.letter});
+    tables.shortOptions += ownOption.letter;
     if (ownOption.takesArgument == 1) {
-      shortOptions += ':';
+      tables.shortOptions += ':';
     }
   }
-  longOptions.push_back({nullptr, 0, nullptr, 0});
-  return longOptions;
+  tables.longOptions.push_back({nullptr, 0, nullptr, 0});
+  return tables;
 }
 
 // Takes the option getopt_long returned as `choice`, with its optarg.
@@ -118,9 +129,9 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
                    void (*writeHelp)(std::FILE*), Arguments& arguments,
                    const std::function<int(char, const char*)>& take) {
-  // "+" would stop at the first operand; GNU order takes options anywhere.
-  std::string shortOptions = "f:hVstj";
-  std::vector<option> longOptions = longOptionsWith(own, shortOptions);
+  const OptionTables tables = optionTables(own);
+  const std::vector<option>& longOptions = tables.longOptions;
+  const std::string& shortOptions = tables.shortOptions;
   if (argc < 1) {
     return statusGoOn;  // started with no argv at all: nothing to parse
   }

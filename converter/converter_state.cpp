@@ -1,6 +1,5 @@
 #include "converter/converter_state.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -46,21 +45,6 @@ int popOperator() {
   unsigned char byte = static_cast<unsigned char>(state.operators.entry[state.operators.top]);
   --state.operators.top;
   return byte;
-}
-
-int precedenceOf(char c) {
-  // Looked up: the scans ask twice for every operator they pop.
-  static constexpr std::array<signed char, 256> levels = [] {
-    std::array<signed char, 256> table{};
-    table['^'] = 3;
-    table['*'] = 2;
-    table['/'] = 2;
-    table['%'] = 2;
-    table['+'] = 1;
-    table['-'] = 1;
-    return table;
-  }();
-  return levels[static_cast<unsigned char>(c)];
 }
 
 const char* makeFragment(const char* text) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "converter/operators.h"
 
 namespace converter {
 
@@ -62,8 +65,30 @@ void pushOperator(char c);
 // The top character as a byte value (0 to 255) after removing it, or -1.
 int popOperator();
 
-// "^" 3; "*", "/", "%" 2; "+", "-" 1; anything else 0.
-int precedenceOf(char c);
+// The level of each byte: that of its row of operatorRows, 0 for anything
+// else. Looked up: the scans ask it of every operator they pop.
+inline constexpr std::array<signed char, 256> levels = [] {
+  std::array<signed char, 256> table{};
+  for (const OperatorRow& row : operatorRows) {
+    table[static_cast<unsigned char>(row.character)] = row.level;
+  }
+  return table;
+}();
+
+static_assert(
+    [] {
+      for (const OperatorRow& row : operatorRows) {
+        if (row.level <= 0) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "every operator ranks above the brackets and the end, of level 0");
+
+inline int precedenceOf(char c) {
+  return levels[static_cast<unsigned char>(c)];
+}
 
 // A new fragment holding `text`, or nullptr when `text` has more than 49
 // characters or the store is used up.

@@ -62,14 +62,6 @@ Error infixToPrefixMode(Watch* watch) {
   return infixToPrefix(state.inputLine, watch);
 }
 
-Error infixToPostfixMode(Watch* watch) {
-  return infixToPostfix(watch);
-}
-
-Error postfixToInfixMode(Watch* watch) {
-  return postfixToInfix(watch);
-}
-
 Error prefixToInfixMode(Watch* watch) {
   reverseText(state.inputLine);
   Error error = reversedPrefixToInfix(watch);
@@ -100,9 +92,9 @@ constexpr Mode modeTable[] = {
     {'1', "infix-to-prefix", "Infix to Prefix ",
      "\nThe Prefix expression is: ", ResultIn::resultLine, infixToPrefixMode},
     {'2', "infix-to-postfix", "Infix to Postfix ",
-     "\nThe Postfix expression is: ", ResultIn::resultLine, infixToPostfixMode},
+     "\nThe Postfix expression is: ", ResultIn::resultLine, infixToPostfix},
     {'3', "postfix-to-infix", "Postfix to Infix ",
-     "\nThe infix expression is :", ResultIn::fragmentLine, postfixToInfixMode},
+     "\nThe infix expression is :", ResultIn::fragmentLine, postfixToInfix},
     {'4', "prefix-to-infix", "Prefix to Infix ",
      "\nThe infix expression is :", ResultIn::fragmentLine, prefixToInfixMode},
     {'5', "prefix-to-postfix", "Prefix to Postfix ",
@@ -220,13 +212,22 @@ std::span<const Mode> modes() {
   return modeTable;
 }
 
+// The digits run from the first mode's on, one a mode, so that a digit
+// finds its mode by its place.
+static_assert(
+    [] {
+      for (std::size_t k = 0; k < std::size(modeTable); ++k) {
+        if (modeTable[k].digit != static_cast<char>(modeTable[0].digit + k)) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the modes' digits follow each other in the table's order");
+
 const Mode* findMode(char digit) {
-  for (const Mode& mode : modeTable) {
-    if (mode.digit == digit) {
-      return &mode;
-    }
-  }
-  return nullptr;
+  auto place = static_cast<unsigned char>(digit - modeTable[0].digit);
+  return place < std::size(modeTable) ? &modeTable[place] : nullptr;
 }
 
 Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,

@@ -18,19 +18,23 @@ struct ScanRules {
 constexpr ScanRules postfixRules{'(', ')', 0, Phase::scan};
 constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
 
-// A scan under way. Its positions and the stack's top are kept here, in a
-// local, while it runs, and go back into the state when it ends: every
-// character stored into resultLine or the stack could otherwise alias them.
+// A scan under way. Its positions and the stack are kept here, in a local,
+// while it runs, and go back into the state when it ends: every character
+// stored into resultLine or the stack could otherwise alias them.
 struct Scan {
   const char* read;
   char* write;
   char* writeEnd;  // resultLine's last byte, kept for the NUL
-  char* entry;     // the operator stack
-  std::int32_t top;
-  int expectingOperand = 1;
-  int sawSomething = 0;
+  char* bottom;    // the operator stack's first entry
+  char* stacked;   // past its top entry
   int openBrackets = 0;
+  int ended = 0;  // 1 once the end is taken
 };
+
+// The stack's top as the state keeps it: -1 when empty.
+std::int32_t topOf(const Scan& scan) {
+  return static_cast<std::int32_t>(scan.stacked - scan.bottom) - 1;
+}
 
 // Writes `c` to the output; 0 when the output is full, which ends the scan.
 int put(Scan& scan, char c) {
@@ -43,23 +47,40 @@ int put(Scan& scan, char c) {
 
 // Stacks `c`; a full stack refuses it, and says so.
 void stack(Scan& scan, char c) {
-  if (scan.top == bufferSize - 1) {
-    state.operators.top = scan.top;
+  if (scan.stacked == scan.bottom + bufferSize) {
+    state.operators.top = topOf(scan);
     pushOperator(c);
     return;
   }
-  scan.entry[++scan.top] = c;
+  *scan.stacked++ = c;
 }
 
-// Writes the stacked operators down to the first of a level below `level`
-// or an opening bracket, which stays.
+template <class W>
+void report(const Scan& scan, ScanAction action, W& watch) {
+  watch.scanned(scan.read, action, scan.bottom, topOf(scan), scan.write);
+}
+
+// Writes the stacked operators down to the first of a level below `level`,
+// which is above 0: an opening bracket, of level 0, stays.
 template <class W>
 Error popFrom(Scan& scan, int level, W& watch) {
-  for (; scan.top != -1 && precedenceOf(scan.entry[scan.top]) >= level; --scan.top) {
-    if (put(scan, scan.entry[scan.top]) == 0) {
+  for (; scan.stacked != scan.bottom && precedenceOf(scan.stacked[-1]) >= level; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
-    watch.popped(scan.entry[scan.top]);
+    watch.popped(scan.stacked[-1]);
+  }
+  return Error::none;
+}
+
+// Writes all that is stacked, at the end.
+template <class W>
+Error popAll(Scan& scan, W& watch) {
+  for (; scan.stacked != scan.bottom; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
+      return Error::expressionTooLong;
+    }
+    watch.popped(scan.stacked[-1]);
   }
   return Error::none;
 }
@@ -67,142 +88,159 @@ Error popFrom(Scan& scan, int level, W& watch) {
 // Writes what the bracket held and drops the bracket that opened it.
 template <class W>
 Error popToOpening(Scan& scan, char opening, W& watch) {
-  for (; scan.top != -1 && scan.entry[scan.top] != opening; --scan.top) {
-    if (put(scan, scan.entry[scan.top]) == 0) {
+  for (; scan.stacked != scan.bottom && scan.stacked[-1] != opening; --scan.stacked) {
+    if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
-    watch.popped(scan.entry[scan.top]);
+    watch.popped(scan.stacked[-1]);
   }
-  if (scan.top != -1) {
-    --scan.top;
+  if (scan.stacked != scan.bottom) {
+    --scan.stacked;
   }
   return Error::none;
 }
 
-// Takes the run of operand characters at the read position.
-template <class W>
-Error takeOperand(Scan& scan, W& watch) {
-  if (scan.expectingOperand == 0) {
-    return Error::missingOperator;
+// Where an operand is due: takes blanks and opening brackets up to the
+// operand. The end, an operator or a closing bracket there lacks an
+// operand; any other character is refused.
+template <const ScanRules& rules, class W>
+Error takeBeforeOperand(Scan& scan, W& watch) {
+  for (CharClass kind = classOf(*scan.read); kind != CharClass::operand;
+       kind = classOf(*++scan.read)) {
+    if (*scan.read == rules.opening) {
+      stack(scan, rules.opening);
+      ++scan.openBrackets;
+      report(scan, ScanAction::push, watch);
+    } else if (kind == CharClass::blank) {
+      report(scan, ScanAction::skip, watch);
+    } else {
+      return kind == CharClass::other ? Error::invalidCharacter : Error::missingOperand;
+    }
   }
-  scan.expectingOperand = 0;
-  scan.sawSomething = 1;
+  return Error::none;
+}
+
+// The end, where an operator is due: every bracket must be closed; the
+// stack is written out.
+template <class W>
+Error takeEnd(Scan& scan, W& watch) {
+  if (scan.openBrackets != 0) {
+    return Error::unbalancedBrackets;
+  }
+  Error error = popAll(scan, watch);
+  report(scan, ScanAction::end, watch);
+  scan.ended = 1;
+  return error;
+}
+
+// Where an operator is due: takes blanks and closing brackets up to the
+// operator or the end. A closing bracket needs an open one; an operand or
+// an opening bracket there lacks an operator; any other character is
+// refused.
+template <const ScanRules& rules, class W>
+Error takeBeforeOperator(Scan& scan, W& watch) {
+  for (CharClass kind = classOf(*scan.read); kind != CharClass::infixOperator;
+       kind = classOf(*++scan.read)) {
+    if (kind == CharClass::end) {
+      return takeEnd(scan, watch);
+    }
+    if (*scan.read == rules.closing) {
+      if (scan.openBrackets-- == 0) {
+        return Error::unbalancedBrackets;
+      }
+      Error error = popToOpening(scan, rules.opening, watch);
+      report(scan, ScanAction::closeBracket, watch);
+      if (error != Error::none) {
+        return error;
+      }
+    } else if (kind == CharClass::blank) {
+      report(scan, ScanAction::skip, watch);
+    } else {
+      return kind == CharClass::other ? Error::invalidCharacter : Error::missingOperator;
+    }
+  }
+  return Error::none;
+}
+
+// Takes a run of operand characters, then what follows it up to an
+// operator, which it stacks after writing what that operator does not
+// outrank; or up to the end.
+template <const ScanRules& rules, class W>
+Error takeOperandAndOperator(Scan& scan, W& watch) {
+  char c = *scan.read;
   do {
-    if (put(scan, *scan.read) == 0) {
+    if (put(scan, c) == 0) {
       return Error::expressionTooLong;
     }
-    watch.scanned(scan.read, ScanAction::output, scan.entry, scan.top, scan.write);
-    ++scan.read;
-  } while (classOf(*scan.read) == CharClass::operand);
-  return Error::none;
-}
-
-// The rule the next character, `c`, breaks where an operand is due or not:
-// an opening bracket and an operand may come only where one is due, an
-// operator and a closing bracket only where none is; a closing bracket
-// needs an open one; any other character is refused.
-Error ruleBroken(Scan& scan, char c, CharClass kind, const ScanRules& rules) {
-  const int expecting = scan.expectingOperand;
-  scan.sawSomething = 1;
-  if (c == rules.opening) {
-    ++scan.openBrackets;
-    return expecting == 1 ? Error::none : Error::missingOperator;
-  }
-  if (c == rules.closing) {
-    if (expecting == 1) {
-      return Error::missingOperand;
+    report(scan, ScanAction::output, watch);
+    c = *++scan.read;
+  } while (classOf(c) == CharClass::operand);
+  if (classOf(c) != CharClass::infixOperator) {
+    Error error = takeBeforeOperator<rules>(scan, watch);
+    if (error != Error::none || scan.ended == 1) {
+      return error;
     }
-    return scan.openBrackets-- == 0 ? Error::unbalancedBrackets : Error::none;
+    c = *scan.read;
   }
-  if (kind == CharClass::infixOperator) {
-    scan.expectingOperand = 1;
-    return expecting == 1 ? Error::missingOperand : Error::none;
-  }
-  return Error::invalidCharacter;
-}
-
-// Takes the character at the read position, which is no operand, no blank
-// and not the end: checks it, then stacks it or writes from the stack.
-template <class W>
-Error takeOther(Scan& scan, const ScanRules& rules, CharClass kind, W& watch) {
-  const char c = *scan.read;
-  Error error = ruleBroken(scan, c, kind, rules);
-  if (error != Error::none) {
-    return error;
-  }
-  ScanAction action = ScanAction::push;
-  if (c == rules.closing) {
-    error = popToOpening(scan, rules.opening, watch);
-    action = ScanAction::closeBracket;
-  } else if (c != rules.opening) {
-    error = popFrom(scan, precedenceOf(c) + rules.strict, watch);
-  }
-  if (error == Error::none && action == ScanAction::push) {
+  Error error = popFrom(scan, precedenceOf(c) + rules.strict, watch);
+  if (error == Error::none) {
     stack(scan, c);
   }
-  watch.scanned(scan.read, action, scan.entry, scan.top, scan.write);
+  report(scan, ScanAction::push, watch);
   ++scan.read;
   return error;
 }
 
-// What the check says once the text has ended, and the stack written out.
-template <class W>
-Error takeEnd(Scan& scan, W& watch) {
-  if (scan.sawSomething == 1 && scan.expectingOperand == 1) {
-    return Error::missingOperand;
-  }
-  if (scan.openBrackets != 0) {
-    return Error::unbalancedBrackets;
-  }
-  Error error = popFrom(scan, 0, watch);
-  watch.scanned(scan.read, ScanAction::end, scan.entry, scan.top, scan.write);
-  return error;
-}
-
-template <class W>
-Error scanInfix(const ScanRules& rules, W& watch) {
+template <const ScanRules& rules, class W>
+Error scanInfix(W& watch) {
   Scan scan{state.scanPos, state.writePos, state.resultLine + longestText, state.operators.entry,
-            state.operators.top};
+            state.operators.entry + state.operators.top + 1};
   watch.begin(rules.phase, scan.read);
   Error error = Error::none;
-  for (CharClass kind = classOf(*scan.read); error == Error::none; kind = classOf(*scan.read)) {
-    if (kind == CharClass::operand) {
-      error = takeOperand(scan, watch);
-    } else if (kind == CharClass::blank) {
-      watch.scanned(scan.read++, ScanAction::skip, scan.entry, scan.top, scan.write);
-    } else if (kind != CharClass::end) {
-      error = takeOther(scan, rules, kind, watch);
-    } else {
-      error = takeEnd(scan, watch);
+  while (classOf(*scan.read) == CharClass::blank) {
+    report(scan, ScanAction::skip, watch);
+    ++scan.read;
+  }
+  if (classOf(*scan.read) == CharClass::end) {
+    report(scan, ScanAction::end, watch);  // nothing but blanks: nothing to write
+    scan.ended = 1;
+  }
+  while (scan.ended == 0) {
+    if (classOf(*scan.read) != CharClass::operand) {
+      error = takeBeforeOperand<rules>(scan, watch);
+    }
+    if (error == Error::none) {
+      error = takeOperandAndOperator<rules>(scan, watch);
+    }
+    if (error != Error::none) {
+      watch.failed(error, scan.read);
       break;
     }
-  }
-  if (error != Error::none) {
-    watch.failed(error, scan.read);
   }
   *scan.write = '\0';
   state.scanPos = const_cast<char*>(scan.read);
   state.writePos = scan.write;
-  state.operators.top = scan.top;
+  state.operators.top = topOf(scan);
   return error;
 }
 
-Error scanWith(const ScanRules& rules, Watch* watch) {
+template <const ScanRules& rules>
+Error scanWith(Watch* watch) {
   if (watch == nullptr) {
     NoWatch none;
-    return scanInfix(rules, none);
+    return scanInfix<rules>(none);
   }
-  return scanInfix(rules, *watch);
+  return scanInfix<rules>(*watch);
 }
 
 }  // namespace
 
 Error infixToPostfix(Watch* watch) {
-  return scanWith(postfixRules, watch);
+  return scanWith<postfixRules>(watch);
 }
 
 Error reversedInfixToPrefix(Watch* watch) {
-  return scanWith(mirroredRules, watch);
+  return scanWith<mirroredRules>(watch);
 }
 
 }  // namespace converter
