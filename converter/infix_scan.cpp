@@ -194,7 +194,7 @@ Error takeOperandAndOperator(Scan& scan, W& watch) {
 template <const ScanRules& rules, class W>
 Error scanInfix(W& watch) {
   Scan scan{state.scanPos, state.writePos, state.resultLine + longestText, state.operators.entry,
-            state.operators.entry + state.operators.top + 1};
+            state.operators.entry + (state.operators.top + 1)};
   watch.begin(rules.phase, scan.read);
   Error error = Error::none;
   while (classOf(*scan.read) == CharClass::blank) {

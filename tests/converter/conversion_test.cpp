@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -214,24 +213,6 @@ TEST(ExpressionLineTest, ALineTooLongIsReportedForEveryModeAndNothingElse) {
         support::written([key](std::FILE* out) { runMode(key, Error::expressionTooLong, out); });
     EXPECT_EQ(printed, errorLine("expression too long")) << key;
   }
-}
-
-// An infix expression of random shape: operands of one to three letters
-// and digits, operators, brackets, and a blank or a tab here and there.
-std::string randomInfix(std::mt19937& random, int depth) {
-  std::string text = random() % 8 == 0 ? " " : "";
-  std::mt19937::result_type shape = depth > 4 ? 0 : random() % 8;
-  if (shape < 3) {
-    for (std::mt19937::result_type length = 1 + random() % 3; length > 0; --length) {
-      text += "ab1Z9"[random() % 5];
-    }
-  } else if (shape == 3) {
-    text += "(" + randomInfix(random, depth + 1) + ")";
-  } else {
-    text +=
-        randomInfix(random, depth + 1) + "+-*/%^"[random() % 6] + randomInfix(random, depth + 1);
-  }
-  return random() % 8 == 0 ? text + "\t" : text;
 }
 
 }  // namespace

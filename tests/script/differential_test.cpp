@@ -58,8 +58,10 @@ std::string shaped(Random& random, const std::string& operands, const std::strin
   if (shape == 2) {
     return "(" + shaped(random, operands, operators, depth + 1) + ")";
   }
-  return shaped(random, operands, operators, depth + 1) + pick(random, operators, 1) +
-         shaped(random, operands, operators, depth + 1);
+  // One draw after another: the operands of + may be worked out in any order.
+  std::string left = shaped(random, operands, operators, depth + 1);
+  std::string op = pick(random, operators, 1);
+  return left + op + shaped(random, operands, operators, depth + 1);
 }
 
 // A line of `count`: half well formed, some of them with a character put
@@ -72,8 +74,8 @@ std::string randomLines(Random& random, int count, const std::string& operands,
     std::string line =
         k % 2 == 0 ? shaped(random, operands, operators, 0) : pick(random, all, draw(random, 30));
     if (k % 2 == 0 && draw(random, 4) == 0) {
-      line.insert(draw(random, static_cast<unsigned>(line.size() + 1)), 1,
-                  all[draw(random, static_cast<unsigned>(all.size()))]);
+      unsigned at = draw(random, static_cast<unsigned>(line.size() + 1));
+      line.insert(at, 1, all[draw(random, static_cast<unsigned>(all.size()))]);
     }
     text += line + (draw(random, 16) == 0 ? "\r\n" : "\n");
   }
