@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "calculator/errors.h"
 #include "cli/command_line.h"
 #include "console/input.h"
 
@@ -19,14 +18,6 @@ using cli::Place;
 // line to `out`, or "NAME: PLACE: WORD: REASON" to standard error. Returns 1
 // when the word had a value, else 0.
 int answerWord(const Place& place, int showPostfix, std::FILE* out);
-
-// Writes the answer line of a word with `value`: "VALUE", or with
-// `showPostfix` 1 the postfix form first, "TOKEN TOKEN ... = VALUE".
-void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out);
-
-// Says on standard error why the word of this cycle, from `place`, has no
-// value: "NAME: PLACE: WORD: REASON".
-void reportFailure(Place place, Error error);
 
 // Answers every word of the argument at `position`. Returns a cli status.
 int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out);

@@ -15,7 +15,6 @@
 #include "calculator/errors.h"
 #include "calculator/observer.h"
 #include "calculator/operators.h"
-#include "calculator/script.h"
 #include "formats/json.h"
 #include "formats/trace.h"
 #include "formats/tree.h"
@@ -148,8 +147,8 @@ void describe(const EvaluateStep& step, std::string& operation) {
   // Appended into the room the text kept from the step before: every step
   // of the evaluation asks for one.
   auto appendNumber = [&](std::int32_t value) {
-    char digits[12];
-    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, std::int64_t{value}).ptr;
     operation.append(digits, static_cast<std::size_t>(end - digits));
   };
   appendNumber(step.left);
@@ -440,7 +439,13 @@ void writeSteps(std::string& out, const Answer& answer) {
 
 }  // namespace
 
-int traceWord(const cli::Place& place, int showPostfix, std::FILE* out) {
+int traceShowsAnswerLine() {
+  const formats::Show& show = traceSettings.show;
+  return show.json == 0 && show.steps == 0 && show.dot == 0 ? 1 : 0;
+}
+
+// Apart from the answer of every word, which it would otherwise swell.
+[[gnu::noinline]] Answer traceWord(const cli::Place& place, std::FILE* out) {
   tracer.start(place);
   Answer answer = answerExpression(&tracer);
   const formats::Show& show = traceSettings.show;
@@ -459,14 +464,7 @@ int traceWord(const cli::Place& place, int showPostfix, std::FILE* out) {
     }
     cli::writeLines(out, text);
   }
-  if (answer.error != Error::none) {
-    reportFailure(place, answer.error);
-    return 0;
-  }
-  if (show.json == 0 && show.steps == 0 && show.dot == 0) {
-    writeAnswer(answer.value, showPostfix, out);
-  }
-  return 1;
+  return answer;
 }
 
 }  // namespace calculator

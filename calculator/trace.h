@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "calculator/cycle.h"
 #include "cli/command_line.h"
 #include "formats/trace.h"
 
@@ -15,10 +16,13 @@ namespace calculator {
 // command line, before the first word.
 extern formats::Trace traceSettings;
 
-// Answers the word of this cycle as answerWord does, its trace, tree or
-// record written to `out` as traceSettings asks. The message for a word
-// without a value goes to standard error as ever. Returns 1 when the word
-// had a value, else 0.
-int traceWord(const cli::Place& place, int showPostfix, std::FILE* out);
+// Answers the word of this cycle as answerExpression does, from `place`,
+// and writes its trace, tree, digraph or record to `out` as traceSettings
+// asks. Returns the answer, whose message or answer line the caller writes.
+Answer traceWord(const cli::Place& place, std::FILE* out);
+
+// 1 when the answer line still follows what traceWord wrote: with --tree
+// alone.
+int traceShowsAnswerLine();
 
 }  // namespace calculator

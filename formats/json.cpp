@@ -361,7 +361,7 @@ void jsonIntegerList(JsonLines& out, std::span<const std::int32_t> values) {
     if (i > 0) {
       *to++ = ',';
     }
-    to = std::to_chars(to, to + 11, values[i]).ptr;
+    to = std::to_chars(to, to + 11, std::int64_t{values[i]}).ptr;
   }
   *to++ = ']';
   advance(out, to);
