@@ -322,10 +322,12 @@ void Tracer::writeScanRecord(const ScanStep& step) {
   formats::JsonLines& out = records;
   formats::openStepRecord(out, "{\"type\":\"scan\",\"char\":", {&step.character, 1},
                           step.action == ScanAction::end ? 1 : 0, 0, std::int64_t{step.column} + 1);
-  formats::writeReasons(out, actionViews_, why_, 0);
-  formats::writeCharacters(out, ",\"stack\":", step.stack, 0);
+  // The scan's words, stack and output hold only operand characters,
+  // operators and brackets: none needs an escape.
+  formats::writeReasons(out, actionViews_, why_, 1);
+  formats::writeCharacters(out, ",\"stack\":", step.stack, 1);
   formats::jsonRaw(out, ",\"output\":");
-  formats::jsonText(out, step.output);
+  formats::jsonPlain(out, step.output);
   formats::closeRecord(out);
 }
 

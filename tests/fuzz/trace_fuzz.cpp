@@ -25,6 +25,7 @@
 #include "calculator/command_line.h"
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
+#include "calculator/script.h"
 #include "calculator/trace.h"
 #include "calculator/working_stack.h"
 #endif
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expression(calculator::cycle.expression,
                          static_cast<std::size_t>(calculator::cycle.expressionLength));
   std::string out = traced([&](std::FILE* to) {
-    calculator::traceWord({nullptr, 1}, (choice >> 7) & 1, to);
+    calculator::answerWord({nullptr, 1}, (choice >> 7) & 1, to);
   });
   calculator::clearStack();
 #endif
