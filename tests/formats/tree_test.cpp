@@ -66,8 +66,9 @@ TEST(WriteTreeJson, NestsLeftAndRightAndLeavesOperandsBare) {
   Tree tree;
   JsonLines out;
   writeTreeJson(out, tree, twoPlusThreeTimesFour(tree));
-  EXPECT_EQ(jsonWritten(out), R"({"token":"+","left":{"token":"2"},)"
-                 R"("right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}})");
+  EXPECT_EQ(jsonWritten(out),
+            R"({"token":"+","left":{"token":"2"},)"
+            R"("right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}})");
 }
 
 TEST(WriteDot, KeepsIdsApartFromLabelsAndOperandsInOrder) {
