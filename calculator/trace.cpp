@@ -122,8 +122,13 @@ std::size_t describe(const ConvertStep& step, std::string_view (&actions)[2],
     actions[count++] = made[0];
   }
   if (step.action == ConvertAction::push) {
-    made[1] = "push ";
-    made[1] += step.token;
+    // An operator or "(", one character: only it changes from step to step.
+    if (made[1].size() != 6 || step.token.size() != 1) {
+      made[1] = "push ";
+      made[1] += step.token;
+    } else {
+      made[1][5] = step.token[0];
+    }
     actions[count++] = made[1];
   }
   return count;
@@ -335,10 +340,9 @@ void Tracer::writeEvaluateRecord(const EvaluateStep& step) {
   if (step.token.empty()) {
     formats::jsonNull(out);  // the empty slot that ends the output
   } else {
-    formats::jsonText(out, step.token);
+    formats::jsonPlain(out, step.token);  // digits or an operator
   }
-  formats::jsonRaw(out, ",\"operation\":");
-  formats::jsonPlain(out, operation_);
+  formats::jsonPlainField(out, ",\"operation\":", operation_);
   formats::jsonRaw(out, ",\"stack\":");
   formats::jsonIntegerList(out, step.stack);
   formats::closeRecord(out);
@@ -393,7 +397,7 @@ void writeEndRecord(formats::JsonLines& out, const Answer& answer) {
     for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
       std::string_view token = slotText(cycle.postfixTable.slot[k]);
       if (!token.empty()) {
-        formats::jsonText(out, token);
+        formats::jsonPlain(out, token);
       }
     }
     formats::closeArray(out);

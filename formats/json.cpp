@@ -325,6 +325,64 @@ void jsonPlainList(JsonLines& out, std::span<const std::string_view> items) {
   closeArray(out);
 }
 
+// Writes `text` between quotes at `to` and returns where it ends.
+char* writePlain(char* to, std::string_view text) {
+  assert(std::all_of(text.begin(), text.end(),
+                     [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; }));
+  *to++ = '"';
+  std::memcpy(to, text.data(), text.size());
+  to += text.size();
+  *to++ = '"';
+  return to;
+}
+
+// Writes `key` at `to` and returns where it ends.
+char* writeKey(char* to, std::string_view key) {
+  std::memcpy(to, key.data(), key.size());
+  return to + key.size();
+}
+
+void jsonPlainField(JsonLines& out, std::string_view key, std::string_view text) {
+  char* to = room(out, key.size() + text.size() + 2);
+  advance(out, writePlain(writeKey(to, key), text));
+}
+
+void jsonPlainListField(JsonLines& out, std::string_view key,
+                        std::span<const std::string_view> items) {
+  std::size_t size = key.size() + 2;
+  for (std::string_view item : items) {
+    size += item.size() + 3;
+  }
+  char* to = writeKey(room(out, size), key);
+  *to++ = '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      *to++ = ',';
+    }
+    to = writePlain(to, items[i]);
+  }
+  *to++ = ']';
+  advance(out, to);
+}
+
+void jsonPlainCharactersField(JsonLines& out, std::string_view key, std::string_view characters) {
+  char* to = writeKey(room(out, key.size() + 2 + 4 * characters.size()), key);
+  *to++ = '[';
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    if (i > 0) {
+      *to++ = ',';
+    }
+    to = writePlain(to, characters.substr(i, 1));
+  }
+  *to++ = ']';
+  advance(out, to);
+}
+
+void jsonIntegerField(JsonLines& out, std::string_view key, std::int64_t value) {
+  char* to = writeKey(room(out, key.size() + 21), key);
+  advance(out, std::to_chars(to, to + 21, value).ptr);
+}
+
 void jsonList(JsonLines& out, std::span<const std::string_view> items) {
   writeList(out, items);
 }

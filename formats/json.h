@@ -65,6 +65,15 @@ void jsonIntegerList(JsonLines& out, std::span<const std::int32_t> values);
 void jsonPlain(JsonLines& out, std::string_view text);
 void jsonPlainList(JsonLines& out, std::span<const std::string_view> items);
 
+// `key`, JSON of the program's own that follows a value, such as
+// ,"why": then the value, each in one go: a record has tens of them.
+void jsonPlainField(JsonLines& out, std::string_view key, std::string_view text);
+void jsonPlainListField(JsonLines& out, std::string_view key,
+                        std::span<const std::string_view> items);
+// A list of the characters of `characters`, each a string needing no escape.
+void jsonPlainCharactersField(JsonLines& out, std::string_view key, std::string_view characters);
+void jsonIntegerField(JsonLines& out, std::string_view key, std::int64_t value);
+
 void jsonInteger(JsonLines& out, std::int64_t value);
 void jsonNull(JsonLines& out);
 

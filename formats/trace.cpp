@@ -31,35 +31,29 @@ void openStepRecord(JsonLines& out, std::string_view opening, std::string_view t
   } else {
     jsonText(out, token);
   }
-  jsonRaw(out, ",\"column\":");
-  jsonInteger(out, column);
+  jsonIntegerField(out, ",\"column\":", column);
 }
 
 void writeReasons(JsonLines& out, std::span<const std::string_view> actions, std::string_view why,
                   int plain) {
-  jsonRaw(out, ",\"actions\":");
   if (plain == 1) {
-    jsonPlainList(out, actions);
-    jsonRaw(out, ",\"why\":");
-    jsonPlain(out, why);
+    jsonPlainListField(out, ",\"actions\":", actions);
+    jsonPlainField(out, ",\"why\":", why);
     return;
   }
+  jsonRaw(out, ",\"actions\":");
   jsonList(out, actions);
   jsonRaw(out, ",\"why\":");
   jsonText(out, why);
 }
 
 void writeCharacters(JsonLines& out, std::string_view key, std::string_view characters, int plain) {
-  jsonRaw(out, key);
-  if (plain == 0) {
-    jsonCharacterList(out, characters);
+  if (plain == 1) {
+    jsonPlainCharactersField(out, key, characters);
     return;
   }
-  openArray(out);
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    jsonPlain(out, characters.substr(i, 1));
-  }
-  closeArray(out);
+  jsonRaw(out, key);
+  jsonCharacterList(out, characters);
 }
 
 void writeTexts(JsonLines& out, std::string_view key, std::span<const std::string> texts) {
