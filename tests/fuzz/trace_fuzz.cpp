@@ -3,7 +3,7 @@
 // transcriber, the mode; the rest is the word or the line. Every record
 // must be one line of JSON that a strict reader takes, the last one the
 // expression's own with the expression as given; and no escape code may
-// appear unless marks were asked for.
+// appear in what the trace writes unless marks were asked for.
 
 #include <algorithm>
 #include <cstdint>
@@ -109,7 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (trace.show.json == 1) {
     checkRecords(out, expression);
   }
-  if (trace.look.marking == 0 || trace.show.steps == 0 || trace.show.json == 1) {
+  // With --tree alone the answer line follows as ever, with the bytes the
+  // result holds; everything the trace writes shows them as "?".
+  const formats::Show& show = trace.show;
+  int answerLine = show.steps == 0 && show.json == 0 && show.dot == 0 ? 1 : 0;
+  if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || show.json == 1)) {
     FUZZ_CHECK(out.find('\x1b') == std::string::npos);
   }
   return 0;
