@@ -3,6 +3,7 @@
 #include "calculator/cycle.h"
 #include "calculator/edition.h"
 #include "calculator/script.h"
+#include "calculator/trace.h"
 #include "cli/command_line.h"
 #include "console/input.h"
 #include "console/key.h"
@@ -25,6 +26,14 @@ void writeHelp(std::FILE* out) {
                "Mandatory arguments to long options are mandatory for short options too.\n"
                "  -f, --file=FILE  read words from FILE (- is standard input); repeatable\n"
                "  -p, --postfix    show each postfix form before its value: 2 3 4 * + = 14\n"
+               "  -s, --steps      show every step of the conversion and the evaluation,\n"
+               "                   and why it was taken\n"
+               "  -t, --tree       draw each expression's tree\n"
+               "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
+               "  -j, --json       write a JSON record a line for each expression; with -s,\n"
+               "                   one for each step before it\n"
+               "      --color[=WHEN]  mark the current token and what changed in each step:\n"
+               "                   WHEN is auto (at a terminal, the default), always or never\n"
                "  -h, --help       display this help and exit\n"
                "  -V, --version    output version information and exit\n"
                "\n"
@@ -33,9 +42,19 @@ void writeHelp(std::FILE* out) {
                " 1  if one had none,\n"
                " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
                "\n"
+               "Examples:\n"
+               "  %s -s '2+3*4'\n"
+               "      how 2+3*4 becomes 2 3 4 * + and then 14, step by step\n"
+               "  %s -s '1+2~3*4'\n"
+               "      why ~ takes only the 3: 1 2 + 3 ~ 4 *, value 12\n"
+               "  %s -j -t '2+3*4'\n"
+               "      {\"expression\":\"2+3*4\",\"postfix\":[...],\"value\":14,\"tree\":{...}}\n"
+               "  %s --dot '2+3*4' | dot -Tsvg > tree.svg\n"
+               "\n"
                "Report bugs to: maintainers@reckoner.invalid\n"
                "Full documentation: man %s\n",
-               programName(), programName());
+               programName(), programName(), programName(), programName(), programName(),
+               programName());
 }
 
 // Cycles while the key is "y" and words come, then ends the output's last
@@ -85,6 +104,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
 }
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  const formats::Show& show = line.arguments.show;
+  traceSettings = formats::traceFor(show, fileno(out));
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {

@@ -10,6 +10,7 @@
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
+#include "calculator/trace.h"
 #include "calculator/working_stack.h"
 #include "cli/command_line.h"
 
@@ -70,8 +71,10 @@ std::size_t writePostfixWords(char* line) {
   return static_cast<std::size_t>(to + 2 - line);
 }
 
-// Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE".
-void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
+// Writes the answer line: "VALUE", or "TOKEN TOKEN ... = VALUE". Built into
+// the way of every word, as it was when that was its only caller.
+[[gnu::always_inline]] inline void writeAnswer(std::int32_t value, int showPostfix,
+                                               std::FILE* out) {
   // Every slot whole with a blank, " = ", the value and the line break.
   constexpr std::size_t longest = slotCount * (slotSize + 1) + 16;
   static_assert(longest <= cli::longestLine);
@@ -91,21 +94,30 @@ void writeAnswer(std::int32_t value, int showPostfix, std::FILE* out) {
 
 }  // namespace
 
-int answerWord(const Place& place, int showPostfix, std::FILE* out) {
-  Answer answer = answerExpression();
+namespace {
+
+// answerWord, with the word's trace written first when `traced`. The
+// loops over words come in both kinds, chosen once for a whole argument or
+// file, so that the way of every untraced word is the one it always was.
+template <bool traced>
+int answerWordAs(const Place& place, int showPostfix, std::FILE* out) {
+  Answer answer = traced ? traceWord(place, out) : answerExpression();
   if (answer.error == Error::none) {
-    writeAnswer(answer.value, showPostfix, out);
+    if (!traced || traceShowsAnswerLine() == 1) {
+      writeAnswer(answer.value, showPostfix, out);
+    }
     return 1;
   }
   reportFailure(place, answer.error);
   return 0;
 }
 
-int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {
+template <bool traced>
+int answerArgumentAs(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {
   int status = cli::statusAnswered;
   std::string_view rest(text);
   while (takeNextWord(rest) == 1) {
-    if (answerWord({nullptr, position}, showPostfix, out) != 1) {
+    if (answerWordAs<traced>({nullptr, position}, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
     if (cli::outputFailed(out) == 1) {
@@ -115,7 +127,8 @@ int answerArgument(const char* text, std::uint64_t position, int showPostfix, st
   return status;
 }
 
-int answerStream(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
+template <bool traced>
+int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
   int status = cli::statusAnswered;
   std::uint64_t line = 1;
   for (;;) {
@@ -127,13 +140,30 @@ int answerStream(console::InputStream& in, const char* file, int showPostfix, st
     if (cycle.expressionLength == 0) {
       return status;  // a word is never empty, so this is the end of input
     }
-    if (answerWord({file, line}, showPostfix, out) != 1) {
+    if (answerWordAs<traced>({file, line}, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
   }
+}
+
+}  // namespace
+
+int answerWord(const Place& place, int showPostfix, std::FILE* out) {
+  return traceSettings.on == 1 ? answerWordAs<true>(place, showPostfix, out)
+                               : answerWordAs<false>(place, showPostfix, out);
+}
+
+int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {
+  return traceSettings.on == 1 ? answerArgumentAs<true>(text, position, showPostfix, out)
+                               : answerArgumentAs<false>(text, position, showPostfix, out);
+}
+
+int answerStream(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
+  return traceSettings.on == 1 ? answerStreamAs<true>(in, file, showPostfix, out)
+                               : answerStreamAs<false>(in, file, showPostfix, out);
 }
 
 }  // namespace calculator

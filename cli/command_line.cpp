@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +18,10 @@ const char* programName = "reckoner";
 std::FILE* messageStream = nullptr;
 
 namespace {
+
+// The long options without a letter, told apart by codes no letter has.
+constexpr int dotOption = 256;
+constexpr int colorOption = 257;
 
 // 1 once a message could not be written to standard error.
 int messagesLost = 0;
@@ -46,6 +51,34 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
 
 namespace {
 
+// Takes one of the trace's options into `show`; --color without WHEN is
+// "always". Returns statusGoOn, or trouble for a WHEN it does not know.
+int takeShowOption(int choice, const char* argument, formats::Show& show) {
+  switch (choice) {
+    case 's':
+      show.steps = 1;
+      break;
+    case 't':
+      show.tree = 1;
+      break;
+    case 'j':
+      show.json = 1;
+      break;
+    case dotOption:
+      show.dot = 1;
+      break;
+    default:
+      if (argument == nullptr) {
+        show.color = formats::ColorWhen::always;
+      } else if (formats::parseColorWhen(argument, show.color) != 1) {
+        return usageError(std::string("invalid argument '") + argument +
+                          "' for '--color' (auto, always or never)");
+      }
+      break;
+  }
+  return statusGoOn;
+}
+
 // The options getopt_long takes: those of both programs and the program's
 // own, as long options and as the string of short ones.
 struct OptionTables {
@@ -58,9 +91,14 @@ OptionTables optionTables(std::span<const OwnOption> own) {
                           {"file", required_argument, nullptr, 'f'},
                           {"help", no_argument, nullptr, 'h'},
                           {"version", no_argument, nullptr, 'V'},
+                          {"steps", no_argument, nullptr, 's'},
+                          {"tree", no_argument, nullptr, 't'},
+                          {"dot", no_argument, nullptr, dotOption},
+                          {"json", no_argument, nullptr, 'j'},
+                          {"color", optional_argument, nullptr, colorOption},
                       },
                       // "+" would stop at the first operand; GNU order takes options anywhere.
-                      "f:hV"};
+                      "f:hVstj"};
   for (const OwnOption& ownOption : own) {
     tables.longOptions.push_back({ownOption.name,
                                   ownOption.takesArgument == 1 ? required_argument : no_argument,
@@ -72,6 +110,33 @@ OptionTables optionTables(std::span<const OwnOption> own) {
   }
   tables.longOptions.push_back({nullptr, 0, nullptr, 0});
   return tables;
+}
+
+// Takes the option getopt_long returned as `choice`, with its optarg.
+// Returns statusGoOn, or the status to end with.
+int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
+               const std::function<int(char, const char*)>& take) {
+  switch (choice) {
+    case 'f':
+      arguments.files.push_back(optarg);
+      return statusGoOn;
+    case 'h':
+      writeHelp(stdout);
+      return finish(stdout, statusAnswered);
+    case 'V':
+      writeVersion(stdout);
+      return finish(stdout, statusAnswered);
+    case '?':
+      return usageError("");
+    case 's':
+    case 't':
+    case 'j':
+    case dotOption:
+    case colorOption:
+      return takeShowOption(choice, optarg, arguments.show);
+    default:
+      return take(static_cast<char>(choice), optarg);
+  }
 }
 
 }  // namespace
@@ -91,28 +156,16 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
   while ((choice = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) !=
          -1) {
     arguments.dialogue = 0;
-    int status = statusGoOn;
-    switch (choice) {
-      case 'f':
-        arguments.files.push_back(optarg);
-        break;
-      case 'h':
-        writeHelp(stdout);
-        return finish(stdout, statusAnswered);
-      case 'V':
-        writeVersion(stdout);
-        return finish(stdout, statusAnswered);
-      case '?':
-        return usageError("");
-      default:
-        status = take(static_cast<char>(choice), optarg);
-        break;
-    }
+    int status = takeOption(choice, writeHelp, arguments, take);
     if (status != statusGoOn) {
       return status;
     }
   }
   takeOperands(argc, argv, arguments);
+  const formats::Show& show = arguments.show;
+  if (show.dot == 1 && (show.steps == 1 || show.tree == 1 || show.json == 1)) {
+    return usageError("--dot cannot be combined with --steps, --tree or --json");
+  }
   return statusGoOn;
 }
 
@@ -223,6 +276,15 @@ void handOverAnswers() {
 
 }  // namespace
 
+void writeLines(std::FILE* out, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t size = std::min(text.size(), longestLine);
+    std::memcpy(lineSpace(out, size), text.data(), size);
+    endLine(size);
+    text.remove_prefix(size);
+  }
+}
+
 void handOverLines() {
   if (answers.length > 0) {
     std::fwrite(answers.buffer, 1, answers.length, answers.out);
@@ -275,10 +337,14 @@ std::vector<const char*> inputFiles(const std::vector<const char*>& files,
 }
 
 std::string placeText(const Place& place) {
+  return sourceText(place) + ": ";
+}
+
+std::string sourceText(const Place& place) {
   if (place.file == nullptr) {
-    return "argument " + std::to_string(place.index) + ": ";
+    return "argument " + std::to_string(place.index);
   }
-  return quotedName(place.file) + ":" + std::to_string(place.index) + ": ";
+  return quotedName(place.file) + ":" + std::to_string(place.index);
 }
 
 std::string shownText(std::string_view text, std::size_t longest) {

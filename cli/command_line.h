@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/input.h"
+#include "formats/output.h"
 
 namespace cli {
 
@@ -37,6 +38,7 @@ struct Arguments {
   int dialogue = 1;
   std::vector<const char*> files;        // of -f and --file, in order
   std::vector<const char*> expressions;  // the operands
+  formats::Show show;                    // the trace's options
 };
 
 // An option of one program's own: its letter, its long name, and 1 when it
@@ -48,10 +50,11 @@ struct OwnOption {
 };
 
 // Parses the command line with getopt_long into `arguments`: -f/--file,
-// -h/--help (through `writeHelp`), -V/--version and the operands, in any
-// order. The `own` options go to `take(letter, argument)`, which returns
-// statusGoOn or the status to end with. Returns statusGoOn, or the status
-// to end with after --help, --version or a usage error.
+// -h/--help (through `writeHelp`), -V/--version, the trace's -s/--steps,
+// -t/--tree, --dot, -j/--json and --color[=WHEN], and the operands, in any
+// order. --dot draws nothing but digraphs, so it stands without -s, -t, -j. The `own` options go to
+// `take(letter, argument)`, which returns statusGoOn or the status to end with. Returns statusGoOn,
+// or the status to end with after --help, --version or a usage error.
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
                    void (*writeHelp)(std::FILE*), Arguments& arguments,
                    const std::function<int(char, const char*)>& take);
@@ -125,6 +128,10 @@ char* lineSpace(std::FILE* out, std::size_t size);
 // Ends the line of `size` bytes written into the room lineSpace gave.
 void endLine(std::size_t size);
 
+// Writes `text`, whole lines of any length, to `out` as lineSpace and
+// endLine write a line: after the lines gathered before it.
+void writeLines(std::FILE* out, std::string_view text);
+
 // Hands every gathered line to its stream; finish does it too.
 void handOverLines();
 
@@ -136,6 +143,9 @@ struct Place {
 
 // "FILE:LINE: " (the name quoted) or "argument N: ".
 std::string placeText(const Place& place);
+
+// "FILE:LINE" or "argument N", as a record names where an expression came from.
+std::string sourceText(const Place& place);
 
 // The worse of two statuses.
 inline int worse(int status, int other) {

@@ -9,6 +9,7 @@
 #include "converter/converter_state.h"
 #include "converter/errors.h"
 #include "converter/flow.h"
+#include "converter/trace.h"
 
 namespace converter {
 namespace {
@@ -34,6 +35,13 @@ void writeHelp(std::FILE* out) {
       "Mandatory arguments to long options are mandatory for short options too.\n"
       "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
       "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
+      "  -s, --steps      show every step of the scan and the rebuild, and why\n"
+      "  -t, --tree       draw each expression's tree\n"
+      "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
+      "  -j, --json       write a JSON record a line for each expression; with -s,\n"
+      "                   one for each step before it\n"
+      "      --color[=WHEN]  mark the current character and what changed in each step:\n"
+      "                   WHEN is auto (at a terminal, the default), always or never\n"
       "  -h, --help       display this help and exit\n"
       "  -V, --version    output version information and exit\n"
       "\n"
@@ -45,6 +53,15 @@ void writeHelp(std::FILE* out) {
       " 1  if one was not,\n"
       " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
       "\n"
+      "Examples:\n"
+      "  transcriber -m 1 -s 'a+(b*c^d)-e'\n"
+      "      the scan of the line reversed, which gives -+a*b^cde\n"
+      "  transcriber -m 6 -s 'ab+cd-*'\n"
+      "      the rebuild to ((a+b)*(c-d)), then its scan to *+ab-cd\n"
+      "  transcriber -m 2 -j 'a+b*c'\n"
+      "      {\"expression\":\"a+b*c\",\"mode\":\"infix-to-postfix\",\"result\":\"abc*+\"}\n"
+      "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
+      "\n"
       "Report bugs to: maintainers@reckoner.invalid\n"
       "Full documentation: man transcriber\n",
       out);
@@ -52,9 +69,12 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-// `length` is strlen(inputLine).
-int answerLine(char mode, Error lineError, std::size_t length, const cli::Place& place,
-               std::FILE* out) {
+// `length` is strlen(inputLine); `given` is the line as given, for a trace.
+int answerLine(char mode, Error lineError, std::size_t length, std::string_view given,
+               const cli::Place& place, std::FILE* out) {
+  if (traceSettings.on == 1) {
+    return traceLine(mode, lineError, length, given, place, out);
+  }
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out);
   if (conversion.error != Error::none) {
     cli::report({cli::placeText(place), errorText(conversion.error)});
@@ -95,7 +115,7 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   Error lineError = Error::none;
   std::size_t length = 0;
   for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
-    if (answerLine(mode, lineError, length, {file, line}, out) != 1) {
+    if (answerLine(mode, lineError, length, {state.inputLine, length}, {file, line}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -110,6 +130,8 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
 }
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  const formats::Show& show = line.arguments.show;
+  traceSettings = formats::traceFor(show, fileno(out));
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -122,7 +144,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    if (answerLine(line.mode, lineError, length, {nullptr, position}, out) != 1) {
+    if (answerLine(line.mode, lineError, length, expression, {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {

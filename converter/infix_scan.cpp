@@ -37,7 +37,7 @@ std::int32_t topOf(const Scan& scan) {
 }
 
 // Writes `c` to the output; 0 when the output is full, which ends the scan.
-int put(Scan& scan, char c) {
+[[gnu::always_inline]] inline int put(Scan& scan, char c) {
   if (scan.write == scan.writeEnd) {
     return 0;
   }
@@ -46,7 +46,8 @@ int put(Scan& scan, char c) {
 }
 
 // Stacks `c`; a full stack refuses it, and says so.
-void stack(Scan& scan, char c) {
+// Part of every scan's way for each character, watched or not.
+[[gnu::always_inline]] inline void stack(Scan& scan, char c) {
   if (scan.stacked == scan.bottom + bufferSize) {
     state.operators.top = topOf(scan);
     pushOperator(c);

@@ -187,6 +187,13 @@ TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
        "option '--file' requires an argument"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--version=1"}, "option '--version' doesn't allow an argument"},
+      {scriptedWith(program, {"--color=sometimes", program.expression}),
+       "invalid argument 'sometimes' for '--color' (auto, always or never)"},
+      {scriptedWith(program, {"--dot", "-j", program.expression}),
+       "--dot cannot be combined with --steps, --tree or --json"},
+      {scriptedWith(program, {"-s", program.expression, "--dot"}),
+       "--dot cannot be combined with --steps, --tree or --json"},
+      {scriptedWith(program, {"--json=1"}), "option '--json' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -1,0 +1,74 @@
+#include "formats/output.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace formats {
+
+int parseColorWhen(const char* text, ColorWhen& when) {
+  if (std::strcmp(text, "auto") == 0) {
+    when = ColorWhen::automatic;
+  } else if (std::strcmp(text, "always") == 0) {
+    when = ColorWhen::always;
+  } else if (std::strcmp(text, "never") == 0) {
+    when = ColorWhen::never;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+std::size_t terminalWidth(int fd) {
+  if (isatty(fd) != 1) {
+    return 0;
+  }
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    return 0;
+  }
+  return size.ws_col;
+}
+
+int localeIsUtf8() {
+  // The locale is taken from the environment only for the question and put
+  // back at once: nothing else in the programs is to depend on it.
+  const char* kept = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = kept != nullptr ? kept : "C";
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+    return 0;
+  }
+  int utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? 1 : 0;
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+int marksWanted(ColorWhen when, int fd) {
+  if (when != ColorWhen::automatic) {
+    return when == ColorWhen::always ? 1 : 0;
+  }
+  const char* term = std::getenv("TERM");
+  const char* noColor = std::getenv("NO_COLOR");
+  if (isatty(fd) != 1 || term == nullptr || std::strcmp(term, "dumb") == 0 ||
+      (noColor != nullptr && noColor[0] != '\0')) {
+    return 0;
+  }
+  return 1;
+}
+
+Look lookAt(const Show& show, int fd) {
+  Look look;
+  if (show.steps == 1 || show.tree == 1) {
+    look.width = terminalWidth(fd);
+    look.utf8 = localeIsUtf8();
+    look.marking = marksWanted(show.color, fd);
+  }
+  return look;
+}
+
+}  // namespace formats

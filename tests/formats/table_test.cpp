@@ -1,0 +1,121 @@
+// The trace's table: columns as wide as their cells, fitted to a terminal's
+// width by cutting the stack and output columns at their left, and marked
+// with escape codes only when asked to.
+
+#include "formats/table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace formats {
+namespace {
+
+constexpr Column columns[] = {
+    {"step", 1, 0, Mark::reverse},
+    {"token", 0, 0, Mark::reverse},
+    {"stack", 0, 1, Mark::bold},
+    {"output", 0, 1, Mark::bold},
+};
+
+// Three rows as a conversion writes them, the last one's token and the
+// output it added marked.
+Table sampleTable() {
+  Table table{columns, {}};
+  const std::vector<std::string> output = {"2", "345", "6", "7"};
+  table.rows.push_back({textCell("1", 0), textCell("2", 1), textCell("", 0), textCell("2", 1)});
+  table.rows.push_back({textCell("2", 0), textCell("+", 1), textCell("+", 1), textCell("2", 0)});
+  table.rows.push_back(
+      {textCell("10", 0), textCell("345", 1), textCell("+ * (", 0), joinedCell(output, 2)});
+  return table;
+}
+
+std::string written(const Table& table, const Look& look) {
+  std::string out;
+  writeTable(out, table, look);
+  return out;
+}
+
+TEST(WriteTable, LinesUpColumnsAndLeavesNoBlanksAtTheEnd) {
+  EXPECT_EQ(written(sampleTable(), {}),
+            "step  token  stack  output\n"
+            "   1  2             2\n"
+            "   2  +      +      2\n"
+            "  10  345    + * (  2 345 6 7\n");
+}
+
+TEST(WriteTable, CutsAtTheLeftToFitTheWidthKeepingTheEndInView) {
+  EXPECT_EQ(written(sampleTable(), {26, 0, 0}),
+            "step  token  stack  output\n"
+            "   1  2             2\n"
+            "   2  +      +      2\n"
+            "  10  345    + * (  ...6 7\n");
+  EXPECT_EQ(written(sampleTable(), {26, 1, 0}),
+            "step  token  stack  output\n"
+            "   1  2             2\n"
+            "   2  +      +      2\n"
+            "  10  345    + * (  \u20265 6 7\n");
+  // Wide enough, or no terminal: nothing is cut.
+  EXPECT_EQ(written(sampleTable(), {29, 0, 0}), written(sampleTable(), {}));
+}
+
+TEST(WriteTable, NarrowsTheWidestCutColumnFirstAndNoneBelowItsHeading) {
+  Table table{columns, {}};
+  table.rows.push_back(
+      {textCell("1", 0), textCell("x", 0), textCell("1 2 3 4 5 6", 0), textCell("a b c d e", 0)});
+  // 4 + 5 + 11 + 9 and three gaps of 2: 35 wide, 4 too many for 31.
+  EXPECT_EQ(written(table, {31, 0, 0}),
+            "step  token  stack     output\n"
+            "   1  x      ...4 5 6  ...c d e\n");
+  // Narrower than the columns can go: they stop at their headings.
+  EXPECT_EQ(written(table, {10, 0, 0}),
+            "step  token  stack  output\n"
+            "   1  x      ... 6  ...d e\n");
+}
+
+TEST(WriteTable, MarksTheTokenAndWhatChangedOnlyWhenAsked) {
+  EXPECT_EQ(written(sampleTable(), {0, 0, 1}),
+            "step  token  stack  output\n"
+            "   1  \x1b[7m2\x1b[0m             \x1b[1m2\x1b[0m\n"
+            "   2  \x1b[7m+\x1b[0m      \x1b[1m+\x1b[0m      2\n"
+            "  10  \x1b[7m345\x1b[0m    + * (  2 345 \x1b[1m6 7\x1b[0m\n");
+  // A cut keeps the mark on what is left of the marked part.
+  std::string cut = written(sampleTable(), {26, 0, 1});
+  EXPECT_NE(cut.find("+ * (  ...\x1b[1m6 7\x1b[0m\n"), std::string::npos) << cut;
+}
+
+TEST(Cells, ShowEveryByteThatIsNotPrintableAsciiAsAQuestionMark) {
+  const std::vector<std::string> items = {"a\x01", "\xc3\xa9", "~"};
+  Cell cell = joinedCell(items, 1);
+  EXPECT_EQ(cell.text, "a? ?? ~");
+  EXPECT_EQ(cell.markFrom, 3U);
+  EXPECT_EQ(cell.markTo, 7U);
+  EXPECT_EQ(joinedCell(items, 3).markTo, 0U);  // nothing new: nothing marked
+}
+
+TEST(SameAtStart, CountsTheItemsBothListsBeginWith) {
+  const std::vector<std::string> before = {"+", "*"};
+  const std::vector<std::string> pushed = {"+", "*", "("};
+  const std::vector<std::string> replaced = {"+", "-"};
+  EXPECT_EQ(sameAtStart(before, pushed), 2U);
+  EXPECT_EQ(sameAtStart(before, replaced), 1U);
+  EXPECT_EQ(sameAtStart({}, pushed), 0U);
+}
+
+TEST(WriteFault, PutsTheCaretUnderTheColumnFound) {
+  std::string out;
+  writeFault(out, "2+*3", 3, "missing operand");
+  writeFault(out, "(1\t", 4, "unbalanced brackets");
+  writeFault(out, "", 1, "missing operand");
+  EXPECT_EQ(out,
+            "2+*3\n"
+            "  ^ missing operand\n"
+            "(1?\n"
+            "   ^ unbalanced brackets\n"
+            "\n"
+            "^ missing operand\n");
+}
+
+}  // namespace
+}  // namespace formats

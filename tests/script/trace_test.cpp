@@ -1,0 +1,737 @@
+// The trace of the scripted use, whole: the steps as a person reads them,
+// the trees and the records, for a few telling expressions in each program
+// and edition, each asserted in full with its messages and status.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process_run.h"
+
+namespace script {
+namespace {
+
+enum class Program { full, basic, transcriber };
+
+std::string pathOf(Program program) {
+  switch (program) {
+    case Program::full:
+      return RECKONER_PATH;
+    case Program::basic:
+      return RECKONER_BASIC_PATH;
+    case Program::transcriber:
+      break;
+  }
+  return TRANSCRIBER_PATH;
+}
+
+struct TraceCase {
+  Program program;
+  std::vector<std::string> arguments;
+  std::string locale;  // LANG; the tree's lines depend on its character set
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.arguments) << " LANG=" << c.locale;
+}
+
+// Runs the case's program with only LANG naming the locale, and without
+// NO_COLOR, whatever the test's own environment holds.
+Outcome runCase(const TraceCase& c) {
+  std::vector<std::string> arguments = {
+      "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "NO_COLOR", "LANG=" + c.locale, pathOf(c.program)};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  return run("/usr/bin/env", arguments, c.input);
+}
+
+class TraceTest : public testing::TestWithParam<TraceCase> {};
+
+TEST_P(TraceTest, WritesTheWholeTraceAndTheMessagesAsEver) {
+  const TraceCase& c = GetParam();
+  Outcome outcome = runCase(c);
+  EXPECT_EQ(outcome.out, c.out);
+  EXPECT_EQ(outcome.err, c.err);
+  EXPECT_EQ(outcome.exitStatus, c.status);
+}
+
+const TraceCase calculatorTraces[] = {
+    {Program::full,
+     {"-s", "2+3*4"},
+     "C",
+     "",
+     R"(argument 1: 2+3*4
+conversion to postfix:
+step  column  token  done     why                          stack  output
+   1       1  2      output   a number goes to the output         2
+   2       2  +      push +   the stack is empty           +      2
+   3       3  3      output   a number goes to the output  +      2 3
+   4       4  *      push *   * ranks above +              + *    2 3
+   5       5  4      output   a number goes to the output  + *    2 3 4
+   6       6  end    pop * +  end of expression                   2 3 4 * +
+postfix form: 2 3 4 * +
+evaluation:
+step  token  operation    stack
+   1  2      push 2       2
+   2  3      push 3       2 3
+   3  4      push 4       2 3 4
+   4  *      3 * 4 = 12   2 12
+   5  +      2 + 12 = 14  14
+value: 14
+)",
+     "",
+     0},
+    {Program::basic,
+     {"-s", "2+3*4"},
+     "C",
+     "",
+     R"(argument 1: 2+3*4
+conversion to postfix:
+step  column  token  done     why                          stack  output
+   1       1  2      output   a number goes to the output         2
+   2       2  +      push +   the stack is empty           +      2
+   3       3  3      output   a number goes to the output  +      2 3
+   4       4  *      push *   * ranks above +              + *    2 3
+   5       5  4      output   a number goes to the output  + *    2 3 4
+   6       6  end    pop * +  end of expression                   2 3 4 * +
+postfix form: 2 3 4 * +
+evaluation:
+step  token  operation    stack
+   1  2      push 2       2
+   2  3      push 3       2 3
+   3  4      push 4       2 3 4
+   4  *      3 * 4 = 12   2 12
+   5  +      2 + 12 = 14  14
+value: 14
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "1+2~3*4"},
+     "C",
+     "",
+     R"(argument 1: 1+2~3*4
+conversion to postfix:
+step  column  token  done           why                                  stack  output
+   1       1  1      output         a number goes to the output                 1
+   2       2  +      push +         the stack is empty                   +      1
+   3       3  2      output         a number goes to the output          +      1 2
+   4       4  ~      pop +, push ~  ~ does not outrank +: ~ has no rank  ~      1 2 +
+   5       5  3      output         a number goes to the output          ~      1 2 + 3
+   6       6  *      pop ~, push *  * does not outrank ~: ~ has no rank  *      1 2 + 3 ~
+   7       7  4      output         a number goes to the output          *      1 2 + 3 ~ 4
+   8       8  end    pop *          end of expression                           1 2 + 3 ~ 4 *
+postfix form: 1 2 + 3 ~ 4 *
+evaluation:
+step  token  operation                         stack
+   1  1      push 1                            1
+   2  2      push 2                            1 2
+   3  +      1 + 2 = 3                         3
+   4  3      push 3                            3 3
+   5  ~      3 ~ 3 = 3 (keeps the left value)  3
+   6  4      push 4                            3 4
+   7  *      3 * 4 = 12                        12
+value: 12
+)",
+     "",
+     0},
+    {Program::basic,
+     {"-s", "1+2~3*4"},
+     "C",
+     "",
+     R"(argument 1: 1+2~3*4
+conversion to postfix:
+step  column  token  done           why                                  stack  output
+   1       1  1      output         a number goes to the output                 1
+   2       2  +      push +         the stack is empty                   +      1
+   3       3  2      output         a number goes to the output          +      1 2
+   4       4  ~      pop +, push ~  ~ does not outrank +: ~ has no rank  ~      1 2 +
+   5       5  3      output         a number goes to the output          ~      1 2 + 3
+   6       6  *      pop ~, push *  * does not outrank ~: ~ has no rank  *      1 2 + 3 ~
+   7       7  4      output         a number goes to the output          *      1 2 + 3 ~ 4
+   8       8  end    pop *          end of expression                           1 2 + 3 ~ 4 *
+postfix form: 1 2 + 3 ~ 4 *
+evaluation:
+step  token  operation                         stack
+   1  1      push 1                            1
+   2  2      push 2                            1 2
+   3  +      1 + 2 = 3                         3
+   4  3      push 3                            3 3
+   5  ~      3 ~ 3 = 3 (keeps the left value)  3
+   6  4      push 4                            3 4
+   7  *      3 * 4 = 12                        12
+value: 12
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "8-2-1"},
+     "C",
+     "",
+     R"(argument 1: 8-2-1
+conversion to postfix:
+step  column  token  done           why                                         stack  output
+   1       1  8      output         a number goes to the output                        8
+   2       2  -      push -         the stack is empty                          -      8
+   3       3  2      output         a number goes to the output                 -      8 2
+   4       4  -      pop -, push -  - does not outrank -: equal, left to right  -      8 2 -
+   5       5  1      output         a number goes to the output                 -      8 2 - 1
+   6       6  end    pop -          end of expression                                  8 2 - 1 -
+postfix form: 8 2 - 1 -
+evaluation:
+step  token  operation  stack
+   1  8      push 8     8
+   2  2      push 2     8 2
+   3  -      8 - 2 = 6  6
+   4  1      push 1     6 1
+   5  -      6 - 1 = 5  5
+value: 5
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "2^3^2"},
+     "C",
+     "",
+     R"(argument 1: 2^3^2
+conversion to postfix:
+step  column  token  done           why                                         stack  output
+   1       1  2      output         a number goes to the output                        2
+   2       2  ^      push ^         the stack is empty                          ^      2
+   3       3  3      output         a number goes to the output                 ^      2 3
+   4       4  ^      pop ^, push ^  ^ does not outrank ^: equal, left to right  ^      2 3 ^
+   5       5  2      output         a number goes to the output                 ^      2 3 ^ 2
+   6       6  end    pop ^          end of expression                                  2 3 ^ 2 ^
+postfix form: 2 3 ^ 2 ^
+evaluation:
+step  token  operation   stack
+   1  2      push 2      2
+   2  3      push 3      2 3
+   3  ^      2 ^ 3 = 8   8
+   4  2      push 2      8 2
+   5  ^      8 ^ 2 = 64  64
+value: 64
+)",
+     "",
+     0},
+    {Program::basic,
+     {"-s", "2^3^2"},
+     "C",
+     "",
+     R"(argument 1: 2^3^2
+conversion to postfix:
+step  column  token  done           why                                                       stack  output
+   1       1  2      output         a number goes to the output                                      2
+   2       2  ^      push ^         the stack is empty                                        ^      2
+   3       3  3      output         a number goes to the output                               ^      2 3
+   4       4  ^      pop ^, push ^  ^ does not outrank ^: ^ has no rank in the basic edition  ^      2 3 ^
+   5       5  2      output         a number goes to the output                               ^      2 3 ^ 2
+   6       6  end    pop ^          end of expression                                                2 3 ^ 2 ^
+postfix form: 2 3 ^ 2 ^
+evaluation:
+step  token  operation   stack
+   1  2      push 2      2
+   2  3      push 3      2 3
+   3  ^      2 ^ 3 = 8   8
+   4  2      push 2      8 2
+   5  ^      8 ^ 2 = 64  64
+value: 64
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "(7)"},
+     "C",
+     "",
+     R"(argument 1: (7)
+conversion to postfix:
+step  column  token  done      why                          stack  output
+   1       1  (      push (    ( waits for )                (
+   2       2  7      output    a number goes to the output  (      7
+   3       3  )      pop to (  ) closes its (                      7
+   4       4  end              end of expression                   7
+postfix form: 7
+evaluation:
+step  token  operation                      stack
+   1  7      push 7                         7
+   2  end    one value left: the walk ends  7
+value: 7
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "2+3^2"},
+     "C",
+     "",
+     R"(argument 1: 2+3^2
+conversion to postfix:
+step  column  token  done     why                          stack  output
+   1       1  2      output   a number goes to the output         2
+   2       2  +      push +   the stack is empty           +      2
+   3       3  3      output   a number goes to the output  +      2 3
+   4       4  ^      push ^   ^ ranks above +              + ^    2 3
+   5       5  2      output   a number goes to the output  + ^    2 3 2
+   6       6  end    pop ^ +  end of expression                   2 3 2 ^ +
+postfix form: 2 3 2 ^ +
+evaluation:
+step  token  operation   stack
+   1  2      push 2      2
+   2  3      push 3      2 3
+   3  2      push 2      2 3 2
+   4  ^      3 ^ 2 = 9   2 9
+   5  +      2 + 9 = 11  11
+value: 11
+)",
+     "",
+     0},
+    {Program::basic,
+     {"-s", "2+3^2"},
+     "C",
+     "",
+     R"(argument 1: 2+3^2
+conversion to postfix:
+step  column  token  done           why                                                       stack  output
+   1       1  2      output         a number goes to the output                                      2
+   2       2  +      push +         the stack is empty                                        +      2
+   3       3  3      output         a number goes to the output                               +      2 3
+   4       4  ^      pop +, push ^  ^ does not outrank +: ^ has no rank in the basic edition  ^      2 3 +
+   5       5  2      output         a number goes to the output                               ^      2 3 + 2
+   6       6  end    pop ^          end of expression                                                2 3 + 2 ^
+postfix form: 2 3 + 2 ^
+evaluation:
+step  token  operation   stack
+   1  2      push 2      2
+   2  3      push 3      2 3
+   3  +      2 + 3 = 5   5
+   4  2      push 2      5 2
+   5  ^      5 ^ 2 = 25  25
+value: 25
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "2+*3", "1234567890", "7/(2-2)", "(1+2"},
+     "C",
+     "",
+     R"(argument 1: 2+*3
+2+*3
+  ^ missing operand
+
+argument 2: 1234567890
+1234567890
+         ^ number too long
+
+argument 3: 7/(2-2)
+conversion to postfix:
+step  column  token  done        why                          stack  output
+   1       1  7      output      a number goes to the output         7
+   2       2  /      push /      the stack is empty           /      7
+   3       3  (      push (      ( waits for )                / (    7
+   4       4  2      output      a number goes to the output  / (    7 2
+   5       5  -      push -      ( stays until )              / ( -  7 2
+   6       6  2      output      a number goes to the output  / ( -  7 2 2
+   7       7  )      pop - to (  ) closes its (               /      7 2 2 -
+   8       8  end    pop /       end of expression                   7 2 2 - /
+postfix form: 7 2 2 - /
+evaluation:
+step  token  operation  stack
+   1  7      push 7     7
+   2  2      push 2     7 2
+   3  2      push 2     7 2 2
+   4  -      2 - 2 = 0  7 0
+7/(2-2)
+ ^ division by zero
+
+argument 4: (1+2
+(1+2
+    ^ unbalanced brackets
+)",
+     R"(reckoner: argument 1: 2+*3: missing operand
+reckoner: argument 2: 1234567890: number too long
+reckoner: argument 3: 7/(2-2): division by zero
+reckoner: argument 4: (1+2: unbalanced brackets
+)",
+     1},
+    {Program::full,
+     {"-t", "2+3*4", "2^3^2"},
+     "C",
+     "",
+     R"(+
+|-- 2
+`-- *
+    |-- 3
+    `-- 4
+14
+
+^
+|-- ^
+|   |-- 2
+|   `-- 3
+`-- 2
+64
+)",
+     "",
+     0},
+    {Program::basic,
+     {"-t", "-p", "2^3^2"},
+     "C.UTF-8",
+     "",
+     R"(^
+├── ^
+│   ├── 2
+│   └── 3
+└── 2
+2 3 ^ 2 ^ = 64
+)",
+     "",
+     0},
+    {Program::full,
+     {"-s", "-t", "-f", "-"},
+     "C.UTF-8",
+     R"((1+2)*3
+)",
+     R"(-:1: (1+2)*3
+conversion to postfix:
+step  column  token  done        why                          stack  output
+   1       1  (      push (      ( waits for )                (
+   2       2  1      output      a number goes to the output  (      1
+   3       3  +      push +      ( stays until )              ( +    1
+   4       4  2      output      a number goes to the output  ( +    1 2
+   5       5  )      pop + to (  ) closes its (                      1 2 +
+   6       6  *      push *      the stack is empty           *      1 2 +
+   7       7  3      output      a number goes to the output  *      1 2 + 3
+   8       8  end    pop *       end of expression                   1 2 + 3 *
+postfix form: 1 2 + 3 *
+evaluation:
+step  token  operation                      stack
+   1  1      push 1                         1
+   2  2      push 2                         1 2
+   3  +      1 + 2 = 3                      3
+   4  3      push 3                         3 3
+   5  *      3 * 3 = 9                      9
+   6  end    one value left: the walk ends  9
+value: 9
+tree:
+*
+├── +
+│   ├── 1
+│   └── 2
+└── 3
+)",
+     "",
+     0},
+    {Program::full,
+     {"--color=always", "-s", "2+3"},
+     "C",
+     "",
+     "argument 1: 2+3\n"
+     "conversion to postfix:\n"
+     "step  column  token  done    why                          stack  output\n"
+     "   1       1  \x1b[7m2\x1b[0m      output  a number goes to the output         "
+     "\x1b[1m2\x1b[0m\n"
+     "   2       2  \x1b[7m+\x1b[0m      push +  the stack is empty           \x1b[1m+\x1b[0m      "
+     "2\n"
+     "   3       3  \x1b[7m3\x1b[0m      output  a number goes to the output  +      2 "
+     "\x1b[1m3\x1b[0m\n"
+     "   4       4  \x1b[7mend\x1b[0m    pop +   end of expression                   2 3 "
+     "\x1b[1m+\x1b[0m\n"
+     "postfix form: 2 3 +\n"
+     "evaluation:\n"
+     "step  token  operation  stack\n"
+     "   1  \x1b[7m2\x1b[0m      push 2     \x1b[1m2\x1b[0m\n"
+     "   2  \x1b[7m3\x1b[0m      push 3     2 \x1b[1m3\x1b[0m\n"
+     "   3  \x1b[7m+\x1b[0m      2 + 3 = 5  \x1b[1m5\x1b[0m\n"
+     "value: 5\n",
+     "",
+     0},
+};
+
+const TraceCase recordTraces[] = {
+    {Program::full,
+     {"-j", "2+3*4", "7/0", "2+*3"},
+     "C",
+     "",
+     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14}
+{"expression":"7/0","postfix":["7","0","/"],"error":"division by zero","column":2}
+{"expression":"2+*3","error":"missing operand","column":3}
+)",
+     R"(reckoner: argument 2: 7/0: division by zero
+reckoner: argument 3: 2+*3: missing operand
+)",
+     1},
+    {Program::basic,
+     {"-j", "-t", "--color=always", "2+3*4"},
+     "C.UTF-8",
+     "",
+     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14,"tree":{"token":"+","left":{"token":"2"},"right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}}}
+)",
+     "",
+     0},
+    {Program::full,
+     {"-j", "-s", "2+3"},
+     "C",
+     "",
+     R"({"type":"begin","expression":"2+3","source":"argument 1"}
+{"type":"convert","token":"2","column":1,"actions":["output"],"why":"a number goes to the output","stack":[],"output":["2"]}
+{"type":"convert","token":"+","column":2,"actions":["push +"],"why":"the stack is empty","stack":["+"],"output":["2"]}
+{"type":"convert","token":"3","column":3,"actions":["output"],"why":"a number goes to the output","stack":["+"],"output":["2","3"]}
+{"type":"convert","token":null,"column":4,"actions":["pop +"],"why":"end of expression","stack":[],"output":["2","3","+"]}
+{"type":"evaluate","token":"2","operation":"push 2","stack":[2]}
+{"type":"evaluate","token":"3","operation":"push 3","stack":[2,3]}
+{"type":"evaluate","token":"+","operation":"2 + 3 = 5","stack":[5]}
+{"type":"end","expression":"2+3","postfix":["2","3","+"],"value":5}
+)",
+     "",
+     0},
+    {Program::full,
+     {"-j", "-f", "-"},
+     "C",
+     "caf\xc3\xa9+1 9\xff"
+     "9\n",
+     R"({"expression":"café+1","error":"missing operand","column":6}
+{"expression":"9\u00ff9","error":"missing operator","column":3}
+)",
+     R"(reckoner: -:1: caf??+1: missing operand
+reckoner: -:1: 9?9: missing operator
+)",
+     1},
+    {Program::transcriber,
+     {"-m", "2", "-j", "a+b*c"},
+     "C",
+     "",
+     R"({"expression":"a+b*c","mode":"infix-to-postfix","result":"abc*+"}
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "3", "-j", "-s", "-t", "ab+"},
+     "C",
+     "",
+     "{\"type\":\"begin\",\"expression\":\"ab+\",\"source\":\"argument 1\"}\n"
+     "{\"type\":\"phase\",\"phase\":\"rebuild\",\"text\":\"ab+\"}\n"
+     "{\"type\":\"rebuild\",\"char\":\"a\",\"column\":1,\"fragments\":[\"a\"]}\n"
+     "{\"type\":\"rebuild\",\"char\":\"b\",\"column\":2,\"fragments\":[\"a\",\"b\"]}\n"
+     "{\"type\":\"rebuild\",\"char\":\"+\",\"column\":3,\"fragments\":[\"(a+b)\"]}\n"
+     "{\"type\":\"rebuild\",\"char\":null,\"column\":4,\"fragments\":[\"(a+b)\"]}\n"
+     "{\"type\":\"end\",\"expression\":\"ab+\",\"mode\":\"postfix-to-infix\",\"result\":\"(a+b)\","
+     "\"tree\":{\"token\":\"+\",\"left\":{\"token\":\"a\"},\"right\":{\"token\":\"b\"}}}\n",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "2", "-j"},
+     "C",
+     "a+\xe9\n"
+     "\"\\\n",
+     R"({"expression":"a+\u00e9","mode":"infix-to-postfix","error":"invalid character","column":3}
+{"expression":"\"\\","mode":"infix-to-postfix","error":"invalid character","column":1}
+)",
+     R"(transcriber: -:1: invalid character
+transcriber: -:2: invalid character
+)",
+     1},
+};
+
+const TraceCase converterTraces[] = {
+    {Program::transcriber,
+     {"-m", "1", "-s", "a+(b*c^d)-e"},
+     "C",
+     "",
+     R"(argument 1: a+(b*c^d)-e
+mode 1, infix-to-prefix
+scan of the text reversed, ) opening, ( closing, only a higher level popping: e-)d^c*b(+a
+step  column  char  done           why                                                     stack  output
+   1      11  e     output         operands go to the output                                      e
+   2      10  -     push -         the stack is empty                                      -      e
+   3       9  )     push )         ) waits for (                                           - )    e
+   4       8  d     output         operands go to the output                               - )    ed
+   5       7  ^     push ^         ) stays until (                                         - ) ^  ed
+   6       6  c     output         operands go to the output                               - ) ^  edc
+   7       5  *     pop ^, push *  * does not outrank ^; ) stays until (                   - ) *  edc^
+   8       4  b     output         operands go to the output                               - ) *  edc^b
+   9       3  (     pop * to )     ( closes its )                                          -      edc^b*
+  10       2  +     push +         + does not pop -: equal, only a higher level pops here  - +    edc^b*
+  11       1  a     output         operands go to the output                               - +    edc^b*a
+  12       0  end   pop + -        end of expression                                              edc^b*a+-
+reversed: -+a*b^cde
+result: -+a*b^cde
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "6", "-s", "ab+cd-*"},
+     "C",
+     "",
+     R"(argument 1: ab+cd-*
+mode 6, postfix-to-prefix
+rebuild, left to right: ab+cd-*
+step  column  char  done                            fragments
+   1       1  a     push a                          a
+   2       2  b     push b                          a b
+   3       3  +     pop 2, push (a+b)               (a+b)
+   4       4  c     push c                          (a+b) c
+   5       5  d     push d                          (a+b) c d
+   6       6  -     pop 2, push (c-d)               (a+b) (c-d)
+   7       7  *     pop 2, push ((a+b)*(c-d))       ((a+b)*(c-d))
+   8       8  end   the fragment left is the infix  ((a+b)*(c-d))
+scan of the text reversed, ) opening, ( closing, only a higher level popping: ))d-c(*)b+a((
+step  column  char  done        why                        stack    output
+   1      13  )     push )      ) waits for (              )
+   2      12  )     push )      ) waits for (              ) )
+   3      11  d     output      operands go to the output  ) )      d
+   4      10  -     push -      ) stays until (            ) ) -    d
+   5       9  c     output      operands go to the output  ) ) -    dc
+   6       8  (     pop - to )  ( closes its )             )        dc-
+   7       7  *     push *      ) stays until (            ) *      dc-
+   8       6  )     push )      ) waits for (              ) * )    dc-
+   9       5  b     output      operands go to the output  ) * )    dc-b
+  10       4  +     push +      ) stays until (            ) * ) +  dc-b
+  11       3  a     output      operands go to the output  ) * ) +  dc-ba
+  12       2  (     pop + to )  ( closes its )             ) *      dc-ba+
+  13       1  (     pop * to )  ( closes its )                      dc-ba+*
+  14       0  end               end of expression                   dc-ba+*
+reversed: *+ab-cd
+result: *+ab-cd
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "2", "-s", "a-b-c"},
+     "C",
+     "",
+     R"(argument 1: a-b-c
+mode 2, infix-to-postfix
+scan, left to right: a-b-c
+step  column  char  done           why                                         stack  output
+   1       1  a     output         operands go to the output                          a
+   2       2  -     push -         the stack is empty                          -      a
+   3       3  b     output         operands go to the output                   -      ab
+   4       4  -     pop -, push -  - does not outrank -: equal, left to right  -      ab-
+   5       5  c     output         operands go to the output                   -      ab-c
+   6       6  end   pop -          end of expression                                  ab-c-
+result: ab-c-
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "3", "-s", "-t", "ab+c*"},
+     "C.UTF-8",
+     "",
+     R"(argument 1: ab+c*
+mode 3, postfix-to-infix
+rebuild, left to right: ab+c*
+step  column  char  done                            fragments
+   1       1  a     push a                          a
+   2       2  b     push b                          a b
+   3       3  +     pop 2, push (a+b)               (a+b)
+   4       4  c     push c                          (a+b) c
+   5       5  *     pop 2, push ((a+b)*c)           ((a+b)*c)
+   6       6  end   the fragment left is the infix  ((a+b)*c)
+result: ((a+b)*c)
+tree:
+*
+├── +
+│   ├── a
+│   └── b
+└── c
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "2", "-s", "a+*b", "a b"},
+     "C",
+     "",
+     R"(argument 1: a+*b
+mode 2, infix-to-postfix
+scan, left to right: a+*b
+step  column  char  done    why                        stack  output
+   1       1  a     output  operands go to the output         a
+   2       2  +     push +  the stack is empty         +      a
+a+*b
+  ^ missing operand
+
+argument 2: a b
+mode 2, infix-to-postfix
+scan, left to right: a b
+step  column  char   done    why                        stack  output
+   1       1  a      output  operands go to the output         a
+   2       2  blank  skip    blanks are skipped                a
+a b
+  ^ missing operator
+)",
+     R"(transcriber: argument 1: missing operand
+transcriber: argument 2: missing operator
+)",
+     1},
+    {Program::transcriber,
+     {"-m", "3", "-s", "ab+c"},
+     "C",
+     "",
+     R"(argument 1: ab+c
+mode 3, postfix-to-infix
+rebuild, left to right: ab+c
+step  column  char  done               fragments
+   1       1  a     push a             a
+   2       2  b     push b             a b
+   3       3  +     pop 2, push (a+b)  (a+b)
+   4       4  c     push c             (a+b) c
+ab+c
+    ^ missing operator
+)",
+     R"(transcriber: argument 1: missing operator
+)",
+     1},
+    {Program::transcriber,
+     {"-m", "4", "-t", "--", "-*ab/cd"},
+     "C",
+     "",
+     R"(-
+|-- *
+|   |-- a
+|   `-- b
+`-- /
+    |-- c
+    `-- d
+((a*b)-(c/d))
+)",
+     "",
+     0},
+    {Program::transcriber,
+     {"-m", "5", "--color=always", "-s", "--", "+ab"},
+     "C",
+     "",
+     "argument 1: +ab\n"
+     "mode 5, prefix-to-postfix\n"
+     "rebuild of the text reversed, each fragment reversed: ba+\n"
+     "step  column  char  done                            fragments\n"
+     "   1       3  \x1b[7mb\x1b[0m     push b                          \x1b[1mb\x1b[0m\n"
+     "   2       2  \x1b[7ma\x1b[0m     push a                          b \x1b[1ma\x1b[0m\n"
+     "   3       1  \x1b[7m+\x1b[0m     pop 2, push )b+a(               \x1b[1m)b+a(\x1b[0m\n"
+     "   4       0  \x1b[7mend\x1b[0m   the fragment left is the infix  )b+a(\n"
+     "reversed: (a+b)\n"
+     "scan, left to right: (a+b)\n"
+     "step  column  char  done        why                        stack  output\n"
+     "   1       1  \x1b[7m(\x1b[0m     push (      ( waits for )              \x1b[1m(\x1b[0m\n"
+     "   2       2  \x1b[7ma\x1b[0m     output      operands go to the output  (      "
+     "\x1b[1ma\x1b[0m\n"
+     "   3       3  \x1b[7m+\x1b[0m     push +      ( stays until )            ( \x1b[1m+\x1b[0m   "
+     " a\n"
+     "   4       4  \x1b[7mb\x1b[0m     output      operands go to the output  ( +    "
+     "a\x1b[1mb\x1b[0m\n"
+     "   5       5  \x1b[7m)\x1b[0m     pop + to (  ) closes its (                    "
+     "ab\x1b[1m+\x1b[0m\n"
+     "   6       6  \x1b[7mend\x1b[0m               end of expression                 ab+\n"
+     "result: ab+\n",
+     "",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calculator, TraceTest, testing::ValuesIn(calculatorTraces));
+INSTANTIATE_TEST_SUITE_P(Records, TraceTest, testing::ValuesIn(recordTraces));
+INSTANTIATE_TEST_SUITE_P(Converter, TraceTest, testing::ValuesIn(converterTraces));
+
+}  // namespace
+}  // namespace script
