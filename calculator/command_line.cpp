@@ -65,7 +65,7 @@ int holdDialogue(std::FILE* out) {
     CycleEnd end = runCycle(input, out, lead);
     if (end == CycleEnd::readFailed) {
       // The prompt's line ends first, then why no answer follows it.
-      std::fputc('\n', out);
+      cli::writeText(out, "\n");
       cli::finish(out, cli::statusTrouble);
       cli::reportReadError("-", input.readError);
       return cli::statusTrouble;
@@ -85,7 +85,7 @@ int holdDialogue(std::FILE* out) {
     }
     lead = continueLine;
   }
-  std::fputc('\n', out);
+  cli::writeText(out, "\n");
   return cli::finish(out, cli::statusAnswered);
 }
 

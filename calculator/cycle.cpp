@@ -15,6 +15,7 @@
 #include "calculator/tokenizer.h"
 #include "calculator/watch.h"
 #include "calculator/working_stack.h"
+#include "cli/command_line.h"
 #include "console/line_editor.h"
 
 namespace calculator {
@@ -83,14 +84,14 @@ std::size_t wordLength(std::span<const unsigned char> bytes) {
 }
 
 void writeError(Error error, std::FILE* out) {
-  std::fputs(errorLabel, out);
-  std::fputs(errorText(error), out);
+  cli::writeText(out, errorLabel);
+  cli::writeText(out, errorText(error));
 }
 
 void writeValue(std::int32_t value, std::FILE* out) {
   char digits[16];
   auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  std::fputs(valueLabel, out);
+  cli::writeText(out, valueLabel);
   std::fwrite(digits, 1, static_cast<std::size_t>(end - digits), out);
 }
 
@@ -307,7 +308,7 @@ CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lea
   }
   Answer answer = answerExpression();
   if (answer.hasPostfix == 1) {
-    std::fputs(postfixLabel, out);
+    cli::writeText(out, postfixLabel);
     printPostfix(cycle.postfixTable, out);
   }
   if (answer.error == Error::none) {
@@ -315,7 +316,7 @@ CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lea
   } else {
     writeError(answer.error, out);
   }
-  std::fputs(continuePrompt, out);
+  cli::writeText(out, continuePrompt);
   return CycleEnd::answered;
 }
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   // Fully buffered: in the dialogue the continue prompt must reach the
   // screen only once the key mode is on, and the key reader flushes it then;
   // a script's answers go out in large blocks.
-  static char outputBuffer[16384];
+  static char outputBuffer[8192];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   return line.arguments.dialogue == 1 ? calculator::runDialogue(stdout)
                                       : calculator::runScript(line, stdout);

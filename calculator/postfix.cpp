@@ -171,7 +171,9 @@ void printPostfix(const PostfixTable& table, std::FILE* out) {
     const char* slot = table.slot[k];
     std::memcpy(text + length, slot, slotSize);
     // Only a number is longer than one character.
-    length += isDigitChar(slot[0]) == 1 ? strnlen(slot, slotSize) : (slot[0] != '\0' ? 1 : 0);
+    length += isDigitChar(slot[0]) == 1
+                  ? static_cast<std::size_t>(std::find(slot, slot + slotSize, '\0') - slot)
+                  : (slot[0] != '\0' ? 1 : 0);
   }
   std::fwrite(text, 1, length, out);
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The text of a slot: only a number is longer than one character.
 std::string_view slotText(const char* slot) {
-  return {slot, strnlen(slot, slotSize)};
+  return {slot, static_cast<std::size_t>(std::find(slot, slot + slotSize, '\0') - slot)};
 }
 
 // 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:

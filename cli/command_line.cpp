@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #ifndef RECKONER_VERSION
 #error "the build defines RECKONER_VERSION"
@@ -206,14 +207,13 @@ int usageError(std::string_view problem) {
 }
 
 void writeVersion(std::FILE* out) {
-  std::fputs(programName, out);
-  std::fputs(" (reckoner) " RECKONER_VERSION
-             "\n"
-             "Copyright (C) 2026 The reckoner authors.\n"
-             "License MIT <https://opensource.org/license/mit>.\n"
-             "This is free software: you are free to change and redistribute it.\n"
-             "There is NO WARRANTY, to the extent permitted by law.\n",
-             out);
+  cli::writeText(out, programName);
+  cli::writeText(out, " (reckoner) " RECKONER_VERSION
+                      "\n"
+                      "Copyright (C) 2026 The reckoner authors.\n"
+                      "License MIT <https://opensource.org/license/mit>.\n"
+                      "This is free software: you are free to change and redistribute it.\n"
+                      "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 int outputFailed(std::FILE* out) {
@@ -231,7 +231,7 @@ int outputFailed(std::FILE* out) {
 }
 
 void reportReadError(const char* path, int error) {
-  if (std::strcmp(path, "-") == 0) {
+  if (std::string_view(path) == "-") {
     report({"read error: ", std::strerror(error)});
   } else {
     report({quotedName(path), ": read error: ", std::strerror(error)});
@@ -308,7 +308,7 @@ int finish(std::FILE* out, int status) {
 
 int openInputFile(console::InputStream& in, const char* path) {
   int fd = STDIN_FILENO;
-  if (std::strcmp(path, "-") != 0) {
+  if (std::string_view(path) != "-") {
     fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       report({quotedName(path), ": ", std::strerror(errno)});

@@ -75,6 +75,14 @@ int usageError(std::string_view problem);
 // "NAME (PACKAGE) VERSION", then the copyright and licence.
 void writeVersion(std::FILE* out);
 
+// Writes `text` to `out`; a failure shows in the stream's error flag, which
+// outputFailed reads. The programs write plain text through fwrite alone:
+// every C library function a program calls is bound when it starts, which a
+// one-line run pays for.
+inline void writeText(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
 // 1 when a write to `out` has failed, after saying so once on standard
 // error as "NAME: write error: REASON"; else 0. Call it right after writing,
 // while errno still tells why.
@@ -112,7 +120,7 @@ struct LineWriter {
   int inputIsTerminal = 0;
   int outputIsTerminal = 0;
   std::size_t length = 0;
-  char buffer[32768];
+  char buffer[8192];
 };
 
 extern LineWriter answers;

@@ -28,7 +28,7 @@ struct InputStream {
   // When set, lines come from here (the line editor) instead of reads of
   // fd: it fills the buffer and returns how much it put there, 0 at the end.
   std::size_t (*lineSource)(InputStream& in) = nullptr;
-  unsigned char buffer[16384];
+  unsigned char buffer[8192];
 };
 
 // Makes `in` read descriptor `fd` from its start, forgetting all it held,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/terminal.h"
 #include "console/terminfo.h"
@@ -30,7 +31,7 @@ PasteSwitches lookUpSwitches() {
   }
   // Entries older than these names, for terminals that have long had it.
   const char* term = std::getenv("TERM");
-  if (terminalKnown() == 1 && term != nullptr && std::strncmp(term, "xterm", 5) == 0) {
+  if (terminalKnown() == 1 && term != nullptr && std::string_view(term).starts_with("xterm")) {
     return {"\x1b[?2004h", "\x1b[?2004l", "\x1b[200~", "\x1b[201~"};
   }
   return {};

@@ -64,7 +64,9 @@ void installHandler(int signal, void (*handler)(int), int flags) {
 void suspend(int) {
   int savedErrno = errno;
   restoreInForce();
-  std::signal(SIGTSTP, SIG_DFL);
+  struct sigaction stopping {};
+  stopping.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stopping, nullptr);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);

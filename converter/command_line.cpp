@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "console/input.h"
@@ -17,7 +18,7 @@ namespace {
 // The menu digit of `text`, a digit or a name, or NUL when it is neither.
 char modeOf(const char* text) {
   for (const Mode& mode : modes()) {
-    if ((text[0] == mode.digit && text[1] == '\0') || std::strcmp(text, mode.name) == 0) {
+    if ((text[0] == mode.digit && text[1] == '\0') || std::string_view(text) == mode.name) {
       return mode.digit;
     }
   }
@@ -25,7 +26,8 @@ char modeOf(const char* text) {
 }
 
 void writeHelp(std::FILE* out) {
-  std::fputs(
+  cli::writeText(
+      out,
       "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
       "Convert expressions between infix, prefix and postfix notation: each\n"
       "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
@@ -63,8 +65,7 @@ void writeHelp(std::FILE* out) {
       "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
       "\n"
       "Report bugs to: maintainers@reckoner.invalid\n"
-      "Full documentation: man transcriber\n",
-      out);
+      "Full documentation: man transcriber\n");
 }
 
 // Writes the result of the line in inputLine, or reports at `place` why

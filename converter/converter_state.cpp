@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/command_line.h"
+
 namespace converter {
 
 ConverterState state;
@@ -31,7 +33,7 @@ void bindMeasuredInput(char* text, std::size_t length) {
 
 void pushOperator(char c) {
   if (state.operators.top == bufferSize - 1) {
-    std::fputs("\nStack is full.\n", state.messages != nullptr ? state.messages : stdout);
+    cli::writeText(state.messages != nullptr ? state.messages : stdout, "\nStack is full.\n");
     return;
   }
   ++state.operators.top;

@@ -260,13 +260,13 @@ int runMode(char key, Error lineError, std::FILE* out) {
     return 0;
   }
   if (conversion.error != Error::none) {
-    std::fputs("\nError: ", out);
-    std::fputs(errorText(conversion.error), out);
+    cli::writeText(out, "\nError: ");
+    cli::writeText(out, errorText(conversion.error));
   } else {
-    std::fputs(conversion.label, out);
-    std::fputs(conversion.result, out);
+    cli::writeText(out, conversion.label);
+    cli::writeText(out, conversion.result);
   }
-  std::fputc('\n', out);
+  cli::writeText(out, "\n");
   return 1;
 }
 
@@ -275,11 +275,11 @@ int runConverter(console::InputStream& in, std::FILE* out) {
   resetConverter();
   // The prompt's own line starts after its line break, where the editor
   // starts the line it reads.
-  std::fputc(expressionPrompt[0], out);
+  cli::writeText(out, std::string_view(expressionPrompt, 1));
   console::showPrompt(in, out, {}, expressionPrompt + 1, 1);
   Error lineError = readExpressionLine(in);
   if (in.readError != 0) {
-    std::fputc('\n', out);  // the prompt's line ends before the message
+    cli::writeText(out, "\n");  // the prompt's line ends before the message
     return cli::statusTrouble;
   }
   std::fwrite(menu.data(), 1, menuLength, out);
@@ -289,7 +289,7 @@ int runConverter(console::InputStream& in, std::FILE* out) {
     return cli::statusTrouble;
   }
   if (console::isInterruptKey(key) == 1) {
-    std::fputc('\n', out);
+    cli::writeText(out, "\n");
     return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
   }
   state.modeKey = key == console::noKey ? '\0' : static_cast<char>(key);
@@ -298,7 +298,7 @@ int runConverter(console::InputStream& in, std::FILE* out) {
   // The output's last line ends, so that the shell's prompt starts on its
   // own: after the menu, when no result line follows it.
   if (lineEnded != 1) {
-    std::fputc('\n', out);
+    cli::writeText(out, "\n");
   }
   return cli::outputFailed(out) == 1 ? cli::statusTrouble : cli::statusAnswered;
 }

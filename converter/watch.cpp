@@ -48,7 +48,7 @@ ScanReason reasonOf(ScanAction action) {
 void Watch::begin(Phase phase, const char* text) {
   phase_ = phase;
   text_ = text;
-  length_ = static_cast<std::int32_t>(strnlen(text, sizeof original_ - 1));
+  length_ = static_cast<std::int32_t>(std::find(text, text + sizeof original_ - 1, '\0') - text);
   std::memcpy(original_, text, static_cast<std::size_t>(length_));
   if (isMirrored(phase) == 1) {
     std::reverse(original_, original_ + length_);

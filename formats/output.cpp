@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace formats {
 
 int parseColorWhen(const char* text, ColorWhen& when) {
-  if (std::strcmp(text, "auto") == 0) {
+  if (std::string_view(text) == "auto") {
     when = ColorWhen::automatic;
-  } else if (std::strcmp(text, "always") == 0) {
+  } else if (std::string_view(text) == "always") {
     when = ColorWhen::always;
-  } else if (std::strcmp(text, "never") == 0) {
+  } else if (std::string_view(text) == "never") {
     when = ColorWhen::never;
   } else {
     return 0;
@@ -43,7 +44,7 @@ int localeIsUtf8() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) {
     return 0;
   }
-  int utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? 1 : 0;
+  int utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? 1 : 0;
   std::setlocale(LC_CTYPE, previous.c_str());
   return utf8;
 }
@@ -54,7 +55,7 @@ int marksWanted(ColorWhen when, int fd) {
   }
   const char* term = std::getenv("TERM");
   const char* noColor = std::getenv("NO_COLOR");
-  if (isatty(fd) != 1 || term == nullptr || std::strcmp(term, "dumb") == 0 ||
+  if (isatty(fd) != 1 || term == nullptr || std::string_view(term) == "dumb" ||
       (noColor != nullptr && noColor[0] != '\0')) {
     return 0;
   }
