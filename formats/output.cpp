@@ -55,7 +55,7 @@ int marksWanted(ColorWhen when, int fd) {
   }
   const char* term = std::getenv("TERM");
   const char* noColor = std::getenv("NO_COLOR");
-  if (isatty(fd) != 1 || term == nullptr || std::string_view(term) == "dumb" ||
+  if (isatty(fd) != 1 || term == nullptr || term[0] == '\0' || std::string_view(term) == "dumb" ||
       (noColor != nullptr && noColor[0] != '\0')) {
     return 0;
   }

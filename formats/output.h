@@ -37,7 +37,7 @@ std::size_t terminalWidth(int fd);
 int localeIsUtf8();
 
 // 1 when the table is to be marked: always, never, or for automatic when
-// `fd` is a terminal whose TERM is set and not "dumb", and NO_COLOR is
+// `fd` is a terminal whose TERM is set, not empty and not "dumb", and NO_COLOR is
 // unset or empty.
 int marksWanted(ColorWhen when, int fd);
 

@@ -314,5 +314,29 @@ TEST_F(ConsoleTest, CtrlZAndSigtstpSuspendWithTheTerminalBackAndComeBackInKeyMod
   }
 }
 
+// The trace's table is marked by default only where a terminal can show
+// marks: TERM set, not empty and not "dumb", and NO_COLOR unset or empty.
+TEST(TraceMarksTest, AutomaticMarksOnlyAtATerminalThatShowsThem) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool marked;
+  };
+  const Case cases[] = {
+      {{"TERM=xterm", "NO_COLOR="}, true},
+      {{"TERM=", "NO_COLOR="}, false},
+      {{"TERM=dumb", "NO_COLOR="}, false},
+      {{"TERM=xterm", "NO_COLOR=1"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment[0] + " " + c.environment[1]);
+    Session session =
+        start({reckoner, std::nullopt, "", c.environment, std::nullopt, {"-s", "2+3"}});
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_NE(session.output.find("value: 5"), std::string::npos) << session.output;
+    EXPECT_EQ(session.output.find('\033') != std::string::npos, c.marked) << session.output;
+    finish(session);
+  }
+}
+
 }  // namespace
 }  // namespace dialogue
