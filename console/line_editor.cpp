@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <histedit.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -356,7 +357,15 @@ void readSettings(FileComplaint complain) {
     }
     return;
   }
+  // A folder opens as well, and the library would read nothing from it
+  // without a word.
+  struct stat status {};
+  int folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
   close(fd);
+  if (folder == 1) {
+    complain(path.c_str(), std::strerror(EISDIR));
+    return;
+  }
   editor.complaintText.clear();
   // A command the library does not know stops the reading, silently; one
   // it knows but cannot take says why and the reading goes on.

@@ -7,6 +7,7 @@
 // dash where job control matters: it repairs nothing.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -464,6 +465,21 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
     ASSERT_TRUE(waitForEnd(session));
     EXPECT_TRUE(exitedWithZero(session.status));
   }
+}
+
+TEST_F(OwnershipTest, AFolderInPlaceOfTheEditrcIsSaidOnce) {
+  char pattern[] = "/tmp/homeXXXXXX";
+  std::string folder = mkdtemp(pattern);
+  ASSERT_EQ(mkdir((folder + "/.editrc").c_str(), 0700), 0);
+  session = start({reckoner, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
+  ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
+  EXPECT_EQ(session.output,
+            onTerminal("reckoner: " + folder + "/.editrc: Is a directory\n") + prompt);
+  type(session, "\x04");
+  ASSERT_TRUE(waitForEnd(session));
+  EXPECT_TRUE(exitedWithZero(session.status));
+  rmdir((folder + "/.editrc").c_str());
+  rmdir(folder.c_str());
 }
 
 TEST_F(OwnershipTest, WithoutAControllingTerminalThereAreNoKeysAndNoEditor) {
