@@ -48,10 +48,6 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Takes one of the trace's options into `show`; --color without WHEN is
 // "always". Returns statusGoOn, or trouble for a WHEN it does not know.
 int takeShowOption(int choice, const char* argument, formats::Show& show) {
@@ -156,7 +152,6 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
   int choice = 0;
   while ((choice = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr)) !=
          -1) {
-    arguments.dialogue = 0;
     int status = takeOption(choice, writeHelp, arguments, take);
     if (status != statusGoOn) {
       return status;

@@ -32,6 +32,23 @@ enum class Phase : unsigned char {
   mirroredRebuild,  // reversed prefix to reversed infix, with ")" opening
 };
 
+// The phase's name, as records and traces give it.
+constexpr std::string_view phaseName(Phase phase) {
+  switch (phase) {
+    case Phase::reading:
+      return "reading";
+    case Phase::scan:
+      return "scan";
+    case Phase::mirroredScan:
+      return "mirrored-scan";
+    case Phase::rebuild:
+      return "rebuild";
+    case Phase::mirroredRebuild:
+      return "mirrored-rebuild";
+  }
+  return "reading";
+}
+
 // A phase about to run. `text` is what it reads, reversed for the mirrored
 // ones; `original` is that text the right way round. Columns are byte
 // offsets into `original`, 0 for its first byte; the end of a text read

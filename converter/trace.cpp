@@ -156,23 +156,6 @@ std::string rebuildText(const RebuildStep& step) {
   return "the fragment left is the infix";
 }
 
-// The phase as a record names it.
-std::string_view phaseName(Phase phase) {
-  switch (phase) {
-    case Phase::scan:
-      return "scan";
-    case Phase::mirroredScan:
-      return "mirrored-scan";
-    case Phase::rebuild:
-      return "rebuild";
-    case Phase::mirroredRebuild:
-      return "mirrored-rebuild";
-    case Phase::reading:
-      break;
-  }
-  return "reading";
-}
-
 // The heading of a phase's table, and what it reads.
 std::string phaseHeading(const PhaseStart& start) {
   std::string heading;

@@ -17,22 +17,6 @@
 namespace converter {
 namespace {
 
-const char* phaseName(Phase phase) {
-  switch (phase) {
-    case Phase::reading:
-      return "reading";
-    case Phase::scan:
-      return "scan";
-    case Phase::mirroredScan:
-      return "mirrored-scan";
-    case Phase::rebuild:
-      return "rebuild";
-    case Phase::mirroredRebuild:
-      return "mirrored-rebuild";
-  }
-  return "?";
-}
-
 const char* actionName(ScanAction action) {
   switch (action) {
     case ScanAction::output:
@@ -97,8 +81,8 @@ class Recorder : public Observer {
     rows.push_back(character + " " + std::to_string(step.column) + " [" + fragments + "]");
   }
   void fault(const FaultStep& step) override {
-    rows.push_back(std::string("fault ") + phaseName(step.phase) + " " + errorText(step.error) +
-                   " at " + std::to_string(step.column));
+    rows.push_back(std::string("fault ") + std::string(phaseName(step.phase)) + " " +
+                   errorText(step.error) + " at " + std::to_string(step.column));
   }
 };
 
