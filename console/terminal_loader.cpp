@@ -14,7 +14,7 @@
 
 #include "console/clear.h"
 #include "console/line_editor.h"
-#include "console/terminal_module.h"
+#include "console/module/terminal_module.h"
 #include "console/terminfo.h"
 
 namespace console {

@@ -1,7 +1,7 @@
 // The entry of the terminal module: the one symbol it exports (its code is
 // built with hidden visibility), a table of its functions.
 
-#include "console/terminal_module.h"
+#include "console/module/terminal_module.h"
 
 #include "console/clear.h"
 #include "console/line_editor.h"
