@@ -2,44 +2,235 @@
 // clear.h and terminfo.h that need libedit or libtinfo, each loading the module the
 // first time it is at a terminal and calling its function. Away from a
 // terminal none of them loads it, and they do what the module would do
-// there: no editor, the prompt written as it is, no clearing.
+// there: no editor, the prompt written as it is, no clearing. A module that
+// cannot be used is said once, with its path and why, and the dialogue goes
+// on as away from a terminal.
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "console/clear.h"
+#include "console/input.h"
 #include "console/line_editor.h"
 #include "console/module/terminal_module.h"
+#include "console/paste.h"
+#include "console/terminal.h"
 #include "console/terminfo.h"
+
+// The program's own ELF header, which the linker places at the start of
+// its image: the class, byte order and machine a module must share.
+using ElfHeader = ElfW(Ehdr);
+using ElfSegment = ElfW(Phdr);
+extern "C" [[gnu::visibility("hidden")]] const ElfHeader __ehdr_start;
 
 namespace console {
 namespace {
 
+const ProgramCalls programCalls = {
+    {terminalInterface, sizeof(ProgramCalls)},
+    &consoleDescriptor,
+    &enterReadMode,
+    &leaveReadMode,
+    &takeResumed,
+    &takeResized,
+    &waitForInput,
+    &pasteSwitches,
+    &acceptPastes,
+    &readPaste,
+    &pastedText,
+    &takePastedLine,
+    &handOverLine,
+};
+
 const TerminalModule* loadedModule = nullptr;
 int loadTried = 0;
-// Why the module could not be loaded, kept until a program name is known.
+
+// The module's path, and why it cannot be used, kept until the editor's
+// start can say so; the reason is empty once said, or when there is none.
+char modulePath[PATH_MAX] = "";
 char loadFailure[512] = "";
 
+void fail(const char* reason) {
+  std::snprintf(loadFailure, sizeof loadFailure, "%s", reason);
+}
+
+// Sets modulePath to the module's real path: the program's own folder as
+// the kernel names it (every symbolic link resolved), up as many folders
+// as the path from the programs' folder to the modules' climbs, then down
+// to the module; where "$ORIGIN/..." would lead the dynamic loader.
+// Returns 0, with the reason kept, when the program's folder is unknown.
+int findModulePath() {
+  constexpr std::string_view self = "/proc/self/exe";
+  ssize_t length = readlink(self.data(), modulePath, sizeof modulePath);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof modulePath) {
+    fail(length < 0 ? std::strerror(errno) : std::strerror(ENAMETOOLONG));
+    std::snprintf(modulePath, sizeof modulePath, "%s", self.data());
+    return 0;
+  }
+  std::string_view folder(modulePath, static_cast<std::size_t>(length));
+  for (int level = 0; level <= RECKONER_MODULE_LEVELS_UP; ++level) {
+    folder = folder.substr(0, folder.rfind('/'));  // the program's name first
+  }
+  constexpr std::string_view below = RECKONER_MODULE_BELOW;
+  if (folder.size() + 1 + below.size() >= sizeof modulePath) {
+    fail(std::strerror(ENAMETOOLONG));
+    return 0;
+  }
+  char* end = modulePath + folder.size();
+  *end++ = '/';
+  std::memcpy(end, below.data(), below.size());
+  end[below.size()] = '\0';
+  return 1;
+}
+
+// 1 when `header` is of an ELF shared object made for the program's own
+// class, byte order and machine; else 0, with the reason kept.
+int isSharedObjectForHere(const ElfHeader& header) {
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+    fail("not an ELF file");
+    return 0;
+  }
+  if (header.e_ident[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS]) {
+    fail("an ELF file of another class than the program's (32 or 64 bits)");
+    return 0;
+  }
+  if (header.e_ident[EI_DATA] != __ehdr_start.e_ident[EI_DATA] ||
+      header.e_machine != __ehdr_start.e_machine) {
+    fail("an ELF file for another machine than the program's");
+    return 0;
+  }
+  if (header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfSegment)) {
+    fail("not an ELF shared object");
+    return 0;
+  }
+  return 1;
+}
+
+// The end of `length` bytes from `offset`, or the largest figure when a
+// hostile header makes it overflow.
+std::uint64_t endOf(std::uint64_t offset, std::uint64_t length) {
+  std::uint64_t end = 0;
+  return __builtin_add_overflow(offset, length, &end) ? UINT64_MAX : end;
+}
+
+// 1 when every segment that the header's table names lies within the
+// `size` bytes of the file `fd`: the dynamic loader maps them, and a part
+// past the file's end would fault (SIGBUS) the moment it is touched.
+int hasWholeSegments(int fd, const ElfHeader& header, std::uint64_t size) {
+  std::uint64_t needed = endOf(header.e_phoff, std::uint64_t{header.e_phnum} * sizeof(ElfSegment));
+  for (unsigned index = 0; needed <= size && index < header.e_phnum; ++index) {
+    ElfSegment segment{};
+    off_t at = static_cast<off_t>(header.e_phoff + index * sizeof segment);
+    if (pread(fd, &segment, sizeof segment, at) != static_cast<ssize_t>(sizeof segment)) {
+      fail(std::strerror(errno != 0 ? errno : EIO));
+      return 0;
+    }
+    std::uint64_t end = endOf(segment.p_offset, segment.p_filesz);
+    needed = end > needed ? end : needed;
+  }
+  if (needed > size) {
+    std::snprintf(loadFailure, sizeof loadFailure,
+                  "truncated: %" PRIu64 " bytes, where its segments need %" PRIu64, size, needed);
+    return 0;
+  }
+  return 1;
+}
+
+// 1 when the file at modulePath is a whole ELF shared object for the
+// program's machine, read before the dynamic loader maps any of it; else
+// 0, with the reason kept.
+int isWholeSharedObject() {
+  int fd = open(modulePath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    fail(std::strerror(errno));
+    return 0;
+  }
+  struct stat status {};
+  ElfHeader header{};
+  int whole = 0;
+  if (fstat(fd, &status) != 0) {
+    fail(std::strerror(errno));
+  } else if (!S_ISREG(status.st_mode)) {
+    fail("not a regular file");
+  } else if (status.st_size == 0) {
+    fail("an empty file");
+  } else if (pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    fail("not an ELF file");
+  } else {
+    whole = isSharedObjectForHere(header) == 1 &&
+                    hasWholeSegments(fd, header, static_cast<std::uint64_t>(status.st_size)) == 1
+                ? 1
+                : 0;
+  }
+  close(fd);
+  return whole;
+}
+
+// The module's table when it is of the program's interface and takes the
+// program's table; else null, with the reason kept.
+const TerminalModule* connectedTable(const void* symbol) {
+  if (symbol == nullptr) {
+    fail("not a terminal module");
+    return nullptr;
+  }
+  // The head reads alike in a table of any interface.
+  const TableHead& head = *static_cast<const TableHead*>(symbol);
+  if (head.interface != terminalInterface || head.size != sizeof(TerminalModule)) {
+    std::snprintf(loadFailure, sizeof loadFailure,
+                  "a module of interface %" PRIu32 " with a table of %" PRIu32
+                  " bytes, where the program's is interface %" PRIu32 " of %zu bytes",
+                  head.interface, head.size, terminalInterface, sizeof(TerminalModule));
+    return nullptr;
+  }
+  const TerminalModule* module = static_cast<const TerminalModule*>(symbol);
+  if (module->connect(&programCalls) != 1) {
+    fail("the module does not take the program's table");
+    return nullptr;
+  }
+  return module;
+}
+
+// Opens the module checked, and keeps its table; else says why in
+// loadFailure. A reason of the dynamic loader names the file itself first.
+void loadModule() {
+  if (findModulePath() != 1 || isWholeSharedObject() != 1) {
+    return;
+  }
+  void* handle = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* reason = dlerror();
+    std::string_view text = reason != nullptr ? reason : "cannot be loaded";
+    std::string_view named = modulePath;
+    if (text.starts_with(named) && text.substr(named.size()).starts_with(": ")) {
+      text.remove_prefix(named.size() + 2);
+    }
+    std::snprintf(loadFailure, sizeof loadFailure, "%.*s", static_cast<int>(text.size()),
+                  text.data());
+    return;
+  }
+  loadedModule = connectedTable(dlsym(handle, terminalModuleSymbol));
+  if (loadedModule == nullptr) {
+    dlclose(handle);
+  }
+}
+
 // The module, loaded at the first call (and only tried once); null when it
-// cannot be loaded. Its path is relative to the program's own folder, so
-// that a program in the build tree takes the module built with it.
+// cannot be used.
 const TerminalModule* terminalModule() {
   if (loadTried == 0) {
     loadTried = 1;
-    void* handle = dlopen(RECKONER_TERMINAL_MODULE, RTLD_NOW | RTLD_LOCAL);
-    void* table = handle != nullptr ? dlsym(handle, terminalModuleSymbol) : nullptr;
-    if (table != nullptr) {
-      loadedModule = static_cast<const TerminalModule*>(table);
-    } else {
-      const char* reason = dlerror();
-      std::string_view text = reason != nullptr ? reason : RECKONER_TERMINAL_MODULE;
-      std::memcpy(loadFailure, text.data(), std::min(text.size(), sizeof loadFailure - 1));
-    }
+    loadModule();
   }
   return loadedModule;
 }
@@ -56,7 +247,7 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
   if (module == nullptr) {
     // A broken installation: the dialogue goes on without the editor.
     if (loadFailure[0] != '\0') {
-      std::fprintf(stderr, "%s: no line editor: %s\n", program, loadFailure);
+      complain(modulePath, loadFailure);
       loadFailure[0] = '\0';
     }
     return 0;
