@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "console/paste.h"
 #include "console/terminal.h"
@@ -219,12 +221,6 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
   }
 }
 
-// Bound to the keys the editor has no use for, so that no byte of what
-// they send enters the line.
-unsigned char ignoreKey(EditLine*, int) {
-  return CC_NORM;
-}
-
 void remember(const char* line, int count) {
   std::string_view text(line, static_cast<std::size_t>(count));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
@@ -280,8 +276,18 @@ int isConsole(int fd) {
   return consoleDescriptor() >= 0 && isatty(fd) == 1 && tcgetpgrp(fd) != -1 ? 1 : 0;
 }
 
-void bind(const std::string& keys, const char* command) {
-  el_set(editor.editLine, EL_BIND, keys.c_str(), command, nullptr);
+// The bindings are made through the library's wide-character calls, as it
+// keeps them: its narrow ones convert every word first.
+void bind(const wchar_t* keys, const wchar_t* command) {
+  el_wset(editor.editLine, EL_BIND, keys, command, nullptr);
+}
+
+// Makes `keys` do nothing: bound to the empty text, which the library
+// types as no key at all. Binding a command instead would have the library
+// look its name up among all of its own, for each of two hundred keys: as
+// much as the rest of a start at the terminal.
+void ignore(const wchar_t* keys) {
+  el_wset(editor.editLine, EL_BIND, L"-s", keys, L"", nullptr);
 }
 
 // The keys the library does not know, which would otherwise leave the
@@ -290,23 +296,33 @@ void bind(const std::string& keys, const char* command) {
 // Insert, Delete, PageUp, PageDown and F5 to F12 as "ESC [ n ~" and
 // "ESC [ n ; m ~"; F1 to F4 as "ESC O P" to "ESC O S" and older forms.
 void bindUnusedKeys() {
-  for (char modifier = '2'; modifier <= '8'; ++modifier) {
-    for (char key : std::string_view("ABCDHFPQRS")) {
-      bind(std::string("\033[1;") + modifier + key, "ignore-key");
+  wchar_t key[8] = L"\033[1;mX";
+  for (wchar_t modifier = L'2'; modifier <= L'8'; ++modifier) {
+    key[4] = modifier;
+    for (wchar_t last : std::wstring_view(L"ABCDHFPQRS")) {
+      key[5] = last;
+      ignore(key);
     }
   }
-  for (const char* number : {"2", "3", "5", "6", "11", "12", "13", "14", "15", "17", "18", "19",
-                             "20", "21", "23", "24"}) {
-    if (std::strcmp(number, "3") != 0) {
-      bind(std::string("\033[") + number + "~", "ignore-key");
+  for (std::wstring_view number : {L"2", L"3", L"5", L"6", L"11", L"12", L"13", L"14", L"15", L"17",
+                                   L"18", L"19", L"20", L"21", L"23", L"24"}) {
+    wchar_t* after = std::copy(number.begin(), number.end(), key + 2);
+    after[0] = L'~';
+    after[1] = L'\0';
+    if (number != L"3") {  // Delete, which is bound
+      ignore(key);
     }
-    for (char modifier = '2'; modifier <= '8'; ++modifier) {
-      bind(std::string("\033[") + number + ";" + modifier + "~", "ignore-key");
+    after[0] = L';';
+    after[2] = L'~';
+    after[3] = L'\0';
+    for (wchar_t modifier = L'2'; modifier <= L'8'; ++modifier) {
+      after[1] = modifier;
+      ignore(key);
     }
   }
-  for (const char* key : {"\033OP", "\033OQ", "\033OR", "\033OS", "\033[[A", "\033[[B", "\033[[C",
-                          "\033[[D", "\033[[E"}) {
-    bind(key, "ignore-key");
+  for (const wchar_t* other : {L"\033OP", L"\033OQ", L"\033OR", L"\033OS", L"\033[[A", L"\033[[B",
+                               L"\033[[C", L"\033[[D", L"\033[[E"}) {
+    ignore(other);
   }
 }
 
@@ -316,17 +332,17 @@ void bindKeys() {
   // over the word before the cursor; Home, End and Delete as most
   // terminals send them; Ctrl-Left and Ctrl-Right move by words.
   bindUnusedKeys();
-  bind("^U", "vi-kill-line-prev");
-  bind("^W", "ed-delete-prev-word");
-  for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) {
-    bind(home, "ed-move-to-beg");
+  bind(L"^U", L"vi-kill-line-prev");
+  bind(L"^W", L"ed-delete-prev-word");
+  for (const wchar_t* home : {L"\033[1~", L"\033[7~", L"\033[H", L"\033OH"}) {
+    bind(home, L"ed-move-to-beg");
   }
-  for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) {
-    bind(end, "ed-move-to-end");
+  for (const wchar_t* end : {L"\033[4~", L"\033[8~", L"\033[F", L"\033OF"}) {
+    bind(end, L"ed-move-to-end");
   }
-  bind("\033[3~", "ed-delete-next-char");
-  bind("\033[1;5D", "ed-prev-word");
-  bind("\033[1;5C", "em-next-word");
+  bind(L"\033[3~", L"ed-delete-next-char");
+  bind(L"\033[1;5D", L"ed-prev-word");
+  bind(L"\033[1;5C", L"em-next-word");
 }
 
 ssize_t keepComplaint(void*, const char* bytes, std::size_t size) {
@@ -408,18 +424,19 @@ int makeEditor(const char* program, FileComplaint complain) {
   el_set(editor.editLine, EL_PROMPT, promptText);
   el_set(editor.editLine, EL_HIST, history, editor.history);
   el_set(editor.editLine, EL_GETCFN, readCharacter);
-  el_set(editor.editLine, EL_ADDFN, "ignore-key", "do nothing", ignoreKey);
   // The library's mode for editing forces the terminal's signals on; the
-  // user's choice holds instead. Its mode for running commands forces
-  // flags of its own; it is in force only for an instant here, and with
-  // no flags forced it follows the user's settings exactly, which is how
-  // it sees that they have changed.
-  const char* followSignals[] = {"setty", "-d", "isig", nullptr};
-  el_parse(editor.editLine, static_cast<int>(std::size(followSignals) - 1), followSignals);
-  const char* followAll[] = {"setty",  "-x",     "icrnl",   "inlcr",  "igncr", "opost",   "onlcr",
-                             "onlret", "isig",   "icanon",  "echo",   "echoe", "echoctl", "iexten",
-                             "noflsh", "echonl", "extproc", "flusho", nullptr};
-  el_parse(editor.editLine, static_cast<int>(std::size(followAll) - 1), followAll);
+  // user's choice holds instead. Its mode for running commands, in force
+  // only for an instant here, forces flags of its own, and it sees that
+  // the user has changed the settings when they differ from that mode, so
+  // a change to a flag forced there goes unseen. That matters only for a
+  // flag the mode for editing takes from the user's settings and that
+  // acts there: isig. (The others it forces are forced for editing too,
+  // but echoe and echoctl, which do nothing without icanon and echo.)
+  // Each name costs the library some 100,000 instructions to look up.
+  const wchar_t* followSignals[] = {L"setty", L"-d", L"isig", nullptr};
+  el_wparse(editor.editLine, static_cast<int>(std::size(followSignals) - 1), followSignals);
+  const wchar_t* followChanges[] = {L"setty", L"-x", L"isig", nullptr};
+  el_wparse(editor.editLine, static_cast<int>(std::size(followChanges) - 1), followChanges);
   acceptPastes();
   bindKeys();
   readSettings(complain);

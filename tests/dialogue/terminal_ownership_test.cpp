@@ -292,6 +292,38 @@ TEST_F(JobTest, BackgroundedItWaitsUntouchingAndForegroundedItAsksAgain) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// The signal keys as the user sets them while the program is stopped at
+// the prompt, turned on and turned off: the editor takes the change at
+// `fg`, as it reads the settings in force.
+TEST_F(JobTest, SignalKeysFollowTheSettingsChangedWhileStopped) {
+  startShell("stty -isig; " + reckoner);
+  ASSERT_TRUE(waitForText(session, promptStart)) << session.output;
+  // Ctrl-Z is a key now; the stop comes from outside.
+  pid_t job = tcgetpgrp(session.master);
+  ASSERT_GT(job, 0);
+  kill(-job, SIGTSTP);
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+  type(session, "stty isig; fg\r");
+  ASSERT_TRUE(waitForText(session, promptStart)) << session.output;
+  type(session, "12\x03");  // a signal again: the job ends, the shell asks
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+
+  type(session, reckoner + "\r");
+  ASSERT_TRUE(waitForText(session, promptStart)) << session.output;
+  type(session, "\x1a");
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+  type(session, "stty -isig; fg\r");
+  ASSERT_TRUE(waitForText(session, promptStart)) << session.output;
+  type(session,
+       "12\x03\x1a"
+       "3\r");  // keys that do nothing
+  ASSERT_TRUE(waitForText(session, answerShown("123", "123"))) << session.output;
+  type(session, "n");
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+  type(session, "stty isig; exit\r");
+  ASSERT_TRUE(waitForEnd(session));
+}
+
 // A scratch folder with a file that a paste reaching the shell would empty.
 struct Victim {
   Victim() {
