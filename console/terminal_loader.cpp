@@ -78,13 +78,14 @@ int findModulePath() {
     std::snprintf(modulePath, sizeof modulePath, "%s", self.data());
     return 0;
   }
+  modulePath[length] = '\0';  // which readlink does not write
   std::string_view folder(modulePath, static_cast<std::size_t>(length));
   for (int level = 0; level <= RECKONER_MODULE_LEVELS_UP; ++level) {
     folder = folder.substr(0, folder.rfind('/'));  // the program's name first
   }
   constexpr std::string_view below = RECKONER_MODULE_BELOW;
   if (folder.size() + 1 + below.size() >= sizeof modulePath) {
-    fail(std::strerror(ENAMETOOLONG));
+    fail(std::strerror(ENAMETOOLONG));  // said of the program's own path
     return 0;
   }
   char* end = modulePath + folder.size();
