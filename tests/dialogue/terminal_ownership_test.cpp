@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -236,9 +237,9 @@ TEST_F(OwnershipTest, WithoutSignalKeysCtrlCCtrlBackslashAndCtrlZAreKeys) {
 // An interactive dash with a program of ours as its job.
 class JobTest : public OwnershipTest {
  protected:
-  void startShell(const std::string& command) {
+  void startShell(const std::string& command, const std::string& term = "xterm") {
     session = start(
-        {"/bin/sh", {}, {}, {"TERM=xterm", "PS1=$ ", "ENV=", "HOME=/nonexistent"}, {}, {"-i"}});
+        {"/bin/sh", {}, {}, {"TERM=" + term, "PS1=$ ", "ENV=", "HOME=/nonexistent"}, {}, {"-i"}});
     ASSERT_GT(session.pid, 0);
     ASSERT_TRUE(waitForOutput(session, "$ "));
     type(session, command + "\r");
@@ -361,6 +362,78 @@ TEST_F(JobTest, ATranscriberPasteIsNoMenuKeyAndIsDroppedAtTheEnd) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// Pastes `text` as a terminal that brackets pastes once asked, as tmux
+// does: marked only while the program has bracketed paste on.
+void pasteAsTmuxWould(Session& session, const std::string& text) {
+  bool asked = !session.pasteLog.empty() && session.pasteLog.back() == '+';
+  type(session, asked ? pasted(text) : text);
+}
+
+// The terminals that bracket pastes under names whose terminfo entry says
+// nothing of it (screen's, the Linux console's, vt100's) as well as those
+// whose entry does.
+class PasteAtEveryTerminalTest : public JobTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PasteAtEveryTerminalTest, APastedLineNeverReachesTheShell) {
+  for (const std::string& program : {reckoner, transcriber}) {
+    SCOPED_TRACE(program);
+    finish(session);
+    startShell(program, GetParam());
+    ASSERT_TRUE(waitForText(session, program == reckoner ? prompt : expressionPrompt));
+    pasteAsTmuxWould(session, "1+1\r2+2\recho LEAK\"ED\r");
+    ASSERT_TRUE(waitForText(session, program == reckoner ? continueLine : menuEnd))
+        << session.output;
+    EXPECT_FALSE(waitForText(session, "Postfix Form ......... : 22+", 300)) << session.output;
+    type(session, program == reckoner ? "n" : "2x");
+    ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+    type(session, "echo done\r");
+    ASSERT_TRUE(waitForText(session, "done\r\n$ ")) << session.output;
+    EXPECT_EQ(session.output.find("LEAKED"), std::string::npos) << session.output;
+    expectTerminalAsFound();
+    type(session, "exit\r");
+    ASSERT_TRUE(waitForEnd(session));
+  }
+}
+
+// With the lines from a pipe there is no editor to take a paste: at the
+// key question it is dropped, and the question waits for a real key.
+TEST_P(PasteAtEveryTerminalTest, APasteAtTheKeyQuestionIsDroppedWithLinesFromAPipe) {
+  session = start({reckoner, "1+1\n2+2\n", {}, {"TERM=" + GetParam()}, {}});
+  ASSERT_TRUE(waitForText(session, answerShown("11+", "2"))) << session.output;
+  pasteAsTmuxWould(session, "y");
+  EXPECT_FALSE(waitForText(session, "Postfix", 300)) << session.output;
+  EXPECT_FALSE(session.ended);
+  type(session, "y");
+  ASSERT_TRUE(waitForText(session, answerShown("22+", "4"))) << session.output;
+  type(session, "n");
+  ASSERT_TRUE(waitForEnd(session));
+  EXPECT_TRUE(exitedWithZero(session.status));
+  expectTerminalAsFound();
+
+  finish(session);
+  session = start({transcriber, "a+b\n", {}, {"TERM=" + GetParam()}, {}});
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  pasteAsTmuxWould(session, "1");
+  EXPECT_FALSE(waitForText(session, "expression is", 300)) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("The Postfix expression is: ab+\n")))
+      << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
+  expectTerminalAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PasteAtEveryTerminalTest,
+                         testing::Values("screen", "screen-256color", "tmux-256color", "xterm",
+                                         "linux", "vt100"),
+                         [](const testing::TestParamInfo<std::string>& term) {
+                           std::string name;
+                           for (char c : term.param) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                           }
+                           return name;
+                         });
+
 struct KeyCase {
   std::string name;
   std::string keys;  // typed between "12" and "3"
@@ -397,8 +470,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeyTest,
                            return keyInfo.param.name;
                          });
 
+// Such a terminal is not even asked for bracketed paste, which it might
+// show as text.
 TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing) {
-  for (const std::string term : {"no-such-terminal", ""}) {
+  for (const std::string term : {"no-such-terminal", "", "dumb"}) {
     SCOPED_TRACE("TERM=" + term);
     launch(reckoner, {"Defaults", [](termios&) {}}, term);
     ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
@@ -408,6 +483,7 @@ TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing
     ASSERT_TRUE(waitForEnd(session));
     EXPECT_EQ(session.output.find('\x1b'), std::string::npos) << session.output;
     EXPECT_EQ(session.output.find("terminal"), std::string::npos) << session.output;
+    EXPECT_EQ(session.pasteLog, "");
 
     launch(transcriber, {"Defaults", [](termios&) {}}, term);
     ASSERT_TRUE(waitForOutput(session, expressionPrompt)) << session.output;
@@ -421,6 +497,7 @@ TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing
                              "Prefix \n2)Infix to Postfix \n3)Postfix to Infix "
                              "\n4)Prefix to Infix \n5)Prefix to Postfix "
                              "\n6)Postfix to Prefix\nThe infix expression is :a\n"));
+    EXPECT_EQ(session.pasteLog, "");
   }
 }
 
