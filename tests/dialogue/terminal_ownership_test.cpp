@@ -544,17 +544,31 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
   }
 }
 
+// transcriber clears the window first: the message comes after the clear,
+// and stays on the screen.
 TEST_F(OwnershipTest, AFolderInPlaceOfTheEditrcIsSaidOnce) {
   char pattern[] = "/tmp/homeXXXXXX";
   std::string folder = mkdtemp(pattern);
   ASSERT_EQ(mkdir((folder + "/.editrc").c_str(), 0700), 0);
-  session = start({reckoner, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
-  ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
-  EXPECT_EQ(session.output,
-            onTerminal("reckoner: " + folder + "/.editrc: Is a directory\n") + prompt);
-  type(session, "\x04");
-  ASSERT_TRUE(waitForEnd(session));
-  EXPECT_TRUE(exitedWithZero(session.status));
+  for (const std::string& program : {reckoner, transcriber}) {
+    SCOPED_TRACE(program);
+    finish(session);
+    session = start({program, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
+    std::string name = program == reckoner ? "reckoner" : "transcriber";
+    std::string said = onTerminal(name + ": " + folder + "/.editrc: Is a directory\n");
+    std::string expected =
+        program == reckoner ? said + prompt : "\x1b[H\x1b[2J" + said + "\r\n" + expressionPrompt;
+    ASSERT_TRUE(waitForOutput(session, program == reckoner ? prompt : expressionPrompt))
+        << session.output;
+    EXPECT_EQ(session.output, expected);
+    type(session, "\x04");
+    if (program == transcriber) {
+      ASSERT_TRUE(waitForOutput(session, menuEnd)) << session.output;
+      type(session, "xx");
+    }
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(exitedWithZero(session.status));
+  }
   rmdir((folder + "/.editrc").c_str());
   rmdir(folder.c_str());
 }
