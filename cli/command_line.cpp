@@ -233,8 +233,9 @@ void reportReadError(const char* path, int error) {
   }
 }
 
-void reportFileProblem(const char* file, const char* reason) {
-  report({quotedName(file), ": ", reason});
+void reportFileProblem(const char* file, std::uint64_t line, const char* reason) {
+  std::string where = line != 0 ? sourceText({file, line}) : quotedName(file);
+  report({where, ": ", reason});
 }
 
 LineWriter answers;

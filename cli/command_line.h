@@ -93,8 +93,9 @@ int outputFailed(std::FILE* out);
 void reportReadError(const char* path, int error);
 
 // Reports "NAME: FILE: REASON" for a file of the dialogue's own (the line
-// editor's settings) that it cannot use.
-void reportFileProblem(const char* file, const char* reason);
+// editor's settings) that it cannot use, or "NAME: FILE:LINE: REASON" for
+// its line `line` when that is not 0.
+void reportFileProblem(const char* file, std::uint64_t line, const char* reason);
 
 // `name` as a message shows a file's name, as GNU tools quote it: as it is
 // when it holds only letters, digits and "%+,-./@_]{}" (and no "#" or "~"

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -345,38 +346,136 @@ std::string settingsPath() {
   return home != nullptr && home[0] != '\0' ? std::string(home) + "/.editrc" : std::string();
 }
 
-// Reads the user's settings (lines for all programs, and those that start
-// with the program's name); a missing file is no settings, a file that
-// cannot be used is said once, and the editor goes on without the rest.
-void readSettings(FileComplaint complain) {
-  std::string path = settingsPath();
-  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
-      complain(path.c_str(), std::strerror(errno));
-    }
-    return;
+// 1 when `status` is that of /dev/null, the usual way to have no settings.
+int isNullDevice(const struct stat& status) {
+  struct stat null {};
+  return S_ISCHR(status.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == status.st_rdev
+             ? 1
+             : 0;
+}
+
+// Why a settings file of this kind cannot be used, or nullptr: only a
+// regular file is read, as nothing else is sure to end (a FIFO would wait
+// for a writer, a device may never stop giving).
+const char* refusedKind(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) {
+    return std::strerror(EISDIR);
   }
-  // A folder opens as well, and the library would read nothing from it
-  // without a word.
-  struct stat status {};
-  int folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
-  close(fd);
-  if (folder == 1) {
-    complain(path.c_str(), std::strerror(EISDIR));
-    return;
+  return S_ISREG(status.st_mode) || isNullDevice(status) == 1 ? nullptr : "not a regular file";
+}
+
+// Opens the settings file at `path` for reading, or returns nullptr (a
+// missing file silently, else said). Its kind is looked at before it is
+// opened, since opening a device may already do something, and again
+// after, in case the name has changed meanwhile; opened without waiting,
+// so that a FIFO put in its place meanwhile is refused, not waited for.
+std::FILE* openSettings(const std::string& path, FileComplaint complain) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      complain(path.c_str(), 0, std::strerror(errno));
+    }
+    return nullptr;
+  }
+  const char* refused = refusedKind(named);
+  int fd = refused != nullptr ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat opened {};
+  if (refused == nullptr && (fd < 0 || fstat(fd, &opened) != 0)) {
+    refused = std::strerror(errno);
+  } else if (refused == nullptr) {
+    refused = refusedKind(opened);
+  }
+  std::FILE* file = refused == nullptr ? fdopen(fd, "r") : nullptr;
+  if (file == nullptr) {
+    complain(path.c_str(), 0, refused != nullptr ? refused : std::strerror(errno));
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  return file;
+}
+
+// 1 when `line` is text in the user's character set: no NUL, no byte that
+// is no character there.
+int isText(std::string_view line) {
+  std::mbstate_t state{};
+  while (!line.empty()) {
+    wchar_t wide = 0;
+    std::size_t used = std::mbrtowc(&wide, line.data(), line.size(), &state);
+    if (used == 0 || used > line.size()) {
+      return 0;  // a NUL, a byte that starts no character, or one cut short
+    }
+    line.remove_prefix(used);
+  }
+  return 1;
+}
+
+// Hands one line of the settings to the editor, as the library would read
+// it from the file (blank lines and those starting with "#" are nothing;
+// "name:" before a command keeps it for the programs of that name).
+// Returns why the line was refused, or an empty text when it was taken.
+std::string takeSettingsLine(Tokenizer* words, std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') {
+    return {};
+  }
+  if (isText(line) != 1) {
+    return "not text";
+  }
+  int count = 0;
+  const char** argv = nullptr;
+  tok_reset(words);
+  if (tok_str(words, std::string(line).c_str(), &count, &argv) != 0) {
+    return "a quote or a backslash left open";
   }
   editor.complaintText.clear();
-  // A command the library does not know stops the reading, silently; one
-  // it knows but cannot take says why and the reading goes on.
-  int stopped = el_source(editor.editLine, path.c_str()) == -1 ? 1 : 0;
+  int taken = count == 0 || el_parse(editor.editLine, count, argv) != -1 ? 1 : 0;
   std::fflush(editor.complaints);
   std::string reason = editor.complaintText.substr(0, editor.complaintText.find('\n'));
-  if (!reason.empty()) {
-    complain(path.c_str(), reason.c_str());
-  } else if (stopped == 1) {
-    complain(path.c_str(), "a command the line editor does not know");
+  if (reason.empty() && taken != 1) {
+    reason = "a command the line editor does not know";
   }
+  return reason;
+}
+
+// Reads the user's settings (lines for all programs, and those that start
+// with the program's name) line by line. The first line refused is said
+// once, with its number, and the lines after it still hold; a line that is
+// no text ends the reading there, as what follows is no settings either.
+// A file that cannot be read is said with the reason.
+void readSettings(FileComplaint complain) {
+  std::string path = settingsPath();
+  std::FILE* file = path.empty() ? nullptr : openSettings(path, complain);
+  if (file == nullptr) {
+    return;
+  }
+  Tokenizer* words = tok_init(nullptr);
+  char* line = nullptr;
+  std::size_t size = 0;
+  std::uint64_t number = 0;
+  int said = 0;
+  for (ssize_t got = 0; words != nullptr && (got = getline(&line, &size, file)) >= 0;) {
+    ++number;
+    std::string reason = takeSettingsLine(words, {line, static_cast<std::size_t>(got)});
+    if (!reason.empty() && said == 0) {
+      complain(path.c_str(), number, reason.c_str());
+      said = 1;
+    }
+    if (reason == "not text") {
+      break;
+    }
+  }
+  if (std::ferror(file) != 0 && said == 0) {
+    complain(path.c_str(), 0, std::strerror(errno));
+  }
+  std::free(line);
+  if (words != nullptr) {
+    tok_end(words);
+  }
+  std::fclose(file);
 }
 
 // The library's mode of its own applies nothing here: el_init sets the

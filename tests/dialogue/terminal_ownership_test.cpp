@@ -7,7 +7,9 @@
 // dash where job control matters: it repairs nothing.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal_session.h"
@@ -523,7 +526,10 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
   const std::vector<Case> cases = {
       {"bind -v\n", ""},
       {"reckoner:bind -v\ntranscriber:bind -e\n", ""},
-      {"bind -x zz\nbind -v\n", ": bind: Invalid switch `x'.\n"},
+      {"bind -x zz\nbind -v\n", ":1: bind: Invalid switch `x'.\n"},
+      // The lines before the one refused hold, and only the first is said.
+      {"bind -v\nno-such-command\nbind -x zz\n", ":2: a command the line editor does not know\n"},
+      {"# vi keys\n\nbind -v\nbind 'unclosed\n", ":4: a quote or a backslash left open\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -570,6 +576,52 @@ TEST_F(OwnershipTest, AFolderInPlaceOfTheEditrcIsSaidOnce) {
     EXPECT_TRUE(exitedWithZero(session.status));
   }
   rmdir((folder + "/.editrc").c_str());
+  rmdir(folder.c_str());
+}
+
+// A settings file of any kind, named by EDITRC: said at once, never waited
+// for, and the dialogue goes on.
+TEST_F(OwnershipTest, ASettingsFileThatIsNoTextFileIsSaidWithoutWaiting) {
+  char pattern[] = "/tmp/settingsXXXXXX";
+  std::string folder = mkdtemp(pattern);
+  std::string fifo = folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string socketPath = folder + "/socket";
+  int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::string binary = folder + "/binary";
+  std::ofstream(binary) << "\xff\xfe\n";
+  std::string withNul = folder + "/nul";
+  std::ofstream(withNul) << std::string("bind -v\n\0\n", 10);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {fifo, ": not a regular file"},
+      {socketPath, ": not a regular file"},
+      {"/dev/zero", ": not a regular file"},
+      {"/proc/self/mem", ": Input/output error"},
+      {binary, ":1: not text"},
+      {withNul, ":2: not text"},
+      {"/dev/null", ""},
+  };
+  for (const auto& [file, said] : cases) {
+    SCOPED_TRACE(file);
+    finish(session);
+    session = start({reckoner, {}, {}, {"TERM=xterm", "EDITRC=" + file}, {}});
+    ASSERT_TRUE(waitForOutput(session, prompt, 2000)) << session.output;
+    std::string message = said.empty() ? "" : onTerminal("reckoner: " + file + said + "\n");
+    EXPECT_EQ(session.output, message + prompt);
+    type(session, "2+3\r");
+    ASSERT_TRUE(waitForText(session, answerShown("23+", "5"))) << session.output;
+    type(session, "n");
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(exitedWithZero(session.status));
+  }
+  close(listening);
+  for (const std::string& made : {fifo, socketPath, binary, withNul}) {
+    std::remove(made.c_str());
+  }
   rmdir(folder.c_str());
 }
 
