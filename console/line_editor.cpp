@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <histedit.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,7 +37,7 @@ struct LineEditor {
   // prompt. Used for one line: a line read after it in the same cycle (when
   // the one before held only blanks) starts where the cursor stands.
   std::string prompt;
-  int leadShown = 0;  // 1 when the prompt begins with text already on the screen
+  std::size_t leadLength = 0;  // of the text already on the screen it begins with
   // What is left of the last line read, handed over as the buffer has room.
   std::span<const unsigned char> pending;
   int readError = 0;
@@ -53,6 +52,15 @@ struct LineEditor {
   std::string_view replay;
   int replayLineEnd = 0;
   int replaying = 0;
+  const char* program = "";
+  // The bound of the line read (InputStream::longestEdited), and 1 once
+  // text was dropped from it.
+  std::size_t longest = 0;
+  int dropped = 0;
+  // Where a typed key's escape sequence stands, so that its bytes are never
+  // taken for text: 0 outside one, 1 after ESC, 2 after "ESC [" up to its
+  // final byte, 3 after "ESC O" for its one byte.
+  int sequence = 0;
 };
 
 LineEditor editor;
@@ -73,18 +81,19 @@ int applyEditMode(int fd, const termios& inForce) {
   return el_set(editor.editLine, EL_PREP_TERM, 1) == 0 ? 1 : 0;
 }
 
-// A read of one byte of standard input; 0 at its end, -1 on failure.
+// A read of one byte of standard input, the console, through the reader
+// the key reader shares; 0 at its end, -1 on failure.
 int readInputByte(char& byte) {
-  for (;;) {
-    ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got >= 0) {
-      return static_cast<int>(got);
-    }
-    if (errno != EINTR) {
-      editor.readError = errno;
-      return -1;
-    }
+  int got = readTerminalByte(STDIN_FILENO);
+  if (got >= 0) {
+    byte = static_cast<char>(got);
+    return 1;
   }
+  if (errno == 0) {
+    return 0;
+  }
+  editor.readError = errno;
+  return -1;
 }
 
 // Waits for the next byte as the key reader does: back from a stop it
@@ -130,11 +139,11 @@ int isPasteStart() {
     return 0;
   }
   for (std::size_t matched = 1; matched < start.size(); ++matched) {
-    pollfd watch = {STDIN_FILENO, POLLIN, 0};
-    char byte = 0;
-    if (poll(&watch, 1, restOfMarkWaitMs) != 1 || readInputByte(byte) != 1) {
+    int got = readByteWithin(STDIN_FILENO, restOfMarkWaitMs);
+    if (got < 0) {
       return 0;
     }
+    char byte = static_cast<char>(got);
     editor.readAhead.push_back(byte);
     if (byte != start[matched]) {
       return 0;
@@ -190,10 +199,44 @@ int nextEditorByte(EditLine* editLine, char& byte) {
   }
 }
 
+// The state after `character` of the escape sequence a typed key sends.
+int followSequence(int state, wchar_t character) {
+  switch (state) {
+    case 0:
+      return character == L'\x1b' ? 1 : 0;
+    case 1:
+      return character == L'[' ? 2 : character == L'O' ? 3 : 0;
+    case 2:
+      return character >= 0x40 && character <= 0x7e ? 0 : 2;
+    default:
+      return 0;
+  }
+}
+
+// 1 when `character`, just read, is text that the line has no room for:
+// then it is dropped, with the rest of the pasted line it belongs to.
+int overflows(EditLine* editLine, wchar_t character) {
+  int typedKeyPart = 0;
+  if (editor.replaying == 0) {
+    typedKeyPart = editor.sequence != 0 || character == L'\x1b' ? 1 : 0;
+    editor.sequence = followSequence(editor.sequence, character);
+  }
+  if (editor.longest == 0 || typedKeyPart == 1 || character < L' ' || character == 0x7f) {
+    return 0;
+  }
+  const LineInfoW* line = el_wline(editLine);
+  if (static_cast<std::size_t>(line->lastchar - line->buffer) < editor.longest) {
+    return 0;
+  }
+  editor.dropped = 1;
+  editor.replay = {};
+  return 1;
+}
+
 // The editor's reading of one character: the line pasted ahead first, when
 // the line starts with one; a paste is handed over as typed text, never as
 // keys, whatever the keymap; the bytes of a character of the user's
-// language come as one.
+// language come as one; text beyond the line's bound never.
 int readCharacter(EditLine* editLine, wchar_t* character) {
   if (editor.pastedLineFirst == 1) {
     editor.pastedLineFirst = 0;
@@ -214,6 +257,9 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
     if (used == static_cast<std::size_t>(-1)) {
       // Not a character here: taken as it is, for the word to reject.
       wide = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+    }
+    if (overflows(editLine, wide) == 1) {
+      continue;
     }
     *character = wide;
     return 1;
@@ -241,6 +287,8 @@ void remember(const char* line, int count) {
 // Reads one line with the editor, which has the terminal meanwhile.
 const char* readWithEditor(int& count) {
   editor.pastedLineFirst = pastedText().empty() ? 0 : 1;
+  editor.dropped = 0;
+  editor.sequence = 0;
   if (enterReadMode(STDIN_FILENO, applyEditMode, 1) != 1) {
     count = -1;
     editor.readError = EIO;
@@ -252,16 +300,34 @@ const char* readWithEditor(int& count) {
   return line;
 }
 
-std::size_t readEditedLine(InputStream& in) {
-  if (editor.pending.empty()) {
-    if (editor.leadShown == 1) {
+// Reads one line with the editor for `in`, at the prompt set; a line that
+// lost text beyond the bound is refused when `in` says so, and another
+// read in its place. Null at the end or on failure (count < 0).
+const char* readBoundedLine(const InputStream& in, int& count) {
+  editor.longest = in.longestEdited;
+  for (;;) {
+    if (editor.leadLength > 0) {
       // Back to the start of the screen line, which the editor draws whole.
       std::fputc('\r', editor.out);
     }
-    int count = 0;
     const char* line = readWithEditor(count);
+    if (line == nullptr || count <= 0 || editor.dropped != 1 || in.refuseOverlong != 1) {
+      return line;
+    }
+    std::fflush(editor.out);
+    std::fprintf(stderr, "%s: line too long\n", editor.program);
+    // The prompt again, alone on a line of its own.
+    editor.prompt.erase(0, editor.leadLength);
+    editor.leadLength = 0;
+  }
+}
+
+std::size_t readEditedLine(InputStream& in) {
+  if (editor.pending.empty()) {
+    int count = 0;
+    const char* line = readBoundedLine(in, count);
     editor.prompt.clear();
-    editor.leadShown = 0;
+    editor.leadLength = 0;
     if (line == nullptr || count <= 0) {
       if (count < 0) {
         in.readError = editor.readError != 0 ? editor.readError : EIO;
@@ -519,7 +585,7 @@ int makeEditor(const char* program, FileComplaint complain) {
                              "onlret", "isig",   "icanon",  "echo",   "echoe", "echoctl", "iexten",
                              "noflsh", "echonl", "extproc", "flusho", nullptr};
   el_parse(editor.editLine, static_cast<int>(std::size(followAll) - 1), followAll);
-  acceptPastes();
+  acceptPastes(program);
   bindKeys();
   readSettings(complain);
   return 1;
@@ -543,6 +609,7 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
     return 0;
   }
   editor.out = out;
+  editor.program = program;
   in.lineSource = readEditedLine;
   return 1;
 }
@@ -555,7 +622,7 @@ void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::str
   }
   editor.prompt.assign(lead);
   editor.prompt.append(prompt);
-  editor.leadShown = lead.empty() ? 0 : 1;
+  editor.leadLength = lead.size();
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,6 +95,9 @@ PasteSwitches lookUpSwitches() {
 // 1 once the line editor reads the lines: then pasted text waits for it.
 // Before, no reader would show it as text, and a paste is dropped whole.
 int pastesKept = 0;
+const char* programName = "";
+// 1 when text of the paste read last was dropped for want of room, until said.
+int droppedUnsaid = 0;
 
 void keep(char byte) {
   if (pastesKept != 1) {
@@ -105,6 +109,8 @@ void keep(char byte) {
   }
   if (pasted.size() - pastedRead < longestPaste) {
     pasted.push_back(byte);
+  } else {
+    droppedUnsaid = 1;
   }
 }
 
@@ -113,8 +119,17 @@ int switchesLooked = 0;
 
 }  // namespace
 
-void acceptPastes() {
+void acceptPastes(const char* program) {
   pastesKept = 1;
+  programName = program;
+}
+
+void sayDroppedPaste() {
+  if (droppedUnsaid == 1) {
+    droppedUnsaid = 0;
+    // Nothing better to do than go on when standard error is lost.
+    std::fprintf(stderr, "%s: paste longer than 1 MiB: the rest is dropped\n", programName);
+  }
 }
 
 const PasteSwitches& pasteSwitches() {
@@ -131,7 +146,7 @@ int readPaste(int fd) {
   // turn out to be text after all.
   std::size_t matched = 0;
   while (matched < end.size()) {
-    int byte = readTerminalByte(fd);
+    int byte = readTerminalBlock(fd);
     if (byte < 0) {
       return 0;
     }

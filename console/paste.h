@@ -21,9 +21,14 @@ struct PasteSwitches {
 const PasteSwitches& pasteSwitches();
 
 // From now on pasted text is kept for the line editor, which takes it as
-// text: called when the editor reads the lines. Until then a paste, which
-// only the key reader meets, is read whole and dropped.
-void acceptPastes();
+// text: called when the editor reads the lines, for `program`. Until then
+// a paste, which only the key reader meets, is read whole and dropped.
+void acceptPastes(const char* program);
+
+// Says on standard error, once, that text beyond the 1 MiB a paste keeps
+// was dropped, if it was since the last call: after a read, once the
+// terminal is the user's again.
+void sayDroppedPaste();
 
 // Reads from `fd`, after the start mark, the pasted text up to the end
 // mark, and keeps it with what is kept already (once pastes are accepted,

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -158,6 +159,81 @@ TEST_F(ConsoleTest, SeveralPastedLinesAreSeveralLines) {
   EXPECT_NE(session.output.find(shownAnswer("11+", "2")), std::string::npos);
   type(session, "n");
   expectCleanEnd();
+}
+
+// A paste as a terminal in bracketed paste mode sends it.
+std::string bracketed(const std::string& text) {
+  return "\x1b[200~" + text + "\x1b[201~";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The editor keeps at most 64 KiB of a line: a longer one is refused whole,
+// and the pasted line after it is answered.
+TEST_F(ConsoleTest, ALineBeyondTheBoundIsRefusedWholeAndTheNextIsRead) {
+  startReckoner();
+  type(session, bracketed(std::string(70000, '9') + "\r2+2\r"));
+  ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output.substr(0, 200);
+  EXPECT_EQ(occurrences(session.output, onTerminal("reckoner: line too long\n") + prompt), 1U);
+  // Shown as kept, wrapped at the margin: 64 KiB of it, not one more.
+  EXPECT_EQ(std::count(session.output.begin(), session.output.end(), '9'), 64 * 1024);
+  type(session, "n");
+  expectCleanEnd();
+}
+
+// What a paste keeps is 1 MiB: the rest is dropped, and said once.
+TEST_F(ConsoleTest, APasteBeyondWhatIsKeptIsSaidOnce) {
+  startReckoner();
+  type(session, bracketed("2+2\r" + std::string(2 << 20, '9')));
+  ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output.substr(0, 200);
+  type(session, "y");
+  // The 9s kept are far more than a line holds: Enter refuses them.
+  ASSERT_TRUE(waitUntil(session, [](const std::string& output) {
+    return std::count(output.begin(), output.end(), '9') == 64 * 1024;
+  }));
+  type(session, "\r");
+  ASSERT_TRUE(waitForText(session, onTerminal("reckoner: line too long\n") + prompt));
+  expectAnswer("3+3\r", "33+", "6");
+  type(session, "n");
+  expectCleanEnd();
+  EXPECT_EQ(occurrences(session.output, "reckoner: paste longer than 1 MiB: the rest is dropped"),
+            1U);
+}
+
+// transcriber's editor keeps a little more than the longest expression, so
+// the line is still too long; the keys that move and delete still work.
+TEST_F(ConsoleTest, TranscribersLineKeepsLittleMoreThanTheLongestExpression) {
+  session = start({transcriber, {}, {}, {"TERM=xterm"}, {}});
+  ASSERT_TRUE(waitForText(session, "Enter an expression: "));
+  type(session, std::string(70, 'a') + "\r");
+  ASSERT_TRUE(waitForText(session, "6)Postfix to Prefix")) << session.output;
+  std::size_t typed = session.output.find("Enter an expression: ");
+  EXPECT_EQ(std::count(session.output.begin() + static_cast<std::ptrdiff_t>(typed + 21),
+                       session.output.end(), 'a'),
+            64)
+      << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("\nError: expression too long\n")));
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
+  finish(session);
+
+  session = start({transcriber, {}, {}, {"TERM=xterm"}, {}});
+  ASSERT_TRUE(waitForText(session, "Enter an expression: "));
+  // Home and Ctrl-K at a full line: the line emptied, a short one typed.
+  type(session, std::string(70, 'a') + "\x1b[H\x0b" + "a+b\r");
+  ASSERT_TRUE(waitForText(session, "6)Postfix to Prefix")) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("\nThe Postfix expression is: ab+\n")))
+      << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
 }
 
 TEST_F(ConsoleTest, DumbAndUnknownTerminalsStillReadLines) {
