@@ -74,8 +74,10 @@ int main() {
       met = met == 1 && cost.ok && perMegabyte <= 50.0 ? 1 : 0;
       peaks.push_back(cost.peakKiB);
     }
-    // The same, give or take what the C library's allocator rounds to.
-    bool flat = peaks.back() <= peaks.front() + 64;
+    // The same, give or take the half MiB by which runs of one size differ
+    // (the terminal's and the allocator's timing); a reader that kept the
+    // paste would take 99 MB more.
+    bool flat = peaks.back() <= peaks.front() + 512;
     std::printf("%s: peak for 100 MB against 1 MB: %+ld KiB (target: the same)\n", program.c_str(),
                 peaks.back() - peaks.front());
     met = met == 1 && flat ? 1 : 0;

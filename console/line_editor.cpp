@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "console/paste.h"
 #include "console/terminal.h"
@@ -233,6 +234,61 @@ int overflows(EditLine* editLine, wchar_t character) {
   return 1;
 }
 
+// The characters of the pasted line being handed over that the line has
+// room for, taken from it: a control byte is no text and must not act as a
+// key, so it comes as "?" (a tab as a blank); a byte that is no character
+// here comes as it is, for the word to reject. What has no room is dropped.
+std::wstring takePastedRun(EditLine* editLine) {
+  const LineInfoW* line = el_wline(editLine);
+  std::size_t held = static_cast<std::size_t>(line->lastchar - line->buffer);
+  std::size_t room = editor.longest == 0     ? editor.replay.size()
+                     : editor.longest > held ? editor.longest - held
+                                             : 0;
+  std::wstring run;
+  std::mbstate_t state{};
+  while (!editor.replay.empty() && run.size() < room) {
+    unsigned char code = static_cast<unsigned char>(editor.replay.front());
+    wchar_t wide = static_cast<wchar_t>(code);
+    std::size_t used = 1;
+    if (code < ' ' || code == 0x7f) {
+      wide = code == '\t' ? L' ' : L'?';
+    } else {
+      used = std::mbrtowc(&wide, editor.replay.data(), editor.replay.size(), &state);
+      if (used == 0 || used > editor.replay.size()) {
+        wide = static_cast<wchar_t>(code);
+        used = 1;
+        state = {};
+      }
+    }
+    run.push_back(wide);
+    editor.replay.remove_prefix(used);
+  }
+  if (!editor.replay.empty()) {
+    editor.dropped = 1;
+    editor.replay = {};
+  }
+  return run;
+}
+
+// Hands the pasted line being handed over to the editor in one piece: all
+// but its last character go into the line at once, drawn once, and the last
+// comes back in `last` to be taken as typed. Drawing the line again for
+// each character would cost a paste of a long line far more than its
+// reading. 0 when nothing of it is left.
+int insertPastedRun(EditLine* editLine, wchar_t& last) {
+  std::wstring run = takePastedRun(editLine);
+  if (run.empty()) {
+    return 0;
+  }
+  last = run.back();
+  run.pop_back();
+  if (!run.empty()) {
+    el_winsertstr(editLine, run.c_str());
+    el_set(editLine, EL_REFRESH);
+  }
+  return 1;
+}
+
 // The editor's reading of one character: the line pasted ahead first, when
 // the line starts with one; a paste is handed over as typed text, never as
 // keys, whatever the keymap; the bytes of a character of the user's
@@ -244,6 +300,9 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
   }
   std::mbstate_t state{};
   for (;;) {
+    if (editor.replaying == 1 && insertPastedRun(editLine, *character) == 1) {
+      return 1;
+    }
     char byte = 0;
     int got = nextEditorByte(editLine, byte);
     if (got != 1) {

@@ -174,15 +174,17 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
   return found;
 }
 
-// The editor keeps at most 64 KiB of a line: a longer one is refused whole,
-// and the pasted line after it is answered.
+// The editor keeps at most 64 KiB of a line: one of exactly that is read,
+// one longer is refused whole, and the pasted line after it is answered.
 TEST_F(ConsoleTest, ALineBeyondTheBoundIsRefusedWholeAndTheNextIsRead) {
   startReckoner();
-  type(session, bracketed(std::string(70000, '9') + "\r2+2\r"));
-  ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output.substr(0, 200);
+  std::string longest = "1+1" + std::string(64 * 1024 - 3, ' ');
+  type(session, bracketed(longest + "\r2+2 " + longest + "\r3+3\r"));
+  ASSERT_TRUE(waitForOutput(session, shownAnswer("11+", "2"))) << session.output.substr(0, 200);
+  type(session, "y");
+  ASSERT_TRUE(waitForText(session, shownAnswer("33+", "6")));
   EXPECT_EQ(occurrences(session.output, onTerminal("reckoner: line too long\n") + prompt), 1U);
-  // Shown as kept, wrapped at the margin: 64 KiB of it, not one more.
-  EXPECT_EQ(std::count(session.output.begin(), session.output.end(), '9'), 64 * 1024);
+  EXPECT_EQ(session.output.find("22+"), std::string::npos);
   type(session, "n");
   expectCleanEnd();
 }
@@ -194,9 +196,7 @@ TEST_F(ConsoleTest, APasteBeyondWhatIsKeptIsSaidOnce) {
   ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output.substr(0, 200);
   type(session, "y");
   // The 9s kept are far more than a line holds: Enter refuses them.
-  ASSERT_TRUE(waitUntil(session, [](const std::string& output) {
-    return std::count(output.begin(), output.end(), '9') == 64 * 1024;
-  }));
+  ASSERT_TRUE(waitForText(session, std::string(80, '9')));
   type(session, "\r");
   ASSERT_TRUE(waitForText(session, onTerminal("reckoner: line too long\n") + prompt));
   expectAnswer("3+3\r", "33+", "6");
