@@ -18,6 +18,7 @@
 
 #include "console/paste.h"
 #include "console/terminal.h"
+#include "console/terminfo.h"
 
 namespace console {
 namespace {
@@ -97,6 +98,26 @@ int readInputByte(char& byte) {
   return -1;
 }
 
+// After a resize, the prompt and the line drawn again as a shell's editor
+// draws them: from the start of the prompt's first screen line, found by
+// the old width (a terminal that does not reflow keeps what it showed
+// where it was, cut at the new margin), with the screen below it cleared.
+void redrawResized(EditLine* editLine) {
+  int oldColumns = 0;
+  el_get(editLine, EL_GETTC, "co", &oldColumns);
+  el_resize(editLine);
+  const LineInfoW* line = el_wline(editLine);
+  std::size_t before = editor.prompt.size() + static_cast<std::size_t>(line->cursor - line->buffer);
+  std::size_t rows = oldColumns > 0 ? before / static_cast<std::size_t>(oldColumns) : 0;
+  std::fflush(editor.out);
+  writeTerminalString(STDOUT_FILENO, "cr");
+  for (; rows > 0; --rows) {
+    writeTerminalString(STDOUT_FILENO, "cuu1");
+  }
+  writeTerminalString(STDOUT_FILENO, "ed");
+  el_set(editLine, EL_REFRESH);
+}
+
 // Waits for the next byte as the key reader does: back from a stop it
 // takes the terminal again, in the foreground, and draws the line again; a
 // resize is answered while it waits. 1 with a byte, else as readInputByte.
@@ -110,7 +131,7 @@ int awaitInputByte(EditLine* editLine, char& byte) {
       el_set(editLine, EL_REFRESH);
     }
     if (takeResized() == 1) {
-      el_resize(editLine);
+      redrawResized(editLine);
     }
     if (waitForInput(STDIN_FILENO) == 1) {
       return readInputByte(byte);

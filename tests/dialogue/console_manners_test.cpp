@@ -236,6 +236,47 @@ TEST_F(ConsoleTest, TranscribersLineKeepsLittleMoreThanTheLongestExpression) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// A resize while a line is read: back to the prompt's first screen line
+// (as the old width placed it), the screen below cleared, the prompt and
+// the line drawn again whole; the line itself is as it was.
+TEST_F(ConsoleTest, AResizeDrawsThePromptAndTheLineAgain) {
+  struct Case {
+    std::string typed;
+    unsigned short columns;
+    std::string back;  // to the prompt's first screen line
+  };
+  const std::vector<Case> cases = {
+      {"1+2", 120, "\r"},
+      {"1+2", 40, "\r"},
+      // 71 and 20 characters are two lines of 80.
+      {"1+2+3+4+5+6+7+8+9+10", 100, "\r\x1b[A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " at " + std::to_string(c.columns));
+    startReckoner();
+    type(session, c.typed);
+    ASSERT_TRUE(waitForText(session, c.typed.substr(c.typed.size() - 3)));
+    std::size_t before = session.output.size();
+    resize(session, 24, c.columns);
+    ASSERT_TRUE(waitUntil(session, [&](const std::string& output) {
+      return output.size() > before && output.ends_with(c.typed.substr(c.typed.size() - 3));
+    })) << session.output.substr(before);
+    std::string redrawn = session.output.substr(before);
+    EXPECT_TRUE(redrawn.starts_with(c.back + "\x1b[J" + prompt.substr(0, c.columns - 1)))
+        << testing::PrintToString(redrawn);
+    std::string shown;
+    for (char ch : redrawn) {
+      shown += ch == '\r' || ch == '\n' ? "" : std::string(1, ch);
+    }
+    EXPECT_NE(shown.find(c.typed), std::string::npos) << testing::PrintToString(redrawn);
+    type(session, "\r");
+    ASSERT_TRUE(waitForText(session, "Natije")) << session.output;
+    type(session, "n");
+    expectCleanEnd();
+    finish(session);
+  }
+}
+
 TEST_F(ConsoleTest, DumbAndUnknownTerminalsStillReadLines) {
   for (const char* term : {"TERM=dumb", "TERM=no-such-terminal"}) {
     SCOPED_TRACE(term);

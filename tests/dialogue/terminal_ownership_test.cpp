@@ -296,6 +296,30 @@ TEST_F(JobTest, BackgroundedItWaitsUntouchingAndForegroundedItAsksAgain) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// fg draws transcriber's prompt, with what was typed, and its menu again.
+TEST_F(JobTest, ForegroundedTranscriberShowsItsPromptAndMenuAgain) {
+  startShell(transcriber);
+  ASSERT_TRUE(waitForText(session, expressionPrompt));
+  type(session, "a+b");
+  ASSERT_TRUE(waitForText(session, "a+b"));
+  suspendAndBackground();
+  type(session, "fg\r");
+  ASSERT_TRUE(waitForText(session, expressionPrompt + "a+b")) << session.output;
+  type(session, "*c\r");
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  type(session, "\x1a");
+  ASSERT_TRUE(waitForOutput(session, "$ ")) << session.output;
+  type(session, "fg\r");
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, "abc*+")) << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+  expectTerminalAsFound();
+  type(session, "exit\r");
+  ASSERT_TRUE(waitForEnd(session));
+}
+
 // A scratch folder with a file that a paste reaching the shell would empty.
 struct Victim {
   Victim() {
