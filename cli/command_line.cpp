@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <locale.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #ifndef RECKONER_VERSION
@@ -388,17 +391,70 @@ void appendEscaped(std::string& to, unsigned char byte) {
   to += static_cast<char>('0' + (byte & 7));
 }
 
+// The user's character set, from the environment as setlocale(LC_CTYPE,
+// "") reads it, but looked up only when a name holds a byte beyond ASCII,
+// so that no other run pays for it; nothing else of the program changes
+// locale for it. Null when it cannot be had: then no such byte is printable.
+locale_t userCharacters() {
+  static int lookedUp = 0;
+  static locale_t characters = nullptr;
+  if (lookedUp == 0) {
+    lookedUp = 1;
+    characters = newlocale(LC_CTYPE_MASK, "", nullptr);
+  }
+  return characters;
+}
+
+// The length of the character that starts `text` when it is beyond ASCII
+// and printable in the user's character set, else 0. A message quotes the
+// name before it says why, which errno tells: errno is left as it was.
+std::size_t printableBeyondAscii(std::string_view text) {
+  if (static_cast<unsigned char>(text.front()) < 0x80) {
+    return 0;
+  }
+  int savedErrno = errno;
+  std::size_t length = 0;
+  if (locale_t characters = userCharacters(); characters != nullptr) {
+    locale_t before = uselocale(characters);
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    std::size_t used = std::mbrtowc(&wide, text.data(), text.size(), &state);
+    if (used != 0 && used <= text.size() && iswprint(static_cast<wint_t>(wide)) != 0) {
+      length = used;
+    }
+    uselocale(before);
+  }
+  errno = savedErrno;
+  return length;
+}
+
+// 1 when every character of `name` is printable beyond ASCII or a byte
+// that `fits`, as that function says.
+int allCharactersFit(std::string_view name, int (*fits)(unsigned char byte)) {
+  while (!name.empty()) {
+    std::size_t length = printableBeyondAscii(name);
+    if (length == 0 && fits(static_cast<unsigned char>(name.front())) != 1) {
+      return 0;
+    }
+    name.remove_prefix(length > 0 ? length : 1);
+  }
+  return 1;
+}
+
 // 1 when `name` needs no quotes at all.
 int isPlain(std::string_view name) {
   if (name.empty() || name.front() == '#' || name.front() == '~') {
     return 0;
   }
-  for (char c : name) {
-    if (needsNoQuotes(static_cast<unsigned char>(c)) != 1) {
-      return 0;
-    }
-  }
-  return 1;
+  return allCharactersFit(name, needsNoQuotes);
+}
+
+// What double quotes hold as it is besides the single quote they are for.
+int fitsDoubleQuotes(unsigned char byte) {
+  return needsNoQuotes(byte) == 1 ||
+                 std::string_view("' #~").find(static_cast<char>(byte)) != std::string_view::npos
+             ? 1
+             : 0;
 }
 
 // 1 when double quotes serve: a single quote is there, and besides it only
@@ -407,13 +463,7 @@ int suitsDoubleQuotes(std::string_view name) {
   if (name.find('\'') == std::string_view::npos) {
     return 0;
   }
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (needsNoQuotes(byte) != 1 && std::string_view("' #~").find(c) == std::string_view::npos) {
-      return 0;
-    }
-  }
-  return 1;
+  return allCharactersFit(name, fitsDoubleQuotes);
 }
 
 }  // namespace
@@ -427,17 +477,21 @@ std::string quotedName(std::string_view name) {
   }
   std::string quoted = "'";
   int escaping = 0;  // 1 inside $'...'
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (isPrintable(byte) != 1) {
+  while (!name.empty()) {
+    std::size_t length = printableBeyondAscii(name);
+    unsigned char byte = static_cast<unsigned char>(name.front());
+    if (length == 0 && isPrintable(byte) != 1) {
       quoted += escaping == 1 ? "" : "'$'";
       escaping = 1;
       appendEscaped(quoted, byte);
+      name.remove_prefix(1);
       continue;
     }
     quoted += escaping == 1 ? "''" : "";
     escaping = 0;
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted +=
+        byte == '\'' ? std::string("'\\''") : std::string(name.substr(0, length > 0 ? length : 1));
+    name.remove_prefix(length > 0 ? length : 1);
   }
   quoted += "'";
   return quoted;

@@ -407,13 +407,15 @@ TEST_P(ToolTest, EveryAnswerShowsBeforeItWaitsForMoreInput) {
 }
 
 // A file's name in a message is one line and no control byte, quoted as
-// GNU tools quote it, so that the shell reads it back.
+// GNU tools quote it, so that the shell reads it back; what the user's
+// character set prints is shown as it is.
 TEST_P(ToolTest, FileNamesInMessagesAreQuotedAsTheShellReadsThem) {
   const Program& program = GetParam();
   ScratchFolder folder;
   struct Case {
     std::string name;
     std::string shown;
+    std::string locale = "C";
   };
   const std::vector<Case> cases = {
       {"plain-name_1.txt", "plain-name_1.txt"},
@@ -424,11 +426,22 @@ TEST_P(ToolTest, FileNamesInMessagesAreQuotedAsTheShellReadsThem) {
       {"bell\a\x1b[2J", "'bell'$'\\a\\033''[2J'"},
       {"caf\xc3\xa9", "'caf'$'\\303\\251'"},
       {"x:1", "'x:1'"},
+      {"caf\xc3\xa9", "caf\xc3\xa9", "C.UTF-8"},
+      {"two w\xc3\xb6rds", "'two w\xc3\xb6rds'", "C.UTF-8"},
+      {"l\xc3\xb6's", "\"l\xc3\xb6's\"", "C.UTF-8"},
+      // Not UTF-8, and a character that is a control (U+0085).
+      {"caf\xe9", "'caf'$'\\351'", "C.UTF-8"},
+      {"next\xc2\x85line", "'next'$'\\302\\205''line'", "C.UTF-8"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
+    SCOPED_TRACE(c.shown + " in " + c.locale);
     std::string missing = folder.path() + "/" + c.name;
-    Outcome outcome = run(program.path, scriptedWith(program, {"-f", missing}));
+    std::vector<std::string> arguments = {"-u",   "LC_CTYPE",           "-u",
+                                          "LANG", "LC_ALL=" + c.locale, program.path};
+    for (const std::string& argument : scriptedWith(program, {"-f", missing})) {
+      arguments.push_back(argument);
+    }
+    Outcome outcome = run("/usr/bin/env", arguments);
     std::string shownFolder = folder.path();
     std::string expected = c.shown.front() == '\'' || c.shown.front() == '"'
                                ? c.shown.front() + shownFolder + "/" + c.shown.substr(1)
