@@ -51,8 +51,49 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
   }
 }
 
+// The words --color takes, as GNU's tools take them, grouped by meaning.
+struct ColorWord {
+  std::string_view word;
+  formats::ColorWhen when;
+};
+
+constexpr ColorWord colorWords[] = {
+    {"always", formats::ColorWhen::always},    {"yes", formats::ColorWhen::always},
+    {"force", formats::ColorWhen::always},     {"never", formats::ColorWhen::never},
+    {"no", formats::ColorWhen::never},         {"none", formats::ColorWhen::never},
+    {"auto", formats::ColorWhen::automatic},   {"tty", formats::ColorWhen::automatic},
+    {"if-tty", formats::ColorWhen::automatic},
+};
+
+// The valid words, as a usage error lists them: those of one meaning together.
+constexpr char colorWordList[] = "always, yes, force; never, no, none; auto, tty, if-tty";
+
+// Takes `text` as --color's WHEN by argmatch's rule: a word whole, or the
+// start of words that all mean the same. Returns 1 with `when` set, 0 for
+// no word, -1 for the start of words of different meanings.
+int matchColorWord(std::string_view text, formats::ColorWhen& when) {
+  for (const ColorWord& entry : colorWords) {
+    if (entry.word == text) {
+      when = entry.when;
+      return 1;
+    }
+  }
+  int found = 0;
+  for (const ColorWord& entry : colorWords) {
+    if (entry.word.starts_with(text)) {
+      if (found == 1 && entry.when != when) {
+        return -1;
+      }
+      when = entry.when;
+      found = 1;
+    }
+  }
+  return found;
+}
+
 // Takes one of the trace's options into `show`; --color without WHEN is
-// "always". Returns statusGoOn, or trouble for a WHEN it does not know.
+// "always". Returns statusGoOn, or trouble for a WHEN it does not know or
+// that is ambiguous.
 int takeShowOption(int choice, const char* argument, formats::Show& show) {
   switch (choice) {
     case 's':
@@ -70,9 +111,9 @@ int takeShowOption(int choice, const char* argument, formats::Show& show) {
     default:
       if (argument == nullptr) {
         show.color = formats::ColorWhen::always;
-      } else if (formats::parseColorWhen(argument, show.color) != 1) {
-        return usageError(std::string("invalid argument '") + argument +
-                          "' for '--color' (auto, always or never)");
+      } else if (int matched = matchColorWord(argument, show.color); matched != 1) {
+        return usageError(std::string(matched == 0 ? "invalid" : "ambiguous") + " argument '" +
+                          argument + "' for '--color' (" + colorWordList + ")");
       }
       break;
   }
