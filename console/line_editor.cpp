@@ -321,7 +321,9 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
   }
   std::mbstate_t state{};
   for (;;) {
-    if (editor.replaying == 1 && insertPastedRun(editLine, *character) == 1) {
+    // Between characters only: the bytes of one begun go on one at a time.
+    if (editor.replaying == 1 && std::mbsinit(&state) != 0 &&
+        insertPastedRun(editLine, *character) == 1) {
       return 1;
     }
     char byte = 0;

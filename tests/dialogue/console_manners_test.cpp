@@ -277,6 +277,26 @@ TEST_F(ConsoleTest, AResizeDrawsThePromptAndTheLineAgain) {
   }
 }
 
+// A paste that starts with a character of several bytes, after typed text:
+// the character shows whole, and the line holds it as pasted.
+TEST_F(ConsoleTest, APastedCharacterOfSeveralBytesShowsWhole) {
+  session = start({reckoner, {}, {}, {"TERM=xterm", "LC_ALL=C.UTF-8"}, {}});
+  ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
+  type(session, "7");
+  ASSERT_TRUE(waitForText(session, "7"));
+  type(session, bracketed("\xc3\xa9\xc3\xa9"
+                          "7"));
+  ASSERT_TRUE(waitForText(session,
+                          "7\xc3\xa9\xc3\xa9"
+                          "7"))
+      << session.output;
+  // Three characters back, over both of them: 77 is left.
+  type(session, "\x1b[D\x7f\x7f\r");
+  ASSERT_TRUE(waitForText(session, shownAnswer("77", "77"))) << session.output;
+  type(session, "n");
+  expectCleanEnd();
+}
+
 TEST_F(ConsoleTest, DumbAndUnknownTerminalsStillReadLines) {
   for (const char* term : {"TERM=dumb", "TERM=no-such-terminal"}) {
     SCOPED_TRACE(term);
