@@ -124,6 +124,10 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
+  // A line may hold many words, each of up to the longest a word may be;
+  // past this bound the line editor keeps nothing, and refuses the line.
+  input.longestEdited = 64 * 1024;
+  input.refuseOverlong = 1;
   console::startDialogue(input, out, programName(), cli::reportFileProblem);
   return holdDialogue(out);
 }

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <locale.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #ifndef RECKONER_VERSION
@@ -48,8 +51,49 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
   }
 }
 
+// The words --color takes, as GNU's tools take them, grouped by meaning.
+struct ColorWord {
+  std::string_view word;
+  formats::ColorWhen when;
+};
+
+constexpr ColorWord colorWords[] = {
+    {"always", formats::ColorWhen::always},    {"yes", formats::ColorWhen::always},
+    {"force", formats::ColorWhen::always},     {"never", formats::ColorWhen::never},
+    {"no", formats::ColorWhen::never},         {"none", formats::ColorWhen::never},
+    {"auto", formats::ColorWhen::automatic},   {"tty", formats::ColorWhen::automatic},
+    {"if-tty", formats::ColorWhen::automatic},
+};
+
+// The valid words, as a usage error lists them: those of one meaning together.
+constexpr char colorWordList[] = "always, yes, force; never, no, none; auto, tty, if-tty";
+
+// Takes `text` as --color's WHEN by argmatch's rule: a word whole, or the
+// start of words that all mean the same. Returns 1 with `when` set, 0 for
+// no word, -1 for the start of words of different meanings.
+int matchColorWord(std::string_view text, formats::ColorWhen& when) {
+  for (const ColorWord& entry : colorWords) {
+    if (entry.word == text) {
+      when = entry.when;
+      return 1;
+    }
+  }
+  int found = 0;
+  for (const ColorWord& entry : colorWords) {
+    if (entry.word.starts_with(text)) {
+      if (found == 1 && entry.when != when) {
+        return -1;
+      }
+      when = entry.when;
+      found = 1;
+    }
+  }
+  return found;
+}
+
 // Takes one of the trace's options into `show`; --color without WHEN is
-// "always". Returns statusGoOn, or trouble for a WHEN it does not know.
+// "always". Returns statusGoOn, or trouble for a WHEN it does not know or
+// that is ambiguous.
 int takeShowOption(int choice, const char* argument, formats::Show& show) {
   switch (choice) {
     case 's':
@@ -67,9 +111,9 @@ int takeShowOption(int choice, const char* argument, formats::Show& show) {
     default:
       if (argument == nullptr) {
         show.color = formats::ColorWhen::always;
-      } else if (formats::parseColorWhen(argument, show.color) != 1) {
-        return usageError(std::string("invalid argument '") + argument +
-                          "' for '--color' (auto, always or never)");
+      } else if (int matched = matchColorWord(argument, show.color); matched != 1) {
+        return usageError(std::string(matched == 0 ? "invalid" : "ambiguous") + " argument '" +
+                          argument + "' for '--color' (" + colorWordList + ")");
       }
       break;
   }
@@ -233,8 +277,9 @@ void reportReadError(const char* path, int error) {
   }
 }
 
-void reportFileProblem(const char* file, const char* reason) {
-  report({quotedName(file), ": ", reason});
+void reportFileProblem(const char* file, std::uint64_t line, const char* reason) {
+  std::string where = line != 0 ? sourceText({file, line}) : quotedName(file);
+  report({where, ": ", reason});
 }
 
 LineWriter answers;
@@ -387,17 +432,70 @@ void appendEscaped(std::string& to, unsigned char byte) {
   to += static_cast<char>('0' + (byte & 7));
 }
 
+// The user's character set, from the environment as setlocale(LC_CTYPE,
+// "") reads it, but looked up only when a name holds a byte beyond ASCII,
+// so that no other run pays for it; nothing else of the program changes
+// locale for it. Null when it cannot be had: then no such byte is printable.
+locale_t userCharacters() {
+  static int lookedUp = 0;
+  static locale_t characters = nullptr;
+  if (lookedUp == 0) {
+    lookedUp = 1;
+    characters = newlocale(LC_CTYPE_MASK, "", nullptr);
+  }
+  return characters;
+}
+
+// The length of the character that starts `text` when it is beyond ASCII
+// and printable in the user's character set, else 0. A message quotes the
+// name before it says why, which errno tells: errno is left as it was.
+std::size_t printableBeyondAscii(std::string_view text) {
+  if (static_cast<unsigned char>(text.front()) < 0x80) {
+    return 0;
+  }
+  int savedErrno = errno;
+  std::size_t length = 0;
+  if (locale_t characters = userCharacters(); characters != nullptr) {
+    locale_t before = uselocale(characters);
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    std::size_t used = std::mbrtowc(&wide, text.data(), text.size(), &state);
+    if (used != 0 && used <= text.size() && iswprint(static_cast<wint_t>(wide)) != 0) {
+      length = used;
+    }
+    uselocale(before);
+  }
+  errno = savedErrno;
+  return length;
+}
+
+// 1 when every character of `name` is printable beyond ASCII or a byte
+// that `fits`, as that function says.
+int allCharactersFit(std::string_view name, int (*fits)(unsigned char byte)) {
+  while (!name.empty()) {
+    std::size_t length = printableBeyondAscii(name);
+    if (length == 0 && fits(static_cast<unsigned char>(name.front())) != 1) {
+      return 0;
+    }
+    name.remove_prefix(length > 0 ? length : 1);
+  }
+  return 1;
+}
+
 // 1 when `name` needs no quotes at all.
 int isPlain(std::string_view name) {
   if (name.empty() || name.front() == '#' || name.front() == '~') {
     return 0;
   }
-  for (char c : name) {
-    if (needsNoQuotes(static_cast<unsigned char>(c)) != 1) {
-      return 0;
-    }
-  }
-  return 1;
+  return allCharactersFit(name, needsNoQuotes);
+}
+
+// What double quotes hold as it is besides the single quote they are for.
+int fitsDoubleQuotes(unsigned char byte) {
+  return needsNoQuotes(byte) == 1 ||
+                 std::string_view("' #~").find(static_cast<char>(byte)) != std::string_view::npos
+             ? 1
+             : 0;
 }
 
 // 1 when double quotes serve: a single quote is there, and besides it only
@@ -406,13 +504,7 @@ int suitsDoubleQuotes(std::string_view name) {
   if (name.find('\'') == std::string_view::npos) {
     return 0;
   }
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (needsNoQuotes(byte) != 1 && std::string_view("' #~").find(c) == std::string_view::npos) {
-      return 0;
-    }
-  }
-  return 1;
+  return allCharactersFit(name, fitsDoubleQuotes);
 }
 
 }  // namespace
@@ -426,17 +518,21 @@ std::string quotedName(std::string_view name) {
   }
   std::string quoted = "'";
   int escaping = 0;  // 1 inside $'...'
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (isPrintable(byte) != 1) {
+  while (!name.empty()) {
+    std::size_t length = printableBeyondAscii(name);
+    unsigned char byte = static_cast<unsigned char>(name.front());
+    if (length == 0 && isPrintable(byte) != 1) {
       quoted += escaping == 1 ? "" : "'$'";
       escaping = 1;
       appendEscaped(quoted, byte);
+      name.remove_prefix(1);
       continue;
     }
     quoted += escaping == 1 ? "''" : "";
     escaping = 0;
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted +=
+        byte == '\'' ? std::string("'\\''") : std::string(name.substr(0, length > 0 ? length : 1));
+    name.remove_prefix(length > 0 ? length : 1);
   }
   quoted += "'";
   return quoted;

@@ -93,16 +93,20 @@ int outputFailed(std::FILE* out);
 void reportReadError(const char* path, int error);
 
 // Reports "NAME: FILE: REASON" for a file of the dialogue's own (the line
-// editor's settings) that it cannot use.
-void reportFileProblem(const char* file, const char* reason);
+// editor's settings) that it cannot use, or "NAME: FILE:LINE: REASON" for
+// its line `line` when that is not 0.
+void reportFileProblem(const char* file, std::uint64_t line, const char* reason);
 
 // `name` as a message shows a file's name, as GNU tools quote it: as it is
 // when it holds only letters, digits and "%+,-./@_]{}" (and no "#" or "~"
 // first); else in single quotes, a single quote as '\'', or in double
-// quotes when a single quote is all there is to quote; every byte that is
-// no printable ASCII (a line break, a control byte, UTF-8) as $'\n' or
+// quotes when a single quote is all there is to quote; a character beyond
+// ASCII that the user's character set prints (é in a UTF-8 locale) counts
+// as a letter, and every other byte that is no printable ASCII (a line
+// break, a control byte, a byte that is no character) shows as $'\n' or
 // $'\ooo' outside the quotes. So no name breaks a message's line or sends
-// a control byte to the terminal, and the shell reads the name back.
+// a control byte to the terminal, and the shell reads the name back. The
+// locale is read the first time a name holds a byte beyond ASCII.
 std::string quotedName(std::string_view name);
 
 // Hands the gathered lines over, flushes `out` and returns `status`, or

@@ -28,6 +28,13 @@ struct InputStream {
   // When set, lines come from here (the line editor) instead of reads of
   // fd: it fills the buffer and returns how much it put there, 0 at the end.
   std::size_t (*lineSource)(InputStream& in) = nullptr;
+  // The most characters the line editor keeps in a line, 0 for no bound:
+  // beyond it, what is typed or pasted is dropped. At Enter such a line
+  // is handed over as kept (for the reader to find too long), or, with
+  // refuseOverlong 1, refused whole with "PROGRAM: line too long" and
+  // another line read in its place. Set before the dialogue starts.
+  std::size_t longestEdited = 0;
+  int refuseOverlong = 0;
   unsigned char buffer[8192];
 };
 

@@ -1,7 +1,6 @@
 #include "console/key.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,15 +25,7 @@ termios foundSettings;
 
 // Reads one more byte of the same key if it arrives promptly, else -1.
 int readFollowingByte(int fd) {
-  pollfd watch = {fd, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&watch, 1, restOfKeyWaitMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready != 1 || (watch.revents & POLLIN) == 0) {
-    return -1;
-  }
-  return readTerminalByte(fd);
+  return readByteWithin(fd, restOfKeyWaitMs);
 }
 
 // Reads what follows an Escape: "[" parameters and a final byte (arrows,

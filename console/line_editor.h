@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -8,8 +9,9 @@
 namespace console {
 
 // How the dialogue reports a file it reads for itself that it cannot use
-// (the line editor's settings, ~/.editrc): the file's name and why.
-using FileComplaint = void (*)(const char* file, const char* reason);
+// (the line editor's settings, ~/.editrc): the file's name, the number of
+// the line refused (0 for the whole file) and why.
+using FileComplaint = void (*)(const char* file, std::uint64_t line, const char* reason);
 
 // From now on reads the lines of `in` through the line editor (moving with
 // the arrows, by words with Ctrl-Left and Ctrl-Right, Home and End,

@@ -7,9 +7,10 @@ namespace console {
 
 // Bracketed paste: while it is on, the terminal sends what the user pastes
 // between two marks, so that pasted text is never taken for keys. The
-// sequences come from the terminal's terminfo entry (BE, BD, PS, PE), or
-// are those of the xterm family for a terminal of that name; all are empty
-// when the terminal knows none (TERM=dumb, an unknown terminal).
+// sequences are those of the xterm family, which every terminal that
+// brackets pastes takes, asked for wherever TERM names a terminal the
+// terminal database knows; all are empty for TERM unset, empty, "dumb" or
+// unknown, which must be sent nothing.
 struct PasteSwitches {
   std::string_view on;     // switches it on
   std::string_view off;    // switches it off
@@ -19,15 +20,21 @@ struct PasteSwitches {
 
 const PasteSwitches& pasteSwitches();
 
-// From now on pasteSwitches gives the terminal's sequences: called when the
-// lines are read by the line editor, which takes pasted text as text. Until
-// then they are empty, and reading is as without bracketed paste.
-void acceptPastes();
+// From now on pasted text is kept for the line editor, which takes it as
+// text: called when the editor reads the lines, for `program`. Until then
+// a paste, which only the key reader meets, is read whole and dropped.
+void acceptPastes(const char* program);
+
+// Says on standard error, once, that text beyond the 1 MiB a paste keeps
+// was dropped, if it was since the last call: after a read, once the
+// terminal is the user's again.
+void sayDroppedPaste();
 
 // Reads from `fd`, after the start mark, the pasted text up to the end
-// mark, and keeps it with what is kept already: it waits as text typed
-// ahead for the next line read, never as a key. Returns 0 when the
-// terminal hung up or the read failed before the end mark.
+// mark, and keeps it with what is kept already (once pastes are accepted,
+// else drops it): it waits as text typed ahead for the next line read,
+// never as a key. Returns 0 when the terminal hung up or the read failed
+// before the end mark.
 int readPaste(int fd);
 
 // The pasted text kept and not read yet; dropped when the program ends.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 #include "console/paste.h"
@@ -211,6 +212,7 @@ void leaveReadMode() {
   holdStops(SIG_BLOCK);
   restoreInForce();
   holdStops(SIG_UNBLOCK);
+  sayDroppedPaste();
 }
 
 const termios& settingsInForce() {
@@ -233,16 +235,72 @@ int takeResized() {
   return 1;
 }
 
-int readTerminalByte(int fd) {
-  unsigned char byte = 0;
+namespace {
+
+// Bytes read from the console and not taken yet, shared by the key reader
+// and the line editor, which read the same terminal: what one read ahead
+// (the rest of a paste's block) the other gets first.
+unsigned char aheadBytes[4096];
+std::size_t aheadAt = 0;
+std::size_t aheadEnd = 0;
+
+// Reads at most `wanted` bytes of `fd` into the emptied read-ahead,
+// retrying only on EINTR; 1 when any came, else -1 with errno set (0 at
+// the terminal's end).
+int fillAhead(int fd, std::size_t wanted) {
   ssize_t got = 0;
   do {
-    got = read(fd, &byte, 1);
+    got = read(fd, aheadBytes, wanted);
   } while (got < 0 && errno == EINTR);
-  return got == 1 ? byte : -1;
+  if (got <= 0) {
+    if (got == 0) {
+      errno = 0;
+    }
+    return -1;
+  }
+  aheadAt = 0;
+  aheadEnd = static_cast<std::size_t>(got);
+  return 1;
+}
+
+int takeAhead(int fd, std::size_t wanted) {
+  if (aheadAt == aheadEnd && fillAhead(fd, wanted) != 1) {
+    return -1;
+  }
+  return aheadBytes[aheadAt++];
+}
+
+}  // namespace
+
+int readTerminalByte(int fd) {
+  // A byte at a time, so that what the user types ahead after the key or
+  // the line stays in the terminal for whoever reads next (the shell).
+  return takeAhead(fd, 1);
+}
+
+int readTerminalBlock(int fd) {
+  return takeAhead(fd, sizeof aheadBytes);
+}
+
+int readByteWithin(int fd, int timeoutMs) {
+  if (aheadAt < aheadEnd) {
+    return aheadBytes[aheadAt++];
+  }
+  pollfd watch = {fd, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&watch, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready != 1 || (watch.revents & POLLIN) == 0) {
+    return -1;
+  }
+  return readTerminalByte(fd);
 }
 
 int waitForInput(int fd) {
+  if (aheadAt < aheadEnd) {
+    return 1;
+  }
   pollfd watch = {fd, POLLIN, 0};
   if (poll(&watch, 1, -1) < 0 && errno == EINTR) {
     return 0;

@@ -34,7 +34,8 @@ using ApplyMode = int (*)(int fd, const termios& inForce);
 // with the console as it was, when it cannot be taken.
 int enterReadMode(int fd, ApplyMode apply, int paste);
 
-// Puts the settings in force back exactly, and bracketed paste off.
+// Puts the settings in force back exactly, and bracketed paste off; then
+// says a paste too long for what a paste keeps (sayDroppedPaste).
 void leaveReadMode();
 
 // The settings in force at the last enterReadMode.
@@ -48,15 +49,27 @@ int takeResumed();
 // 1 once when the console window has changed its size since the last call.
 int takeResized();
 
-// Reads one byte of the terminal `fd`; -1 at its end or on failure (errno
-// says which), retrying only on EINTR.
+// Reads one byte of the terminal `fd`, those read ahead first; -1 at its
+// end or on failure (errno says which: 0 at the end), retrying only on
+// EINTR. The key reader and the line editor read the console through it,
+// and share what either read ahead.
 int readTerminalByte(int fd);
 
-// Waits until a read of `fd` would not block, and returns 1; or returns 0
-// when a signal was handled meanwhile (a stop and continue, a resize), so
-// that the caller can answer it with takeResumed and takeResized and wait
-// again. The handlers run with SA_RESTART: only this wait, never a read or
-// a write, is cut short by them.
+// As readTerminalByte, but reads a block at a time: for a paste, whose
+// text comes in one go, where a read for each byte would cost more than
+// all the rest.
+int readTerminalBlock(int fd);
+
+// The next byte of `fd` if one comes within `timeoutMs` (at once when one
+// was read ahead), else -1: the rest of a key that sends several bytes.
+int readByteWithin(int fd, int timeoutMs);
+
+// Waits until a read of `fd` would not block (at once when bytes were read
+// ahead), and returns 1; or returns 0 when a signal was handled meanwhile
+// (a stop and continue, a resize), so that the caller can answer it with
+// takeResumed and takeResized and wait again. The handlers run with
+// SA_RESTART: only this wait, never a read or a write, is cut short by
+// them.
 int waitForInput(int fd);
 
 }  // namespace console

@@ -45,6 +45,8 @@ const ProgramCalls programCalls = {
     &takeResumed,
     &takeResized,
     &waitForInput,
+    &readTerminalByte,
+    &readByteWithin,
     &pasteSwitches,
     &acceptPastes,
     &readPaste,
@@ -248,7 +250,7 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
   if (module == nullptr) {
     // A broken installation: the dialogue goes on without the editor.
     if (loadFailure[0] != '\0') {
-      complain(modulePath, loadFailure);
+      complain(modulePath, 0, loadFailure);
       loadFailure[0] = '\0';
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "console/clear.h"
 #include "console/input.h"
 #include "console/line_editor.h"
 #include "converter/converter_state.h"
@@ -160,6 +161,12 @@ int runScript(const CommandLine& line, std::FILE* out) {
 }
 
 int runDialogue(std::FILE* out) {
+  // Cleared before anything of ours is written, a report about the
+  // settings file included, so that no message is wiped as soon as shown.
+  console::clearConsole(out);
+  // A little more than the longest expression, so that the line still
+  // reads as too long once the line editor has dropped what is beyond.
+  input.longestEdited = longestText + 15;
   console::startDialogue(input, out, "transcriber", cli::reportFileProblem);
   int status = cli::finish(out, runConverter(input, out));
   if (input.readError != 0) {

@@ -271,7 +271,6 @@ int runMode(char key, Error lineError, std::FILE* out) {
 }
 
 int runConverter(console::InputStream& in, std::FILE* out) {
-  console::clearConsole(out);
   resetConverter();
   // The prompt's own line starts after its line break, where the editor
   // starts the line it reads.

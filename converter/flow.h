@@ -75,7 +75,7 @@ Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, st
 // wrote a line, else 0.
 int runMode(char key, Error lineError, std::FILE* out);
 
-// The whole dialogue: clears the console, reads the expression and the mode
+// The whole dialogue, on the console cleared already: reads the expression and the mode
 // key, prints the result and waits for a last key. Ctrl-C (or the quit or
 // suspend key) at the menu ends it at once. Returns a cli status: trouble
 // when standard input cannot be read or `out` written.

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <histedit.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -19,6 +19,7 @@
 
 #include "console/paste.h"
 #include "console/terminal.h"
+#include "console/terminfo.h"
 
 namespace console {
 namespace {
@@ -39,7 +40,7 @@ struct LineEditor {
   // prompt. Used for one line: a line read after it in the same cycle (when
   // the one before held only blanks) starts where the cursor stands.
   std::string prompt;
-  int leadShown = 0;  // 1 when the prompt begins with text already on the screen
+  std::size_t leadLength = 0;  // of the text already on the screen it begins with
   // What is left of the last line read, handed over as the buffer has room.
   std::span<const unsigned char> pending;
   int readError = 0;
@@ -54,6 +55,15 @@ struct LineEditor {
   std::string_view replay;
   int replayLineEnd = 0;
   int replaying = 0;
+  const char* program = "";
+  // The bound of the line read (InputStream::longestEdited), and 1 once
+  // text was dropped from it.
+  std::size_t longest = 0;
+  int dropped = 0;
+  // Where a typed key's escape sequence stands, so that its bytes are never
+  // taken for text: 0 outside one, 1 after ESC, 2 after "ESC [" up to its
+  // final byte, 3 after "ESC O" for its one byte.
+  int sequence = 0;
 };
 
 LineEditor editor;
@@ -74,18 +84,39 @@ int applyEditMode(int fd, const termios& inForce) {
   return el_set(editor.editLine, EL_PREP_TERM, 1) == 0 ? 1 : 0;
 }
 
-// A read of one byte of standard input; 0 at its end, -1 on failure.
+// A read of one byte of standard input, the console, through the reader
+// the key reader shares; 0 at its end, -1 on failure.
 int readInputByte(char& byte) {
-  for (;;) {
-    ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got >= 0) {
-      return static_cast<int>(got);
-    }
-    if (errno != EINTR) {
-      editor.readError = errno;
-      return -1;
-    }
+  int got = readTerminalByte(STDIN_FILENO);
+  if (got >= 0) {
+    byte = static_cast<char>(got);
+    return 1;
   }
+  if (errno == 0) {
+    return 0;
+  }
+  editor.readError = errno;
+  return -1;
+}
+
+// After a resize, the prompt and the line drawn again as a shell's editor
+// draws them: from the start of the prompt's first screen line, found by
+// the old width (a terminal that does not reflow keeps what it showed
+// where it was, cut at the new margin), with the screen below it cleared.
+void redrawResized(EditLine* editLine) {
+  int oldColumns = 0;
+  el_get(editLine, EL_GETTC, "co", &oldColumns);
+  el_resize(editLine);
+  const LineInfoW* line = el_wline(editLine);
+  std::size_t before = editor.prompt.size() + static_cast<std::size_t>(line->cursor - line->buffer);
+  std::size_t rows = oldColumns > 0 ? before / static_cast<std::size_t>(oldColumns) : 0;
+  std::fflush(editor.out);
+  writeTerminalString(STDOUT_FILENO, "cr");
+  for (; rows > 0; --rows) {
+    writeTerminalString(STDOUT_FILENO, "cuu1");
+  }
+  writeTerminalString(STDOUT_FILENO, "ed");
+  el_set(editLine, EL_REFRESH);
 }
 
 // Waits for the next byte as the key reader does: back from a stop it
@@ -101,7 +132,7 @@ int awaitInputByte(EditLine* editLine, char& byte) {
       el_set(editLine, EL_REFRESH);
     }
     if (takeResized() == 1) {
-      el_resize(editLine);
+      redrawResized(editLine);
     }
     if (waitForInput(STDIN_FILENO) == 1) {
       return readInputByte(byte);
@@ -131,11 +162,11 @@ int isPasteStart() {
     return 0;
   }
   for (std::size_t matched = 1; matched < start.size(); ++matched) {
-    pollfd watch = {STDIN_FILENO, POLLIN, 0};
-    char byte = 0;
-    if (poll(&watch, 1, restOfMarkWaitMs) != 1 || readInputByte(byte) != 1) {
+    int got = readByteWithin(STDIN_FILENO, restOfMarkWaitMs);
+    if (got < 0) {
       return 0;
     }
+    char byte = static_cast<char>(got);
     editor.readAhead.push_back(byte);
     if (byte != start[matched]) {
       return 0;
@@ -191,10 +222,99 @@ int nextEditorByte(EditLine* editLine, char& byte) {
   }
 }
 
+// The state after `character` of the escape sequence a typed key sends.
+int followSequence(int state, wchar_t character) {
+  switch (state) {
+    case 0:
+      return character == L'\x1b' ? 1 : 0;
+    case 1:
+      return character == L'[' ? 2 : character == L'O' ? 3 : 0;
+    case 2:
+      return character >= 0x40 && character <= 0x7e ? 0 : 2;
+    default:
+      return 0;
+  }
+}
+
+// 1 when `character`, just read, is text that the line has no room for:
+// then it is dropped, with the rest of the pasted line it belongs to.
+int overflows(EditLine* editLine, wchar_t character) {
+  int typedKeyPart = 0;
+  if (editor.replaying == 0) {
+    typedKeyPart = editor.sequence != 0 || character == L'\x1b' ? 1 : 0;
+    editor.sequence = followSequence(editor.sequence, character);
+  }
+  if (editor.longest == 0 || typedKeyPart == 1 || character < L' ' || character == 0x7f) {
+    return 0;
+  }
+  const LineInfoW* line = el_wline(editLine);
+  if (static_cast<std::size_t>(line->lastchar - line->buffer) < editor.longest) {
+    return 0;
+  }
+  editor.dropped = 1;
+  editor.replay = {};
+  return 1;
+}
+
+// The characters of the pasted line being handed over that the line has
+// room for, taken from it: a control byte is no text and must not act as a
+// key, so it comes as "?" (a tab as a blank); a byte that is no character
+// here comes as it is, for the word to reject. What has no room is dropped.
+std::wstring takePastedRun(EditLine* editLine) {
+  const LineInfoW* line = el_wline(editLine);
+  std::size_t held = static_cast<std::size_t>(line->lastchar - line->buffer);
+  std::size_t room = editor.longest == 0     ? editor.replay.size()
+                     : editor.longest > held ? editor.longest - held
+                                             : 0;
+  std::wstring run;
+  std::mbstate_t state{};
+  while (!editor.replay.empty() && run.size() < room) {
+    unsigned char code = static_cast<unsigned char>(editor.replay.front());
+    wchar_t wide = static_cast<wchar_t>(code);
+    std::size_t used = 1;
+    if (code < ' ' || code == 0x7f) {
+      wide = code == '\t' ? L' ' : L'?';
+    } else {
+      used = std::mbrtowc(&wide, editor.replay.data(), editor.replay.size(), &state);
+      if (used == 0 || used > editor.replay.size()) {
+        wide = static_cast<wchar_t>(code);
+        used = 1;
+        state = {};
+      }
+    }
+    run.push_back(wide);
+    editor.replay.remove_prefix(used);
+  }
+  if (!editor.replay.empty()) {
+    editor.dropped = 1;
+    editor.replay = {};
+  }
+  return run;
+}
+
+// Hands the pasted line being handed over to the editor in one piece: all
+// but its last character go into the line at once, drawn once, and the last
+// comes back in `last` to be taken as typed. Drawing the line again for
+// each character would cost a paste of a long line far more than its
+// reading. 0 when nothing of it is left.
+int insertPastedRun(EditLine* editLine, wchar_t& last) {
+  std::wstring run = takePastedRun(editLine);
+  if (run.empty()) {
+    return 0;
+  }
+  last = run.back();
+  run.pop_back();
+  if (!run.empty()) {
+    el_winsertstr(editLine, run.c_str());
+    el_set(editLine, EL_REFRESH);
+  }
+  return 1;
+}
+
 // The editor's reading of one character: the line pasted ahead first, when
 // the line starts with one; a paste is handed over as typed text, never as
 // keys, whatever the keymap; the bytes of a character of the user's
-// language come as one.
+// language come as one; text beyond the line's bound never.
 int readCharacter(EditLine* editLine, wchar_t* character) {
   if (editor.pastedLineFirst == 1) {
     editor.pastedLineFirst = 0;
@@ -202,6 +322,11 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
   }
   std::mbstate_t state{};
   for (;;) {
+    // Between characters only: the bytes of one begun go on one at a time.
+    if (editor.replaying == 1 && std::mbsinit(&state) != 0 &&
+        insertPastedRun(editLine, *character) == 1) {
+      return 1;
+    }
     char byte = 0;
     int got = nextEditorByte(editLine, byte);
     if (got != 1) {
@@ -215,6 +340,9 @@ int readCharacter(EditLine* editLine, wchar_t* character) {
     if (used == static_cast<std::size_t>(-1)) {
       // Not a character here: taken as it is, for the word to reject.
       wide = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+    }
+    if (overflows(editLine, wide) == 1) {
+      continue;
     }
     *character = wide;
     return 1;
@@ -236,6 +364,8 @@ void remember(const char* line, int count) {
 // Reads one line with the editor, which has the terminal meanwhile.
 const char* readWithEditor(int& count) {
   editor.pastedLineFirst = pastedText().empty() ? 0 : 1;
+  editor.dropped = 0;
+  editor.sequence = 0;
   if (enterReadMode(STDIN_FILENO, applyEditMode, 1) != 1) {
     count = -1;
     editor.readError = EIO;
@@ -247,16 +377,34 @@ const char* readWithEditor(int& count) {
   return line;
 }
 
-std::size_t readEditedLine(InputStream& in) {
-  if (editor.pending.empty()) {
-    if (editor.leadShown == 1) {
+// Reads one line with the editor for `in`, at the prompt set; a line that
+// lost text beyond the bound is refused when `in` says so, and another
+// read in its place. Null at the end or on failure (count < 0).
+const char* readBoundedLine(const InputStream& in, int& count) {
+  editor.longest = in.longestEdited;
+  for (;;) {
+    if (editor.leadLength > 0) {
       // Back to the start of the screen line, which the editor draws whole.
       std::fputc('\r', editor.out);
     }
-    int count = 0;
     const char* line = readWithEditor(count);
+    if (line == nullptr || count <= 0 || editor.dropped != 1 || in.refuseOverlong != 1) {
+      return line;
+    }
+    std::fflush(editor.out);
+    std::fprintf(stderr, "%s: line too long\n", editor.program);
+    // The prompt again, alone on a line of its own.
+    editor.prompt.erase(0, editor.leadLength);
+    editor.leadLength = 0;
+  }
+}
+
+std::size_t readEditedLine(InputStream& in) {
+  if (editor.pending.empty()) {
+    int count = 0;
+    const char* line = readBoundedLine(in, count);
     editor.prompt.clear();
-    editor.leadShown = 0;
+    editor.leadLength = 0;
     if (line == nullptr || count <= 0) {
       if (count < 0) {
         in.readError = editor.readError != 0 ? editor.readError : EIO;
@@ -361,38 +509,136 @@ std::string settingsPath() {
   return home != nullptr && home[0] != '\0' ? std::string(home) + "/.editrc" : std::string();
 }
 
-// Reads the user's settings (lines for all programs, and those that start
-// with the program's name); a missing file is no settings, a file that
-// cannot be used is said once, and the editor goes on without the rest.
-void readSettings(FileComplaint complain) {
-  std::string path = settingsPath();
-  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) {
-      complain(path.c_str(), std::strerror(errno));
-    }
-    return;
+// 1 when `status` is that of /dev/null, the usual way to have no settings.
+int isNullDevice(const struct stat& status) {
+  struct stat null {};
+  return S_ISCHR(status.st_mode) && stat("/dev/null", &null) == 0 && null.st_rdev == status.st_rdev
+             ? 1
+             : 0;
+}
+
+// Why a settings file of this kind cannot be used, or nullptr: only a
+// regular file is read, as nothing else is sure to end (a FIFO would wait
+// for a writer, a device may never stop giving).
+const char* refusedKind(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) {
+    return std::strerror(EISDIR);
   }
-  // A folder opens as well, and the library would read nothing from it
-  // without a word.
-  struct stat status {};
-  int folder = fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? 1 : 0;
-  close(fd);
-  if (folder == 1) {
-    complain(path.c_str(), std::strerror(EISDIR));
-    return;
+  return S_ISREG(status.st_mode) || isNullDevice(status) == 1 ? nullptr : "not a regular file";
+}
+
+// Opens the settings file at `path` for reading, or returns nullptr (a
+// missing file silently, else said). Its kind is looked at before it is
+// opened, since opening a device may already do something, and again
+// after, in case the name has changed meanwhile; opened without waiting,
+// so that a FIFO put in its place meanwhile is refused, not waited for.
+std::FILE* openSettings(const std::string& path, FileComplaint complain) {
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      complain(path.c_str(), 0, std::strerror(errno));
+    }
+    return nullptr;
+  }
+  const char* refused = refusedKind(named);
+  int fd = refused != nullptr ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat opened {};
+  if (refused == nullptr && (fd < 0 || fstat(fd, &opened) != 0)) {
+    refused = std::strerror(errno);
+  } else if (refused == nullptr) {
+    refused = refusedKind(opened);
+  }
+  std::FILE* file = refused == nullptr ? fdopen(fd, "r") : nullptr;
+  if (file == nullptr) {
+    complain(path.c_str(), 0, refused != nullptr ? refused : std::strerror(errno));
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  return file;
+}
+
+// 1 when `line` is text in the user's character set: no NUL, no byte that
+// is no character there.
+int isText(std::string_view line) {
+  std::mbstate_t state{};
+  while (!line.empty()) {
+    wchar_t wide = 0;
+    std::size_t used = std::mbrtowc(&wide, line.data(), line.size(), &state);
+    if (used == 0 || used > line.size()) {
+      return 0;  // a NUL, a byte that starts no character, or one cut short
+    }
+    line.remove_prefix(used);
+  }
+  return 1;
+}
+
+// Hands one line of the settings to the editor, as the library would read
+// it from the file (blank lines and those starting with "#" are nothing;
+// "name:" before a command keeps it for the programs of that name).
+// Returns why the line was refused, or an empty text when it was taken.
+std::string takeSettingsLine(Tokenizer* words, std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos || line[start] == '#') {
+    return {};
+  }
+  if (isText(line) != 1) {
+    return "not text";
+  }
+  int count = 0;
+  const char** argv = nullptr;
+  tok_reset(words);
+  if (tok_str(words, std::string(line).c_str(), &count, &argv) != 0) {
+    return "a quote or a backslash left open";
   }
   editor.complaintText.clear();
-  // A command the library does not know stops the reading, silently; one
-  // it knows but cannot take says why and the reading goes on.
-  int stopped = el_source(editor.editLine, path.c_str()) == -1 ? 1 : 0;
+  int taken = count == 0 || el_parse(editor.editLine, count, argv) != -1 ? 1 : 0;
   std::fflush(editor.complaints);
   std::string reason = editor.complaintText.substr(0, editor.complaintText.find('\n'));
-  if (!reason.empty()) {
-    complain(path.c_str(), reason.c_str());
-  } else if (stopped == 1) {
-    complain(path.c_str(), "a command the line editor does not know");
+  if (reason.empty() && taken != 1) {
+    reason = "a command the line editor does not know";
   }
+  return reason;
+}
+
+// Reads the user's settings (lines for all programs, and those that start
+// with the program's name) line by line. The first line refused is said
+// once, with its number, and the lines after it still hold; a line that is
+// no text ends the reading there, as what follows is no settings either.
+// A file that cannot be read is said with the reason.
+void readSettings(FileComplaint complain) {
+  std::string path = settingsPath();
+  std::FILE* file = path.empty() ? nullptr : openSettings(path, complain);
+  if (file == nullptr) {
+    return;
+  }
+  Tokenizer* words = tok_init(nullptr);
+  char* line = nullptr;
+  std::size_t size = 0;
+  std::uint64_t number = 0;
+  int said = 0;
+  for (ssize_t got = 0; words != nullptr && (got = getline(&line, &size, file)) >= 0;) {
+    ++number;
+    std::string reason = takeSettingsLine(words, {line, static_cast<std::size_t>(got)});
+    if (!reason.empty() && said == 0) {
+      complain(path.c_str(), number, reason.c_str());
+      said = 1;
+    }
+    if (reason == "not text") {
+      break;
+    }
+  }
+  if (std::ferror(file) != 0 && said == 0) {
+    complain(path.c_str(), 0, std::strerror(errno));
+  }
+  std::free(line);
+  if (words != nullptr) {
+    tok_end(words);
+  }
+  std::fclose(file);
 }
 
 // The library's mode of its own applies nothing here: el_init sets the
@@ -437,7 +683,7 @@ int makeEditor(const char* program, FileComplaint complain) {
   el_wparse(editor.editLine, static_cast<int>(std::size(followSignals) - 1), followSignals);
   const wchar_t* followChanges[] = {L"setty", L"-x", L"isig", nullptr};
   el_wparse(editor.editLine, static_cast<int>(std::size(followChanges) - 1), followChanges);
-  acceptPastes();
+  acceptPastes(program);
   bindKeys();
   readSettings(complain);
   return 1;
@@ -461,6 +707,7 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
     return 0;
   }
   editor.out = out;
+  editor.program = program;
   in.lineSource = readEditedLine;
   return 1;
 }
@@ -473,7 +720,7 @@ void showPrompt(InputStream& in, std::FILE* out, std::string_view lead, std::str
   }
   editor.prompt.assign(lead);
   editor.prompt.append(prompt);
-  editor.leadShown = lead.empty() ? 0 : 1;
+  editor.leadLength = lead.size();
 }
 
 }  // namespace console

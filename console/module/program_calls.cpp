@@ -67,8 +67,16 @@ const PasteSwitches& pasteSwitches() {
   return program->pasteSwitches();
 }
 
-void acceptPastes() {
-  program->acceptPastes();
+void acceptPastes(const char* name) {
+  program->acceptPastes(name);
+}
+
+int readTerminalByte(int fd) {
+  return program->readTerminalByte(fd);
+}
+
+int readByteWithin(int fd, int timeoutMs) {
+  return program->readByteWithin(fd, timeoutMs);
 }
 
 int readPaste(int fd) {

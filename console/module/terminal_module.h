@@ -45,8 +45,10 @@ struct ProgramCalls {
   int (*takeResumed)();
   int (*takeResized)();
   int (*waitForInput)(int fd);
+  int (*readTerminalByte)(int fd);
+  int (*readByteWithin)(int fd, int timeoutMs);
   const PasteSwitches& (*pasteSwitches)();
-  void (*acceptPastes)();
+  void (*acceptPastes)(const char* program);
   int (*readPaste)(int fd);
   std::string_view (*pastedText)();
   std::string_view (*takePastedLine)(int& lineEnded);

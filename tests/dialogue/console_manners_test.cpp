@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -156,6 +157,142 @@ TEST_F(ConsoleTest, SeveralPastedLinesAreSeveralLines) {
   type(session, "1+1\ry2+2\r");
   ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output;
   EXPECT_NE(session.output.find(shownAnswer("11+", "2")), std::string::npos);
+  type(session, "n");
+  expectCleanEnd();
+}
+
+// A paste as a terminal in bracketed paste mode sends it.
+std::string bracketed(const std::string& text) {
+  return "\x1b[200~" + text + "\x1b[201~";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The editor keeps at most 64 KiB of a line: one of exactly that is read,
+// one longer is refused whole, and the pasted line after it is answered.
+TEST_F(ConsoleTest, ALineBeyondTheBoundIsRefusedWholeAndTheNextIsRead) {
+  startReckoner();
+  std::string longest = "1+1" + std::string(64 * 1024 - 3, ' ');
+  type(session, bracketed(longest + "\r2+2 " + longest + "\r3+3\r"));
+  ASSERT_TRUE(waitForOutput(session, shownAnswer("11+", "2"))) << session.output.substr(0, 200);
+  type(session, "y");
+  ASSERT_TRUE(waitForText(session, shownAnswer("33+", "6")));
+  EXPECT_EQ(occurrences(session.output, onTerminal("reckoner: line too long\n") + prompt), 1U);
+  EXPECT_EQ(session.output.find("22+"), std::string::npos);
+  type(session, "n");
+  expectCleanEnd();
+}
+
+// What a paste keeps is 1 MiB: the rest is dropped, and said once.
+TEST_F(ConsoleTest, APasteBeyondWhatIsKeptIsSaidOnce) {
+  startReckoner();
+  type(session, bracketed("2+2\r" + std::string(2 << 20, '9')));
+  ASSERT_TRUE(waitForOutput(session, shownAnswer("22+", "4"))) << session.output.substr(0, 200);
+  type(session, "y");
+  // The 9s kept are far more than a line holds: Enter refuses them.
+  ASSERT_TRUE(waitForText(session, std::string(80, '9')));
+  type(session, "\r");
+  ASSERT_TRUE(waitForText(session, onTerminal("reckoner: line too long\n") + prompt));
+  expectAnswer("3+3\r", "33+", "6");
+  type(session, "n");
+  expectCleanEnd();
+  EXPECT_EQ(occurrences(session.output, "reckoner: paste longer than 1 MiB: the rest is dropped"),
+            1U);
+}
+
+// transcriber's editor keeps a little more than the longest expression, so
+// the line is still too long; the keys that move and delete still work.
+TEST_F(ConsoleTest, TranscribersLineKeepsLittleMoreThanTheLongestExpression) {
+  session = start({transcriber, {}, {}, {"TERM=xterm"}, {}});
+  ASSERT_TRUE(waitForText(session, "Enter an expression: "));
+  type(session, std::string(70, 'a') + "\r");
+  ASSERT_TRUE(waitForText(session, "6)Postfix to Prefix")) << session.output;
+  std::size_t typed = session.output.find("Enter an expression: ");
+  EXPECT_EQ(std::count(session.output.begin() + static_cast<std::ptrdiff_t>(typed + 21),
+                       session.output.end(), 'a'),
+            64)
+      << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("\nError: expression too long\n")));
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
+  finish(session);
+
+  session = start({transcriber, {}, {}, {"TERM=xterm"}, {}});
+  ASSERT_TRUE(waitForText(session, "Enter an expression: "));
+  // Home and Ctrl-K at a full line: the line emptied, a short one typed.
+  type(session, std::string(70, 'a') + "\x1b[H\x0b" + "a+b\r");
+  ASSERT_TRUE(waitForText(session, "6)Postfix to Prefix")) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("\nThe Postfix expression is: ab+\n")))
+      << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
+}
+
+// A resize while a line is read: back to the prompt's first screen line
+// (as the old width placed it), the screen below cleared, the prompt and
+// the line drawn again whole; the line itself is as it was.
+TEST_F(ConsoleTest, AResizeDrawsThePromptAndTheLineAgain) {
+  struct Case {
+    std::string typed;
+    unsigned short columns;
+    std::string back;  // to the prompt's first screen line
+  };
+  const std::vector<Case> cases = {
+      {"1+2", 120, "\r"},
+      {"1+2", 40, "\r"},
+      // 71 and 20 characters are two lines of 80.
+      {"1+2+3+4+5+6+7+8+9+10", 100, "\r\x1b[A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " at " + std::to_string(c.columns));
+    startReckoner();
+    type(session, c.typed);
+    ASSERT_TRUE(waitForText(session, c.typed.substr(c.typed.size() - 3)));
+    std::size_t before = session.output.size();
+    resize(session, 24, c.columns);
+    ASSERT_TRUE(waitUntil(session, [&](const std::string& output) {
+      return output.size() > before && output.ends_with(c.typed.substr(c.typed.size() - 3));
+    })) << session.output.substr(before);
+    std::string redrawn = session.output.substr(before);
+    EXPECT_TRUE(redrawn.starts_with(c.back + "\x1b[J" + prompt.substr(0, c.columns - 1)))
+        << testing::PrintToString(redrawn);
+    std::string shown;
+    for (char ch : redrawn) {
+      shown += ch == '\r' || ch == '\n' ? "" : std::string(1, ch);
+    }
+    EXPECT_NE(shown.find(c.typed), std::string::npos) << testing::PrintToString(redrawn);
+    type(session, "\r");
+    ASSERT_TRUE(waitForText(session, "Natije")) << session.output;
+    type(session, "n");
+    expectCleanEnd();
+    finish(session);
+  }
+}
+
+// A paste that starts with a character of several bytes, after typed text:
+// the character shows whole, and the line holds it as pasted.
+TEST_F(ConsoleTest, APastedCharacterOfSeveralBytesShowsWhole) {
+  session = start({reckoner, {}, {}, {"TERM=xterm", "LC_ALL=C.UTF-8"}, {}});
+  ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
+  type(session, "7");
+  ASSERT_TRUE(waitForText(session, "7"));
+  type(session, bracketed("\xc3\xa9\xc3\xa9"
+                          "7"));
+  ASSERT_TRUE(waitForText(session,
+                          "7\xc3\xa9\xc3\xa9"
+                          "7"))
+      << session.output;
+  // Three characters back, over both of them: 77 is left.
+  type(session, "\x1b[D\x7f\x7f\r");
+  ASSERT_TRUE(waitForText(session, shownAnswer("77", "77"))) << session.output;
   type(session, "n");
   expectCleanEnd();
 }

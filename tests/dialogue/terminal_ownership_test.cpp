@@ -7,16 +7,20 @@
 // dash where job control matters: it repairs nothing.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal_session.h"
@@ -236,9 +240,9 @@ TEST_F(OwnershipTest, WithoutSignalKeysCtrlCCtrlBackslashAndCtrlZAreKeys) {
 // An interactive dash with a program of ours as its job.
 class JobTest : public OwnershipTest {
  protected:
-  void startShell(const std::string& command) {
+  void startShell(const std::string& command, const std::string& term = "xterm") {
     session = start(
-        {"/bin/sh", {}, {}, {"TERM=xterm", "PS1=$ ", "ENV=", "HOME=/nonexistent"}, {}, {"-i"}});
+        {"/bin/sh", {}, {}, {"TERM=" + term, "PS1=$ ", "ENV=", "HOME=/nonexistent"}, {}, {"-i"}});
     ASSERT_GT(session.pid, 0);
     ASSERT_TRUE(waitForOutput(session, "$ "));
     type(session, command + "\r");
@@ -324,6 +328,30 @@ TEST_F(JobTest, SignalKeysFollowTheSettingsChangedWhileStopped) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// fg draws transcriber's prompt, with what was typed, and its menu again.
+TEST_F(JobTest, ForegroundedTranscriberShowsItsPromptAndMenuAgain) {
+  startShell(transcriber);
+  ASSERT_TRUE(waitForText(session, expressionPrompt));
+  type(session, "a+b");
+  ASSERT_TRUE(waitForText(session, "a+b"));
+  suspendAndBackground();
+  type(session, "fg\r");
+  ASSERT_TRUE(waitForText(session, expressionPrompt + "a+b")) << session.output;
+  type(session, "*c\r");
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  type(session, "\x1a");
+  ASSERT_TRUE(waitForOutput(session, "$ ")) << session.output;
+  type(session, "fg\r");
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, "abc*+")) << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+  expectTerminalAsFound();
+  type(session, "exit\r");
+  ASSERT_TRUE(waitForEnd(session));
+}
+
 // A scratch folder with a file that a paste reaching the shell would empty.
 struct Victim {
   Victim() {
@@ -393,6 +421,78 @@ TEST_F(JobTest, ATranscriberPasteIsNoMenuKeyAndIsDroppedAtTheEnd) {
   ASSERT_TRUE(waitForEnd(session));
 }
 
+// Pastes `text` as a terminal that brackets pastes once asked, as tmux
+// does: marked only while the program has bracketed paste on.
+void pasteAsTmuxWould(Session& session, const std::string& text) {
+  bool asked = !session.pasteLog.empty() && session.pasteLog.back() == '+';
+  type(session, asked ? pasted(text) : text);
+}
+
+// The terminals that bracket pastes under names whose terminfo entry says
+// nothing of it (screen's, the Linux console's, vt100's) as well as those
+// whose entry does.
+class PasteAtEveryTerminalTest : public JobTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PasteAtEveryTerminalTest, APastedLineNeverReachesTheShell) {
+  for (const std::string& program : {reckoner, transcriber}) {
+    SCOPED_TRACE(program);
+    finish(session);
+    startShell(program, GetParam());
+    ASSERT_TRUE(waitForText(session, program == reckoner ? prompt : expressionPrompt));
+    pasteAsTmuxWould(session, "1+1\r2+2\recho LEAK\"ED\r");
+    ASSERT_TRUE(waitForText(session, program == reckoner ? continueLine : menuEnd))
+        << session.output;
+    EXPECT_FALSE(waitForText(session, "Postfix Form ......... : 22+", 300)) << session.output;
+    type(session, program == reckoner ? "n" : "2x");
+    ASSERT_TRUE(waitForText(session, "$ ")) << session.output;
+    type(session, "echo done\r");
+    ASSERT_TRUE(waitForText(session, "done\r\n$ ")) << session.output;
+    EXPECT_EQ(session.output.find("LEAKED"), std::string::npos) << session.output;
+    expectTerminalAsFound();
+    type(session, "exit\r");
+    ASSERT_TRUE(waitForEnd(session));
+  }
+}
+
+// With the lines from a pipe there is no editor to take a paste: at the
+// key question it is dropped, and the question waits for a real key.
+TEST_P(PasteAtEveryTerminalTest, APasteAtTheKeyQuestionIsDroppedWithLinesFromAPipe) {
+  session = start({reckoner, "1+1\n2+2\n", {}, {"TERM=" + GetParam()}, {}});
+  ASSERT_TRUE(waitForText(session, answerShown("11+", "2"))) << session.output;
+  pasteAsTmuxWould(session, "y");
+  EXPECT_FALSE(waitForText(session, "Postfix", 300)) << session.output;
+  EXPECT_FALSE(session.ended);
+  type(session, "y");
+  ASSERT_TRUE(waitForText(session, answerShown("22+", "4"))) << session.output;
+  type(session, "n");
+  ASSERT_TRUE(waitForEnd(session));
+  EXPECT_TRUE(exitedWithZero(session.status));
+  expectTerminalAsFound();
+
+  finish(session);
+  session = start({transcriber, "a+b\n", {}, {"TERM=" + GetParam()}, {}});
+  ASSERT_TRUE(waitForText(session, menuEnd)) << session.output;
+  pasteAsTmuxWould(session, "1");
+  EXPECT_FALSE(waitForText(session, "expression is", 300)) << session.output;
+  type(session, "2");
+  ASSERT_TRUE(waitForText(session, onTerminal("The Postfix expression is: ab+\n")))
+      << session.output;
+  type(session, "x");
+  ASSERT_TRUE(waitForEnd(session));
+  expectTerminalAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PasteAtEveryTerminalTest,
+                         testing::Values("screen", "screen-256color", "tmux-256color", "xterm",
+                                         "linux", "vt100"),
+                         [](const testing::TestParamInfo<std::string>& term) {
+                           std::string name;
+                           for (char c : term.param) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                           }
+                           return name;
+                         });
+
 struct KeyCase {
   std::string name;
   std::string keys;  // typed between "12" and "3"
@@ -429,8 +529,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeyTest,
                            return keyInfo.param.name;
                          });
 
+// Such a terminal is not even asked for bracketed paste, which it might
+// show as text.
 TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing) {
-  for (const std::string term : {"no-such-terminal", ""}) {
+  for (const std::string term : {"no-such-terminal", "", "dumb"}) {
     SCOPED_TRACE("TERM=" + term);
     launch(reckoner, {"Defaults", [](termios&) {}}, term);
     ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
@@ -440,6 +542,7 @@ TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing
     ASSERT_TRUE(waitForEnd(session));
     EXPECT_EQ(session.output.find('\x1b'), std::string::npos) << session.output;
     EXPECT_EQ(session.output.find("terminal"), std::string::npos) << session.output;
+    EXPECT_EQ(session.pasteLog, "");
 
     launch(transcriber, {"Defaults", [](termios&) {}}, term);
     ASSERT_TRUE(waitForOutput(session, expressionPrompt)) << session.output;
@@ -453,6 +556,7 @@ TEST_F(OwnershipTest, AnUnknownOrEmptyTerminalReadsLinesSilentlyAndClearsNothing
                              "Prefix \n2)Infix to Postfix \n3)Postfix to Infix "
                              "\n4)Prefix to Infix \n5)Prefix to Postfix "
                              "\n6)Postfix to Prefix\nThe infix expression is :a\n"));
+    EXPECT_EQ(session.pasteLog, "");
   }
 }
 
@@ -478,7 +582,10 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
   const std::vector<Case> cases = {
       {"bind -v\n", ""},
       {"reckoner:bind -v\ntranscriber:bind -e\n", ""},
-      {"bind -x zz\nbind -v\n", ": bind: Invalid switch `x'.\n"},
+      {"bind -x zz\nbind -v\n", ":1: bind: Invalid switch `x'.\n"},
+      // The lines before the one refused hold, and only the first is said.
+      {"bind -v\nno-such-command\nbind -x zz\n", ":2: a command the line editor does not know\n"},
+      {"# vi keys\n\nbind -v\nbind 'unclosed\n", ":4: a quote or a backslash left open\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -499,18 +606,78 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
   }
 }
 
+// transcriber clears the window first: the message comes after the clear,
+// and stays on the screen.
 TEST_F(OwnershipTest, AFolderInPlaceOfTheEditrcIsSaidOnce) {
   char pattern[] = "/tmp/homeXXXXXX";
   std::string folder = mkdtemp(pattern);
   ASSERT_EQ(mkdir((folder + "/.editrc").c_str(), 0700), 0);
-  session = start({reckoner, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
-  ASSERT_TRUE(waitForOutput(session, prompt)) << session.output;
-  EXPECT_EQ(session.output,
-            onTerminal("reckoner: " + folder + "/.editrc: Is a directory\n") + prompt);
-  type(session, "\x04");
-  ASSERT_TRUE(waitForEnd(session));
-  EXPECT_TRUE(exitedWithZero(session.status));
+  for (const std::string& program : {reckoner, transcriber}) {
+    SCOPED_TRACE(program);
+    finish(session);
+    session = start({program, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
+    std::string name = program == reckoner ? "reckoner" : "transcriber";
+    std::string said = onTerminal(name + ": " + folder + "/.editrc: Is a directory\n");
+    std::string expected =
+        program == reckoner ? said + prompt : "\x1b[H\x1b[2J" + said + "\r\n" + expressionPrompt;
+    ASSERT_TRUE(waitForOutput(session, program == reckoner ? prompt : expressionPrompt))
+        << session.output;
+    EXPECT_EQ(session.output, expected);
+    type(session, "\x04");
+    if (program == transcriber) {
+      ASSERT_TRUE(waitForOutput(session, menuEnd)) << session.output;
+      type(session, "xx");
+    }
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(exitedWithZero(session.status));
+  }
   rmdir((folder + "/.editrc").c_str());
+  rmdir(folder.c_str());
+}
+
+// A settings file of any kind, named by EDITRC: said at once, never waited
+// for, and the dialogue goes on.
+TEST_F(OwnershipTest, ASettingsFileThatIsNoTextFileIsSaidWithoutWaiting) {
+  char pattern[] = "/tmp/settingsXXXXXX";
+  std::string folder = mkdtemp(pattern);
+  std::string fifo = folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string socketPath = folder + "/socket";
+  int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::string binary = folder + "/binary";
+  std::ofstream(binary) << "\xff\xfe\n";
+  std::string withNul = folder + "/nul";
+  std::ofstream(withNul) << std::string("bind -v\n\0\n", 10);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {fifo, ": not a regular file"},
+      {socketPath, ": not a regular file"},
+      {"/dev/zero", ": not a regular file"},
+      {"/proc/self/mem", ": Input/output error"},
+      {binary, ":1: not text"},
+      {withNul, ":2: not text"},
+      {"/dev/null", ""},
+  };
+  for (const auto& [file, said] : cases) {
+    SCOPED_TRACE(file);
+    finish(session);
+    session = start({reckoner, {}, {}, {"TERM=xterm", "EDITRC=" + file}, {}});
+    ASSERT_TRUE(waitForOutput(session, prompt, 2000)) << session.output;
+    std::string message = said.empty() ? "" : onTerminal("reckoner: " + file + said + "\n");
+    EXPECT_EQ(session.output, message + prompt);
+    type(session, "2+3\r");
+    ASSERT_TRUE(waitForText(session, answerShown("23+", "5"))) << session.output;
+    type(session, "n");
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(exitedWithZero(session.status));
+  }
+  close(listening);
+  for (const std::string& made : {fifo, socketPath, binary, withNul}) {
+    std::remove(made.c_str());
+  }
   rmdir(folder.c_str());
 }
 

@@ -241,6 +241,11 @@ bool waitForEnd(Session& session, int timeoutMs) {
   return true;
 }
 
+void resize(Session& session, unsigned short rows, unsigned short columns) {
+  winsize size = {rows, columns, 0, 0};
+  ioctl(session.master, TIOCSWINSZ, &size);
+}
+
 void finish(Session& session) {
   if (session.pid > 0 && !session.ended) {
     kill(session.pid, SIGKILL);

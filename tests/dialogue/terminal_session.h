@@ -82,6 +82,10 @@ void finish(Session& session);
 // Hangs the terminal up, as when its window is closed.
 void hangUp(Session& session);
 
+// Gives the terminal's window a new size, as when the user drags its
+// corner: the program in the foreground gets SIGWINCH.
+void resize(Session& session, unsigned short rows, unsigned short columns);
+
 // The terminal's settings now.
 termios currentSettings(const Session& session);
 

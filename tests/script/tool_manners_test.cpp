@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process_run.h"
@@ -171,6 +172,9 @@ TEST_P(ToolTest, UnderPosixlyCorrectOptionsEndAtTheFirstOperand) {
   EXPECT_EQ(outcome.exitStatus, 1);
 }
 
+// --color's words as a usage error lists them.
+const std::string colorWords = "always, yes, force; never, no, none; auto, tty, if-tty";
+
 // getopt_long's own words, then where to look; nothing is answered, not
 // even the good operands before the bad option.
 TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
@@ -188,7 +192,14 @@ TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--version=1"}, "option '--version' doesn't allow an argument"},
       {scriptedWith(program, {"--color=sometimes", program.expression}),
-       "invalid argument 'sometimes' for '--color' (auto, always or never)"},
+       "invalid argument 'sometimes' for '--color' (" + colorWords + ")"},
+      {scriptedWith(program, {"--color=nevermore", program.expression}),
+       "invalid argument 'nevermore' for '--color' (" + colorWords + ")"},
+      // The start of always and of auto, and of every word.
+      {scriptedWith(program, {"--color=a", program.expression}),
+       "ambiguous argument 'a' for '--color' (" + colorWords + ")"},
+      {scriptedWith(program, {"--color=", program.expression}),
+       "ambiguous argument '' for '--color' (" + colorWords + ")"},
       {scriptedWith(program, {"--dot", "-j", program.expression}),
        "--dot cannot be combined with --steps, --tree or --json"},
       {scriptedWith(program, {"-s", program.expression, "--dot"}),
@@ -201,6 +212,26 @@ TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, program.name + ": " + c.message + "\n" + tryHelp(program));
     EXPECT_EQ(outcome.exitStatus, 2);
+  }
+}
+
+// --color takes GNU's words, and the start of words that all mean the same;
+// to a pipe, only those meaning "always" mark the steps.
+TEST_P(ToolTest, ColorTakesEveryWordAndUnambiguousStartsOfThem) {
+  const Program& program = GetParam();
+  const std::vector<std::pair<std::string, bool>> words = {
+      {"always", true}, {"yes", true},    {"force", true}, {"al", true},      {"f", true},
+      {"y", true},      {"never", false}, {"no", false},   {"none", false},   {"n", false},
+      {"non", false},   {"auto", false},  {"tty", false},  {"if-tty", false}, {"au", false},
+      {"i", false},     {"t", false},
+  };
+  for (const auto& [word, marks] : words) {
+    SCOPED_TRACE(word);
+    Outcome outcome =
+        run(program.path, scriptedWith(program, {"-s", "--color=" + word, program.expression}));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.out.find('\x1b') != std::string::npos, marks);
   }
 }
 
@@ -407,13 +438,15 @@ TEST_P(ToolTest, EveryAnswerShowsBeforeItWaitsForMoreInput) {
 }
 
 // A file's name in a message is one line and no control byte, quoted as
-// GNU tools quote it, so that the shell reads it back.
+// GNU tools quote it, so that the shell reads it back; what the user's
+// character set prints is shown as it is.
 TEST_P(ToolTest, FileNamesInMessagesAreQuotedAsTheShellReadsThem) {
   const Program& program = GetParam();
   ScratchFolder folder;
   struct Case {
     std::string name;
     std::string shown;
+    std::string locale = "C";
   };
   const std::vector<Case> cases = {
       {"plain-name_1.txt", "plain-name_1.txt"},
@@ -424,11 +457,22 @@ TEST_P(ToolTest, FileNamesInMessagesAreQuotedAsTheShellReadsThem) {
       {"bell\a\x1b[2J", "'bell'$'\\a\\033''[2J'"},
       {"caf\xc3\xa9", "'caf'$'\\303\\251'"},
       {"x:1", "'x:1'"},
+      {"caf\xc3\xa9", "caf\xc3\xa9", "C.UTF-8"},
+      {"two w\xc3\xb6rds", "'two w\xc3\xb6rds'", "C.UTF-8"},
+      {"l\xc3\xb6's", "\"l\xc3\xb6's\"", "C.UTF-8"},
+      // Not UTF-8, and a character that is a control (U+0085).
+      {"caf\xe9", "'caf'$'\\351'", "C.UTF-8"},
+      {"next\xc2\x85line", "'next'$'\\302\\205''line'", "C.UTF-8"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
+    SCOPED_TRACE(c.shown + " in " + c.locale);
     std::string missing = folder.path() + "/" + c.name;
-    Outcome outcome = run(program.path, scriptedWith(program, {"-f", missing}));
+    std::vector<std::string> arguments = {"-u",   "LC_CTYPE",           "-u",
+                                          "LANG", "LC_ALL=" + c.locale, program.path};
+    for (const std::string& argument : scriptedWith(program, {"-f", missing})) {
+      arguments.push_back(argument);
+    }
+    Outcome outcome = run("/usr/bin/env", arguments);
     std::string shownFolder = folder.path();
     std::string expected = c.shown.front() == '\'' || c.shown.front() == '"'
                                ? c.shown.front() + shownFolder + "/" + c.shown.substr(1)
