@@ -25,7 +25,10 @@ inline constexpr int statusTrouble = 2;     // a bad command line, unreadable in
 // Where parseCommandLine leaves it when the program is to go on running.
 inline constexpr int statusGoOn = -1;
 
-// The name every message starts with; main sets it before anything else.
+// The name every message starts with, the one the program is installed
+// under (the converter's is set at build time, RECKONER_TRANSCRIBER_NAME);
+// main sets it before anything else. A trace record names its program by
+// the program's own identity (transcriber), never by this.
 extern const char* programName;
 
 // Where messages go: standard error, unless a test or fuzz target that

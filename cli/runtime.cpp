@@ -1,13 +1,10 @@
-// The parts of the C++ runtime that the programs' containers and `new`
-// call, defined here rather than taken from libstdc++. Its versions throw,
-// which links in its whole exception machinery (the unwinder, the
-// demangler, the exception classes): dozens of symbols the dynamic loader
-// would look up at every start, for code that raises no exception. The
-// programs are built without exceptions, so each of these can only report
-// and abort, which is what an exception nobody catches ends in as well.
-// Replacing the global operator new and delete is the standard's own
-// provision; the std::__throw_ functions are libstdc++'s hooks for the
-// errors its containers detect, declared in <bits/functexcept.h>.
+// The global operator new and delete of the programs, replaced as the
+// standard provides: a request that cannot be met is reported and the
+// program aborts, which is what a bad_alloc that nobody catches ends in as
+// well, since the programs raise and catch no exceptions. The errors that
+// the standard library's containers detect go through libstdc++'s own
+// functions, linked in with it: a program defines nothing in namespace std
+// (.ci/run checks that no object of ours does).
 
 #include <unistd.h>
 
@@ -60,39 +57,3 @@ void operator delete(void* block, std::size_t) noexcept {
 void operator delete[](void* block, std::size_t) noexcept {
   std::free(block);
 }
-
-namespace std {
-
-void __throw_bad_alloc() {
-  giveUp("memory exhausted");
-}
-
-void __throw_bad_array_new_length() {
-  giveUp("memory exhausted");
-}
-
-void __throw_length_error(const char* what) {
-  giveUp(what);
-}
-
-void __throw_logic_error(const char* what) {
-  giveUp(what);
-}
-
-void __throw_out_of_range(const char* what) {
-  giveUp(what);
-}
-
-void __throw_out_of_range_fmt(const char* what, ...) {
-  giveUp(what);
-}
-
-void __throw_invalid_argument(const char* what) {
-  giveUp(what);
-}
-
-void __throw_bad_function_call() {
-  giveUp("call of an empty function");
-}
-
-}  // namespace std

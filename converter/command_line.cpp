@@ -13,6 +13,10 @@
 #include "converter/flow.h"
 #include "converter/trace.h"
 
+#ifndef TRANSCRIBER_NAME
+#error "the build defines TRANSCRIBER_NAME, the name the program is installed under"
+#endif
+
 namespace converter {
 namespace {
 
@@ -26,47 +30,59 @@ char modeOf(const char* text) {
   return '\0';
 }
 
+// Writes `text` with each "transcriber" in it as the name the program is
+// installed under.
+void writeNamed(std::FILE* out, std::string_view text) {
+  constexpr std::string_view upstream = "transcriber";
+  for (std::size_t at = text.find(upstream); at != std::string_view::npos;
+       at = text.find(upstream)) {
+    cli::writeText(out, text.substr(0, at));
+    cli::writeText(out, TRANSCRIBER_NAME);
+    text.remove_prefix(at + upstream.size());
+  }
+  cli::writeText(out, text);
+}
+
 void writeHelp(std::FILE* out) {
-  cli::writeText(
-      out,
-      "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
-      "Convert expressions between infix, prefix and postfix notation: each\n"
-      "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
-      "With no EXPRESSION and no option, hold the dialogue at the terminal;\n"
-      "with a MODE but no EXPRESSION and no FILE, read standard input.\n"
-      "\n"
-      "Mandatory arguments to long options are mandatory for short options too.\n"
-      "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
-      "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
-      "  -s, --steps      show every step of the scan and the rebuild, and why\n"
-      "  -t, --tree       draw each expression's tree\n"
-      "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
-      "  -j, --json       write a JSON record a line for each expression; with -s,\n"
-      "                   one for each step before it\n"
-      "      --color[=WHEN]  mark the current character and what changed in each step:\n"
-      "                   WHEN is auto (at a terminal, the default), always or never\n"
-      "  -h, --help       display this help and exit\n"
-      "  -V, --version    output version information and exit\n"
-      "\n"
-      "MODE is the menu's digit or its name: 1 infix-to-prefix, 2 infix-to-postfix,\n"
-      "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
-      "\n"
-      "Exit status:\n"
-      " 0  if every expression was converted,\n"
-      " 1  if one was not,\n"
-      " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
-      "\n"
-      "Examples:\n"
-      "  transcriber -m 1 -s 'a+(b*c^d)-e'\n"
-      "      the scan of the line reversed, which gives -+a*b^cde\n"
-      "  transcriber -m 6 -s 'ab+cd-*'\n"
-      "      the rebuild to ((a+b)*(c-d)), then its scan to *+ab-cd\n"
-      "  transcriber -m 2 -j 'a+b*c'\n"
-      "      {\"expression\":\"a+b*c\",\"mode\":\"infix-to-postfix\",\"result\":\"abc*+\"}\n"
-      "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
-      "\n"
-      "Report bugs to: maintainers@reckoner.invalid\n"
-      "Full documentation: man transcriber\n");
+  writeNamed(out,
+             "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
+             "Convert expressions between infix, prefix and postfix notation: each\n"
+             "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
+             "With no EXPRESSION and no option, hold the dialogue at the terminal;\n"
+             "with a MODE but no EXPRESSION and no FILE, read standard input.\n"
+             "\n"
+             "Mandatory arguments to long options are mandatory for short options too.\n"
+             "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
+             "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
+             "  -s, --steps      show every step of the scan and the rebuild, and why\n"
+             "  -t, --tree       draw each expression's tree\n"
+             "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
+             "  -j, --json       write a JSON record a line for each expression; with -s,\n"
+             "                   one for each step before it\n"
+             "      --color[=WHEN]  mark the current character and what changed in each step:\n"
+             "                   WHEN is auto (at a terminal, the default), always or never\n"
+             "  -h, --help       display this help and exit\n"
+             "  -V, --version    output version information and exit\n"
+             "\n"
+             "MODE is the menu's digit or its name: 1 infix-to-prefix, 2 infix-to-postfix,\n"
+             "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
+             "\n"
+             "Exit status:\n"
+             " 0  if every expression was converted,\n"
+             " 1  if one was not,\n"
+             " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
+             "\n"
+             "Examples:\n"
+             "  transcriber -m 1 -s 'a+(b*c^d)-e'\n"
+             "      the scan of the line reversed, which gives -+a*b^cde\n"
+             "  transcriber -m 6 -s 'ab+cd-*'\n"
+             "      the rebuild to ((a+b)*(c-d)), then its scan to *+ab-cd\n"
+             "  transcriber -m 2 -j 'a+b*c'\n"
+             "      {\"expression\":\"a+b*c\",\"mode\":\"infix-to-postfix\",\"result\":\"abc*+\"}\n"
+             "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
+             "\n"
+             "Report bugs to: maintainers@reckoner.invalid\n"
+             "Full documentation: man transcriber\n");
 }
 
 // Writes the result of the line in inputLine, or reports at `place` why
@@ -167,7 +183,7 @@ int runDialogue(std::FILE* out) {
   // A little more than the longest expression, so that the line still
   // reads as too long once the line editor has dropped what is beyond.
   input.longestEdited = longestText + 15;
-  console::startDialogue(input, out, "transcriber", cli::reportFileProblem);
+  console::startDialogue(input, out, TRANSCRIBER_NAME, cli::reportFileProblem);
   int status = cli::finish(out, runConverter(input, out));
   if (input.readError != 0) {
     // The prompt's line first, then why nothing follows it.

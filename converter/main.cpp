@@ -7,7 +7,7 @@
 #include "converter/command_line.h"
 
 int main(int argc, char** argv) {
-  cli::programName = "transcriber";
+  cli::programName = TRANSCRIBER_NAME;
   cli::reserveStandardDescriptors();
   converter::CommandLine line;
   int status = converter::parseCommandLine(argc, argv, line);

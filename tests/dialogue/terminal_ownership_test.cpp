@@ -581,7 +581,7 @@ TEST_F(OwnershipTest, TheUsersEditrcIsReadAndABrokenOneIsSaidOnce) {
   };
   const std::vector<Case> cases = {
       {"bind -v\n", ""},
-      {"reckoner:bind -v\ntranscriber:bind -e\n", ""},
+      {"reckoner:bind -v\n" TRANSCRIBER_NAME ":bind -e\n", ""},
       {"bind -x zz\nbind -v\n", ":1: bind: Invalid switch `x'.\n"},
       // The lines before the one refused hold, and only the first is said.
       {"bind -v\nno-such-command\nbind -x zz\n", ":2: a command the line editor does not know\n"},
@@ -705,7 +705,7 @@ TEST_F(OwnershipTest, APromptThatCannotBeWrittenEndsItBeforeAnyWait) {
         start({"/bin/sh", {}, {}, {"TERM=xterm"}, {}, {"-c", "exec \"$0\" >/dev/full", program}});
     ASSERT_TRUE(waitForEnd(session, 3000)) << session.output;
     EXPECT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 2);
-    std::string name = program == reckoner ? "reckoner" : "transcriber";
+    std::string name = program == reckoner ? "reckoner" : TRANSCRIBER_NAME;
     EXPECT_EQ(session.output, onTerminal(name + ": write error: No space left on device\n"));
     EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
   }

@@ -111,11 +111,28 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
+// `text` with each message of the converter's under its upstream name, as
+// the files keep them, whatever name it is installed under.
+std::string upstreamNamed(const std::string& text) {
+  const std::string installed = TRANSCRIBER_NAME ": ";
+  std::string named;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with(installed)) {
+      line = "transcriber: " + line.substr(installed.size());
+    }
+    named += line + (lines.eof() ? "" : "\n");
+  }
+  return named;
+}
+
 struct ProgramRun {
   std::string name;  // of its file in differential/
   std::string path;
   std::vector<std::string> arguments;
   std::string input;
+  int converter = 0;  // 1 for the converter, whose name may be another
 };
 
 std::vector<ProgramRun> runs() {
@@ -128,9 +145,10 @@ std::vector<ProgramRun> runs() {
   };
   for (char mode = '1'; mode <= '6'; ++mode) {
     all.push_back({std::string("transcriber-") + mode,
-                   program(TRANSCRIBER_PATH, "converter/transcriber"),
+                   program(TRANSCRIBER_PATH, "converter/" TRANSCRIBER_NAME),
                    {"-m", std::string(1, mode)},
-                   converterInput()});
+                   converterInput(),
+                   1});
   }
   return all;
 }
@@ -140,6 +158,9 @@ TEST(DifferentialTest, EveryByteIsWhatTheProgramsWroteBefore) {
   for (const ProgramRun& r : runs()) {
     SCOPED_TRACE(r.name);
     std::string got = record(run(r.path, r.arguments, r.input));
+    if (r.converter == 1) {
+      got = upstreamNamed(got);
+    }
     std::string file = fixtures + "/" + r.name + ".out";
     if (writing) {
       std::ofstream(file, std::ios::binary) << got;

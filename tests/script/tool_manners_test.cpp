@@ -56,7 +56,7 @@ const Program programs[] = {
      "argument 2: x: missing operand",
      "argument 2: -h: missing operand",
      "Ebarat riazi ra vared konid ...................... : "},
-    {"transcriber",
+    {TRANSCRIBER_NAME,
      TRANSCRIBER_PATH,
      "  -m, --mode=MODE ",
      {"-m", "2"},
@@ -68,7 +68,11 @@ const Program programs[] = {
      "\nEnter an expression: "},
 };
 
+// The test's name: the converter is "transcriber" under any installed name.
 std::string programName(const testing::TestParamInfo<Program>& info) {
+  if (info.param.name == TRANSCRIBER_NAME) {
+    return "transcriber";
+  }
   return info.param.name == "reckoner-basic" ? "reckoner_basic" : info.param.name;
 }
 

@@ -529,8 +529,8 @@ reckoner: -:1: 9?9: missing operator
      R"({"expression":"a+\u00e9","mode":"infix-to-postfix","error":"invalid character","column":3}
 {"expression":"\"\\","mode":"infix-to-postfix","error":"invalid character","column":1}
 )",
-     R"(transcriber: -:1: invalid character
-transcriber: -:2: invalid character
+     TRANSCRIBER_NAME R"(: -:1: invalid character
+)" TRANSCRIBER_NAME R"(: -:2: invalid character
 )",
      1},
 };
@@ -662,8 +662,8 @@ step  column  char   done    why                        stack  output
 a b
   ^ missing operator
 )",
-     R"(transcriber: argument 1: missing operand
-transcriber: argument 2: missing operator
+     TRANSCRIBER_NAME R"(: argument 1: missing operand
+)" TRANSCRIBER_NAME R"(: argument 2: missing operator
 )",
      1},
     {Program::transcriber,
@@ -681,7 +681,7 @@ step  column  char  done               fragments
 ab+c
     ^ missing operator
 )",
-     R"(transcriber: argument 1: missing operator
+     TRANSCRIBER_NAME R"(: argument 1: missing operator
 )",
      1},
     {Program::transcriber,

@@ -146,13 +146,13 @@ TEST_P(TranscriberFailureTest, NamesTheOperandOrLineAndGoesOn) {
   Outcome operand =
       run(transcriber, {"-m", failed.digit, "--", good.input, failed.input, good.input});
   EXPECT_EQ(operand.out, good.output + "\n" + good.output + "\n");
-  EXPECT_EQ(operand.err, messages("transcriber", {"argument 2: " + failed.reason}));
+  EXPECT_EQ(operand.err, messages(TRANSCRIBER_NAME, {"argument 2: " + failed.reason}));
   EXPECT_EQ(operand.exitStatus, 1);
 
   std::string file = folder.write("lines", good.input + "\n" + failed.input + "\n" + good.input);
   Outcome line = run(transcriber, {"-m", failed.digit, "-f", file});
   EXPECT_EQ(line.out, good.output + "\n" + good.output + "\n");
-  EXPECT_EQ(line.err, messages("transcriber", {file + ":2: " + failed.reason}));
+  EXPECT_EQ(line.err, messages(TRANSCRIBER_NAME, {file + ":2: " + failed.reason}));
   EXPECT_EQ(line.exitStatus, 1);
 }
 
@@ -169,8 +169,8 @@ TEST(TranscriberReading, ANulByteIsAnInvalidCharacterInEveryMode) {
             good.input + nul + "\n" + nul + good.input + "\n" + good.input + "\n" + nul + "\n");
     EXPECT_EQ(outcome.out, good.output + "\n");
     EXPECT_EQ(outcome.err,
-              messages("transcriber", {"-:1: invalid character", "-:2: invalid character",
-                                       "-:4: invalid character"}));
+              messages(TRANSCRIBER_NAME, {"-:1: invalid character", "-:2: invalid character",
+                                          "-:4: invalid character"}));
     EXPECT_EQ(outcome.exitStatus, 1);
   }
 }
@@ -250,7 +250,7 @@ TEST_P(TranscriberReadingTest, ConvertsEachLineOfStandardInputInOrder) {
   const Reading& reading = GetParam();
   Outcome outcome = run(transcriber, {"-m", reading.digit}, reading.input);
   EXPECT_EQ(outcome.out, reading.out);
-  EXPECT_EQ(outcome.err, messages("transcriber", reading.messages));
+  EXPECT_EQ(outcome.err, messages(TRANSCRIBER_NAME, reading.messages));
   EXPECT_EQ(outcome.exitStatus, reading.status);
 }
 
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TranscriberReadingTest, testing::ValuesIn(readi
 TEST(TranscriberReading, AnOperandOfFiftyCharactersIsTooLong) {
   Outcome outcome = run(transcriber, {"-m", "2", line49, line49 + "z", "", "a+b"});
   EXPECT_EQ(outcome.out, line49Result + "\n\nab+\n");
-  EXPECT_EQ(outcome.err, messages("transcriber", {"argument 2: expression too long"}));
+  EXPECT_EQ(outcome.err, messages(TRANSCRIBER_NAME, {"argument 2: expression too long"}));
   EXPECT_EQ(outcome.exitStatus, 1);
 }
 
@@ -272,9 +272,9 @@ TEST(TranscriberReading, OperandsFirstThenEachFileInItsOrder) {
       transcriber,
       {"-f", first, "-m", "2", "e-f", "-f", missing, "--file=" + second, "-f", "-", "(g"}, "h/i\n");
   EXPECT_EQ(outcome.out, "ef-\nab+\n\ncd*\nhi/\n");
-  EXPECT_EQ(outcome.err, messages("transcriber", {"argument 2: unbalanced brackets",
-                                                  first + ":2: missing operator",
-                                                  missing + ": No such file or directory"}));
+  EXPECT_EQ(outcome.err, messages(TRANSCRIBER_NAME, {"argument 2: unbalanced brackets",
+                                                     first + ":2: missing operator",
+                                                     missing + ": No such file or directory"}));
   // The file that cannot be opened is trouble, which outweighs the failures.
   EXPECT_EQ(outcome.exitStatus, 2);
 }
@@ -290,7 +290,7 @@ TEST(TranscriberReading, AnEndlessLineIsTooLongAndCostsNoMemory) {
   invocation.stream = {"a", 64 << 20, "\na+b\n"};
   Outcome endless = run(transcriber, invocation);
   EXPECT_EQ(endless.out, "ab+\n");
-  EXPECT_EQ(endless.err, messages("transcriber", {"-:1: expression too long"}));
+  EXPECT_EQ(endless.err, messages(TRANSCRIBER_NAME, {"-:1: expression too long"}));
   EXPECT_EQ(endless.exitStatus, 1);
   EXPECT_LE(endless.peakKiB, baseline.peakKiB + 4096) << "baseline " << baseline.peakKiB << " KiB";
 }
@@ -323,8 +323,8 @@ class TranscriberModeTest : public testing::TestWithParam<ModeProblem> {};
 TEST_P(TranscriberModeTest, ConvertsNothingAndTellsWhereToLook) {
   Outcome outcome = run(transcriber, GetParam().arguments, "a+b\n");
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "transcriber: " + GetParam().message +
-                             "\nTry 'transcriber --help' for more information.\n");
+  EXPECT_EQ(outcome.err, TRANSCRIBER_NAME ": " + GetParam().message +
+                             "\nTry '" TRANSCRIBER_NAME " --help' for more information.\n");
   EXPECT_EQ(outcome.exitStatus, 2);
 }
 
