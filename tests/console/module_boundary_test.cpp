@@ -15,17 +15,14 @@ namespace {
 
 class ModuleBoundaryTest : public testing::Test {
  protected:
+  // Loaded once for the process's life and never closed, as the programs
+  // load it: the C++ runtime linked into the module keeps memory of its own
+  // from its start, which closing it would strand.
   void SetUp() override {
     handle = dlopen(RECKONER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     module = static_cast<const TerminalModule*>(dlsym(handle, terminalModuleSymbol));
     ASSERT_NE(module, nullptr) << dlerror();
-  }
-
-  void TearDown() override {
-    if (handle != nullptr) {
-      dlclose(handle);
-    }
   }
 
   void* handle = nullptr;
