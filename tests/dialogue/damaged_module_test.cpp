@@ -139,7 +139,7 @@ TEST_P(DamagedModuleTest, TheCalculatorSaysSoAndAnswersWithoutTheEditor) {
 }
 
 TEST_P(DamagedModuleTest, TheConverterSaysSoAndConvertsWithoutTheEditor) {
-  startDamaged(transcriber, "transcriber", "Enter an expression: ");
+  startDamaged(transcriber, TRANSCRIBER_NAME, "Enter an expression: ");
   // No module, no clearing: the window is left as it is.
   EXPECT_EQ(session.output.find('\x1b'), std::string::npos) << session.output;
   type(session, "a+b*c\r");

@@ -616,7 +616,7 @@ TEST_F(OwnershipTest, AFolderInPlaceOfTheEditrcIsSaidOnce) {
     SCOPED_TRACE(program);
     finish(session);
     session = start({program, {}, {}, {"TERM=xterm", "HOME=" + folder}, {}});
-    std::string name = program == reckoner ? "reckoner" : "transcriber";
+    std::string name = program == reckoner ? "reckoner" : TRANSCRIBER_NAME;
     std::string said = onTerminal(name + ": " + folder + "/.editrc: Is a directory\n");
     std::string expected =
         program == reckoner ? said + prompt : "\x1b[H\x1b[2J" + said + "\r\n" + expressionPrompt;
