@@ -50,6 +50,11 @@ struct Damage {
   std::string reason;                         // what the program says of it
 };
 
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.name;
+}
+
 const std::vector<Damage> damages = {
     {"Missing", [](const fs::path&) {}, "No such file or directory"},
     {"Empty", [](const fs::path& at) { write(at, ""); }, "an empty file"},

@@ -498,6 +498,11 @@ struct KeyCase {
   std::string keys;  // typed between "12" and "3"
 };
 
+// ctest lists a case by its name, not by its bytes.
+void PrintTo(const KeyCase& key, std::ostream* out) {
+  *out << key.name;
+}
+
 class UnboundKeyTest : public OwnershipTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(UnboundKeyTest, PutsNothingIntoTheLine) {
