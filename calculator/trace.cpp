@@ -15,21 +15,21 @@
 #include "calculator/errors.h"
 #include "calculator/observer.h"
 #include "calculator/operators.h"
-#include "formats/json.h"
-#include "formats/trace.h"
-#include "formats/tree.h"
+#include "trace/json.h"
+#include "trace/trace.h"
+#include "trace/tree.h"
 
 namespace calculator {
 
-formats::Trace traceSettings;
+trace::Trace traceSettings;
 
 namespace {
 
-using formats::Mark;
+using trace::Mark;
 
-constexpr std::array<formats::Column, 7> convertColumns = formats::stepColumns("token");
+constexpr std::array<trace::Column, 7> convertColumns = trace::stepColumns("token");
 
-constexpr formats::Column evaluateColumns[] = {
+constexpr trace::Column evaluateColumns[] = {
     {"step", 1, 0, Mark::bold},
     {"token", 0, 0, Mark::reverse},
     {"operation", 0, 0, Mark::bold},
@@ -117,7 +117,7 @@ std::size_t describe(const ConvertStep& step, std::string_view (&actions)[2],
     return count;
   }
   if (!step.popped.empty() || step.action == ConvertAction::closeBracket) {
-    made[0] = formats::popsText(step.popped);
+    made[0] = trace::popsText(step.popped);
     made[0] += step.action == ConvertAction::closeBracket ? " to (" : "";
     actions[count++] = made[0];
   }
@@ -185,10 +185,10 @@ class Tracer final : public Observer {
 
   std::string source;
   std::string_view word;
-  formats::JsonLines records;  // the JSON records, with --json
-  formats::Table converting{convertColumns, {}};
-  formats::Table evaluating{evaluateColumns, {}};
-  formats::Tree tree;
+  trace::JsonLines records;  // the JSON records, with --json
+  trace::Table converting{convertColumns, {}};
+  trace::Table evaluating{evaluateColumns, {}};
+  trace::Tree tree;
   std::vector<int> operands;  // the subtrees on the evaluation's stack
   int faulted = 0;
   FaultStep faultStep{};
@@ -209,8 +209,8 @@ class Tracer final : public Observer {
   std::string_view why_;
   std::string operation_;
   std::string stacked_;
-  formats::JsonLines outputList_;  // the output so far as a list not yet closed
-  std::size_t listedSlots_ = 0;    // the output slots in it
+  trace::JsonLines outputList_;  // the output so far as a list not yet closed
+  std::size_t listedSlots_ = 0;  // the output slots in it
   std::vector<std::string> stack_;
   std::vector<std::string> output_;
   std::vector<std::string> stackBefore_;
@@ -219,10 +219,10 @@ class Tracer final : public Observer {
 
 void Tracer::start(const cli::Place& place) {
   source = cli::sourceText(place);
-  formats::clearJson(records);
+  trace::clearJson(records);
   converting.rows.clear();
   evaluating.rows.clear();
-  formats::clearTree(tree);
+  trace::clearTree(tree);
   operands.clear();
   faulted = 0;
   stackBefore_.clear();
@@ -231,15 +231,15 @@ void Tracer::start(const cli::Place& place) {
 }
 
 void Tracer::startOutputList() {
-  formats::clearJson(outputList_);
-  formats::openArray(outputList_);
+  trace::clearJson(outputList_);
+  trace::openArray(outputList_);
   listedSlots_ = 0;
 }
 
 void Tracer::begin(std::string_view text) {
   word = text;
   if (traceSettings.show.json == 1 && traceSettings.show.steps == 1) {
-    formats::writeBeginRecord(records, word, source);
+    trace::writeBeginRecord(records, word, source);
   }
 }
 
@@ -257,16 +257,16 @@ void Tracer::convert(const ConvertStep& step) {
 }
 
 void Tracer::writeConvertRecord(const ConvertStep& step) {
-  formats::JsonLines& out = records;
-  formats::openStepRecord(out, "{\"type\":\"convert\",\"token\":", step.token,
-                          step.action == ConvertAction::end ? 1 : 0, 1,
-                          std::int64_t{step.column} + 1);
-  formats::writeReasons(out, actions_, why_, 1);
+  trace::JsonLines& out = records;
+  trace::openStepRecord(out, "{\"type\":\"convert\",\"token\":", step.token,
+                        step.action == ConvertAction::end ? 1 : 0, 1,
+                        std::int64_t{step.column} + 1);
+  trace::writeReasons(out, actions_, why_, 1);
   stacked_.clear();
   for (std::int32_t value : step.stack) {
     stacked_ += static_cast<char>(value);
   }
-  formats::writeCharacters(out, ",\"stack\":", stacked_, 1);
+  trace::writeCharacters(out, ",\"stack\":", stacked_, 1);
   // The output only grows, so its list is written once and extended by the
   // tokens each step adds: every record holds it whole.
   if (step.output.size() < listedSlots_) {
@@ -275,12 +275,12 @@ void Tracer::writeConvertRecord(const ConvertStep& step) {
   for (; listedSlots_ < step.output.size(); ++listedSlots_) {
     const TokenSlot& slot = step.output[listedSlots_];
     if (slot[0] != '\0') {
-      formats::jsonPlain(outputList_, slotText(slot));  // digits or an operator
+      trace::jsonPlain(outputList_, slotText(slot));  // digits or an operator
     }
   }
-  formats::jsonRaw(out, ",\"output\":");
-  formats::jsonRaw(out, formats::jsonWritten(outputList_));
-  formats::jsonRaw(out, "]}\n");
+  trace::jsonRaw(out, ",\"output\":");
+  trace::jsonRaw(out, trace::jsonWritten(outputList_));
+  trace::jsonRaw(out, "]}\n");
 }
 
 void Tracer::addConvertRow(const ConvertStep& step) {
@@ -295,12 +295,12 @@ void Tracer::addConvertRow(const ConvertStep& step) {
     }
   }
   int end = step.action == ConvertAction::end ? 1 : 0;
-  formats::Row row = formats::stepRow(converting.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : step.token);
-  row.push_back(formats::textCell(formats::joinedText(actions_), 0));
-  row.push_back(formats::textCell(why_, 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
-  row.push_back(formats::joinedCell(output_, formats::sameAtStart(outputBefore_, output_)));
+  trace::Row row = trace::stepRow(converting.rows.size() + 1, std::int64_t{step.column} + 1,
+                                  end == 1 ? "end" : step.token);
+  row.push_back(trace::textCell(trace::joinedText(actions_), 0));
+  row.push_back(trace::textCell(why_, 0));
+  row.push_back(trace::joinedCell(stack_, trace::sameAtStart(stackBefore_, stack_)));
+  row.push_back(trace::joinedCell(output_, trace::sameAtStart(outputBefore_, output_)));
   converting.rows.push_back(std::move(row));
   stackBefore_.swap(stack_);
   outputBefore_.swap(output_);
@@ -325,27 +325,27 @@ void Tracer::evaluate(const EvaluateStep& step) {
 // an operator applied takes the two subtrees its values came from.
 void Tracer::grow(const EvaluateStep& step) {
   if (step.action == EvaluateAction::number) {
-    operands.push_back(formats::addOperand(tree, step.token));
+    operands.push_back(trace::addOperand(tree, step.token));
   } else if (step.action == EvaluateAction::apply && operands.size() >= 2) {
     int right = operands.back();
     operands.pop_back();
     int left = operands.back();
-    operands.back() = formats::addOperator(tree, step.token, left, right);
+    operands.back() = trace::addOperator(tree, step.token, left, right);
   }
 }
 
 void Tracer::writeEvaluateRecord(const EvaluateStep& step) {
-  formats::JsonLines& out = records;
-  formats::jsonRaw(out, "{\"type\":\"evaluate\",\"token\":");
+  trace::JsonLines& out = records;
+  trace::jsonRaw(out, "{\"type\":\"evaluate\",\"token\":");
   if (step.token.empty()) {
-    formats::jsonNull(out);  // the empty slot that ends the output
+    trace::jsonNull(out);  // the empty slot that ends the output
   } else {
-    formats::jsonPlain(out, step.token);  // digits or an operator
+    trace::jsonPlain(out, step.token);  // digits or an operator
   }
-  formats::jsonPlainField(out, ",\"operation\":", operation_);
-  formats::jsonRaw(out, ",\"stack\":");
-  formats::jsonIntegerList(out, step.stack);
-  formats::closeRecord(out);
+  trace::jsonPlainField(out, ",\"operation\":", operation_);
+  trace::jsonRaw(out, ",\"stack\":");
+  trace::jsonIntegerList(out, step.stack);
+  trace::closeRecord(out);
 }
 
 void Tracer::addEvaluateRow(const EvaluateStep& step) {
@@ -354,10 +354,10 @@ void Tracer::addEvaluateRow(const EvaluateStep& step) {
     stack_.push_back(std::to_string(value));
   }
   evaluating.rows.push_back({
-      formats::textCell(std::to_string(evaluating.rows.size() + 1), 0),
-      formats::textCell(step.token.empty() ? "end" : step.token, 1),
-      formats::textCell(operation_, 0),
-      formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)),
+      trace::textCell(std::to_string(evaluating.rows.size() + 1), 0),
+      trace::textCell(step.token.empty() ? "end" : step.token, 1),
+      trace::textCell(operation_, 0),
+      trace::joinedCell(stack_, trace::sameAtStart(stackBefore_, stack_)),
   });
   stackBefore_.swap(stack_);
 }
@@ -376,7 +376,7 @@ std::string postfixText() {
     std::string_view token = slotText(cycle.postfixTable.slot[k]);
     if (!token.empty()) {
       text += text.empty() ? "" : " ";
-      formats::appendShown(text, token);
+      trace::appendShown(text, token);
     }
   }
   return text;
@@ -385,66 +385,66 @@ std::string postfixText() {
 // The root of the tree, once the evaluation has ended with a value.
 int treeRoot(const Answer& answer) {
   return answer.error == Error::none && !tracer.operands.empty() ? tracer.operands.back()
-                                                                 : formats::noNode;
+                                                                 : trace::noNode;
 }
 
 // The word's own record: its postfix form and value, or its error.
-void writeEndRecord(formats::JsonLines& out, const Answer& answer) {
-  formats::openEndRecord(out, traceSettings, tracer.word);
+void writeEndRecord(trace::JsonLines& out, const Answer& answer) {
+  trace::openEndRecord(out, traceSettings, tracer.word);
   if (answer.hasPostfix == 1) {
-    formats::jsonKey(out, "postfix");
-    formats::openArray(out);
+    trace::jsonKey(out, "postfix");
+    trace::openArray(out);
     for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
       std::string_view token = slotText(cycle.postfixTable.slot[k]);
       if (!token.empty()) {
-        formats::jsonPlain(out, token);
+        trace::jsonPlain(out, token);
       }
     }
-    formats::closeArray(out);
+    trace::closeArray(out);
   }
   if (answer.error == Error::none) {
-    formats::jsonField(out, "value", std::int64_t{answer.value});
+    trace::jsonField(out, "value", std::int64_t{answer.value});
   } else {
-    formats::writeError(out, errorText(answer.error), tracer.faulted,
-                        std::int64_t{tracer.faultStep.column} + 1);
+    trace::writeError(out, errorText(answer.error), tracer.faulted,
+                      std::int64_t{tracer.faultStep.column} + 1);
   }
   if (traceSettings.show.tree == 1 && answer.error == Error::none) {
-    formats::jsonKey(out, "tree");
-    formats::writeTreeJson(out, tracer.tree, treeRoot(answer));
+    trace::jsonKey(out, "tree");
+    trace::writeTreeJson(out, tracer.tree, treeRoot(answer));
   }
-  formats::closeRecord(out);
+  trace::closeRecord(out);
 }
 
 // The trace as a person reads it: the conversion, the postfix form, the
 // evaluation and the value, or the fault where it was found.
 void writeSteps(std::string& out, const Answer& answer) {
-  const formats::Look& look = traceSettings.look;
+  const trace::Look& look = traceSettings.look;
   out += tracer.source;
   out += ": ";
-  formats::appendShown(out, tracer.word);
+  trace::appendShown(out, tracer.word);
   out += '\n';
   if (!tracer.converting.rows.empty()) {
     out += "conversion to postfix:\n";
-    formats::writeTable(out, tracer.converting, look);
+    trace::writeTable(out, tracer.converting, look);
     out += "postfix form: " + postfixText() + "\n";
   }
   if (!tracer.evaluating.rows.empty()) {
     out += "evaluation:\n";
-    formats::writeTable(out, tracer.evaluating, look);
+    trace::writeTable(out, tracer.evaluating, look);
   }
   if (answer.error == Error::none) {
     out += "value: " + std::to_string(answer.value) + "\n";
   } else {
     std::size_t column = tracer.faulted == 1 ? static_cast<std::size_t>(tracer.faultStep.column) + 1
                                              : tracer.word.size() + 1;
-    formats::writeFault(out, tracer.word, column, errorText(answer.error));
+    trace::writeFault(out, tracer.word, column, errorText(answer.error));
   }
 }
 
 }  // namespace
 
 int traceShowsAnswerLine() {
-  const formats::Show& show = traceSettings.show;
+  const trace::Show& show = traceSettings.show;
   return show.json == 0 && show.steps == 0 && show.dot == 0 ? 1 : 0;
 }
 
@@ -452,17 +452,17 @@ int traceShowsAnswerLine() {
 [[gnu::noinline]] Answer traceWord(const cli::Place& place, std::FILE* out) {
   tracer.start(place);
   Answer answer = answerExpression(&tracer);
-  const formats::Show& show = traceSettings.show;
+  const trace::Show& show = traceSettings.show;
   if (show.json == 1) {
     writeEndRecord(tracer.records, answer);
-    cli::writeLines(out, formats::jsonWritten(tracer.records));
+    cli::writeLines(out, trace::jsonWritten(tracer.records));
   } else {
     std::string text;
     std::string steps;
     if (show.steps == 1 && show.dot == 0) {
       writeSteps(steps, answer);
     }
-    formats::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(answer));
+    trace::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(answer));
     if (!text.empty() && show.dot == 0 && tracer.wordsShown++ > 0) {
       cli::writeLines(out, "\n");  // a blank line between the words' pictures
     }

@@ -8,13 +8,13 @@
 
 #include "calculator/cycle.h"
 #include "cli/command_line.h"
-#include "formats/trace.h"
+#include "trace/trace.h"
 
 namespace calculator {
 
 // What the run shows of each word besides its answer; set once from the
 // command line, before the first word.
-extern formats::Trace traceSettings;
+extern trace::Trace traceSettings;
 
 // Answers the word of this cycle as answerExpression does, from `place`,
 // and writes its trace, tree, digraph or record to `out` as traceSettings

@@ -50,7 +50,7 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
 
 // Takes one of the trace's options into `show`; --color without WHEN is
 // "always". Returns statusGoOn, or trouble for a WHEN it does not know.
-int takeShowOption(int choice, const char* argument, formats::Show& show) {
+int takeShowOption(int choice, const char* argument, trace::Show& show) {
   switch (choice) {
     case 's':
       show.steps = 1;
@@ -66,8 +66,8 @@ int takeShowOption(int choice, const char* argument, formats::Show& show) {
       break;
     default:
       if (argument == nullptr) {
-        show.color = formats::ColorWhen::always;
-      } else if (formats::parseColorWhen(argument, show.color) != 1) {
+        show.color = trace::ColorWhen::always;
+      } else if (trace::parseColorWhen(argument, show.color) != 1) {
         return usageError(std::string("invalid argument '") + argument +
                           "' for '--color' (auto, always or never)");
       }
@@ -158,7 +158,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
   }
   takeOperands(argc, argv, arguments);
-  const formats::Show& show = arguments.show;
+  const trace::Show& show = arguments.show;
   if (show.dot == 1 && (show.steps == 1 || show.tree == 1 || show.json == 1)) {
     return usageError("--dot cannot be combined with --steps, --tree or --json");
   }

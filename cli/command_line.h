@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/input.h"
-#include "formats/output.h"
+#include "trace/output.h"
 
 namespace cli {
 
@@ -38,7 +38,7 @@ struct Arguments {
   int dialogue = 1;
   std::vector<const char*> files;        // of -f and --file, in order
   std::vector<const char*> expressions;  // the operands
-  formats::Show show;                    // the trace's options
+  trace::Show show;                      // the trace's options
 };
 
 // An option of one program's own: its letter, its long name, and 1 when it

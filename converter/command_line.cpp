@@ -131,8 +131,8 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
 }
 
 int runScript(const CommandLine& line, std::FILE* out) {
-  const formats::Show& show = line.arguments.show;
-  traceSettings = formats::traceFor(show, fileno(out));
+  const trace::Show& show = line.arguments.show;
+  traceSettings = trace::traceFor(show, fileno(out));
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {

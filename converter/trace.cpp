@@ -12,21 +12,21 @@
 #include "converter/flow.h"
 #include "converter/observer.h"
 #include "converter/operators.h"
-#include "formats/json.h"
-#include "formats/trace.h"
-#include "formats/tree.h"
+#include "trace/json.h"
+#include "trace/trace.h"
+#include "trace/tree.h"
 
 namespace converter {
 
-formats::Trace traceSettings;
+trace::Trace traceSettings;
 
 namespace {
 
-using formats::Mark;
+using trace::Mark;
 
-constexpr std::array<formats::Column, 7> scanColumns = formats::stepColumns("char");
+constexpr std::array<trace::Column, 7> scanColumns = trace::stepColumns("char");
 
-constexpr formats::Column rebuildColumns[] = {
+constexpr trace::Column rebuildColumns[] = {
     {"step", 1, 0, Mark::bold}, {"column", 1, 0, Mark::bold},    {"char", 0, 0, Mark::reverse},
     {"done", 0, 0, Mark::bold}, {"fragments", 0, 1, Mark::bold},
 };
@@ -62,7 +62,7 @@ std::string charText(char c) {
 // What the scan did with the character: the actions in the order done.
 void describe(const ScanStep& step, Phase phase, std::vector<std::string>& actions) {
   actions.clear();
-  std::string pops = formats::popsText(step.popped);
+  std::string pops = trace::popsText(step.popped);
   switch (step.action) {
     case ScanAction::output:
       actions.emplace_back("output");
@@ -175,7 +175,7 @@ std::string phaseHeading(const PhaseStart& start) {
     case Phase::reading:
       break;
   }
-  formats::appendShown(heading, start.text);
+  trace::appendShown(heading, start.text);
   return heading + "\n";
 }
 
@@ -194,9 +194,9 @@ class Tracer final : public Observer {
 
   std::string source;
   std::string expression;
-  formats::JsonLines records;  // the JSON records, with --json
-  std::string steps;           // the tables of the phases ended, with --steps
-  formats::Tree tree;
+  trace::JsonLines records;  // the JSON records, with --json
+  std::string steps;         // the tables of the phases ended, with --steps
+  trace::Tree tree;
   std::vector<int> operands;  // the subtrees the tree is growing from
   int treeDone = 0;           // 1 once a rebuild has grown the tree
   int faulted = 0;
@@ -213,7 +213,7 @@ class Tracer final : public Observer {
 
   Phase phase_ = Phase::reading;
   std::string lastOutput_;  // of the phase, as the stage holds it
-  formats::Table table_{scanColumns, {}};
+  trace::Table table_{scanColumns, {}};
   std::vector<std::string> actions_;
   std::vector<std::string_view> actionViews_;  // of actions_
   std::string why_;
@@ -227,9 +227,9 @@ class Tracer final : public Observer {
 void Tracer::start(const cli::Place& place, std::string_view text) {
   source = cli::sourceText(place);
   expression.assign(text);
-  formats::clearJson(records);
+  trace::clearJson(records);
   steps.clear();
-  formats::clearTree(tree);
+  trace::clearTree(tree);
   operands.clear();
   treeDone = 0;
   faulted = 0;
@@ -237,7 +237,7 @@ void Tracer::start(const cli::Place& place, std::string_view text) {
   phase_ = Phase::reading;
   table_.rows.clear();
   if (traceSettings.show.json == 1 && traceSettings.show.steps == 1) {
-    formats::writeBeginRecord(records, expression, source);
+    trace::writeBeginRecord(records, expression, source);
   }
 }
 
@@ -252,19 +252,19 @@ void Tracer::begin(const PhaseStart& phaseStart) {
   lastOperandColumn_ = -2;
   stackBefore_.clear();
   outputBefore_.clear();
-  table_.columns = isScan(phase_) == 1 ? std::span<const formats::Column>(scanColumns)
-                                       : std::span<const formats::Column>(rebuildColumns);
+  table_.columns = isScan(phase_) == 1 ? std::span<const trace::Column>(scanColumns)
+                                       : std::span<const trace::Column>(rebuildColumns);
   if (traceSettings.show.steps == 1 && traceSettings.show.json == 0) {
     steps += phaseHeading(phaseStart);
   }
   if (traceSettings.show.steps == 1 && traceSettings.show.json == 1) {
     // A reader must know where a phase starts: modes 5 and 6 run two, and a
     // mirrored scan that finds a fault is followed by a scan left to right.
-    formats::jsonRaw(records, "{\"type\":\"phase\",\"phase\":");
-    formats::jsonPlain(records, phaseName(phase_));
-    formats::jsonRaw(records, ",\"text\":");
-    formats::jsonText(records, phaseStart.text);
-    formats::closeRecord(records);
+    trace::jsonRaw(records, "{\"type\":\"phase\",\"phase\":");
+    trace::jsonPlain(records, phaseName(phase_));
+    trace::jsonRaw(records, ",\"text\":");
+    trace::jsonText(records, phaseStart.text);
+    trace::closeRecord(records);
   }
 }
 
@@ -272,12 +272,12 @@ void Tracer::endPhase() {
   if (phase_ == Phase::reading || traceSettings.show.steps != 1 || traceSettings.show.json == 1) {
     return;
   }
-  formats::writeTable(steps, table_, traceSettings.look);
+  trace::writeTable(steps, table_, traceSettings.look);
   table_.rows.clear();
   if (isMirrored(phase_) == 1) {
     std::string turned(lastOutput_.rbegin(), lastOutput_.rend());
     steps += "reversed: ";
-    formats::appendShown(steps, turned);
+    trace::appendShown(steps, turned);
     steps += '\n';
   }
   phase_ = Phase::reading;
@@ -302,16 +302,16 @@ void Tracer::scan(const ScanStep& step) {
 }
 
 void Tracer::writeScanRecord(const ScanStep& step) {
-  formats::JsonLines& out = records;
-  formats::openStepRecord(out, "{\"type\":\"scan\",\"char\":", {&step.character, 1},
-                          step.action == ScanAction::end ? 1 : 0, 0, std::int64_t{step.column} + 1);
+  trace::JsonLines& out = records;
+  trace::openStepRecord(out, "{\"type\":\"scan\",\"char\":", {&step.character, 1},
+                        step.action == ScanAction::end ? 1 : 0, 0, std::int64_t{step.column} + 1);
   // The scan's words, stack and output hold only operand characters,
   // operators and brackets: none needs an escape.
-  formats::writeReasons(out, actionViews_, why_, 1);
-  formats::writeCharacters(out, ",\"stack\":", step.stack, 1);
-  formats::jsonRaw(out, ",\"output\":");
-  formats::jsonPlain(out, step.output);
-  formats::closeRecord(out);
+  trace::writeReasons(out, actionViews_, why_, 1);
+  trace::writeCharacters(out, ",\"stack\":", step.stack, 1);
+  trace::jsonRaw(out, ",\"output\":");
+  trace::jsonPlain(out, step.output);
+  trace::closeRecord(out);
 }
 
 void Tracer::addScanRow(const ScanStep& step) {
@@ -324,15 +324,15 @@ void Tracer::addScanRow(const ScanStep& step) {
   // The output grows at its end: what it gained is what is new.
   std::size_t kept =
       std::min(outputBefore_.empty() ? 0 : outputBefore_[0].size(), step.output.size());
-  formats::Cell outputCell = formats::textCell(step.output, 0);
+  trace::Cell outputCell = trace::textCell(step.output, 0);
   outputCell.markFrom = kept;
   outputCell.markTo = step.output.size();
   int end = step.action == ScanAction::end ? 1 : 0;
-  formats::Row row = formats::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : charText(step.character));
-  row.push_back(formats::textCell(formats::joinedText(actionViews_), 0));
-  row.push_back(formats::textCell(why_, 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
+  trace::Row row = trace::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
+                                  end == 1 ? "end" : charText(step.character));
+  row.push_back(trace::textCell(trace::joinedText(actionViews_), 0));
+  row.push_back(trace::textCell(why_, 0));
+  row.push_back(trace::joinedCell(stack_, trace::sameAtStart(stackBefore_, stack_)));
   row.push_back(std::move(outputCell));
   table_.rows.push_back(std::move(row));
   stackBefore_.swap(stack_);
@@ -350,8 +350,8 @@ void Tracer::combine(std::string_view token) {
   operands.pop_back();
   int earlier = operands.back();
   int mirrored = isMirrored(phase_);
-  operands.back() = formats::addOperator(tree, token, mirrored == 1 ? later : earlier,
-                                         mirrored == 1 ? earlier : later);
+  operands.back() = trace::addOperator(tree, token, mirrored == 1 ? later : earlier,
+                                       mirrored == 1 ? earlier : later);
 }
 
 // The tree grows as the scan writes its output: a run of operand
@@ -367,11 +367,11 @@ void Tracer::growFromScan(const ScanStep& step) {
   int mirrored = isMirrored(phase_);
   std::int32_t next = lastOperandColumn_ + (mirrored == 1 ? -1 : 1);
   if (!operands.empty() && step.column == next &&
-      tree.nodes[static_cast<std::size_t>(operands.back())].left == formats::noNode) {
+      tree.nodes[static_cast<std::size_t>(operands.back())].left == trace::noNode) {
     std::string& token = tree.nodes[static_cast<std::size_t>(operands.back())].token;
     token.insert(mirrored == 1 ? token.begin() : token.end(), step.character);
   } else {
-    operands.push_back(formats::addOperand(tree, {&step.character, 1}));
+    operands.push_back(trace::addOperand(tree, {&step.character, 1}));
   }
   lastOperandColumn_ = step.column;
 }
@@ -380,7 +380,7 @@ void Tracer::growFromScan(const ScanStep& step) {
 // an operand, and every other character combines the two fragments before.
 void Tracer::growFromRebuild(const RebuildStep& step) {
   if (step.action == RebuildAction::operand) {
-    operands.push_back(formats::addOperand(tree, {&step.character, 1}));
+    operands.push_back(trace::addOperand(tree, {&step.character, 1}));
   } else if (step.action == RebuildAction::combine) {
     combine({&step.character, 1});
   }
@@ -399,16 +399,16 @@ void Tracer::rebuild(const RebuildStep& step) {
   stack_.assign(step.fragments.begin(), step.fragments.end());
   int end = step.action == RebuildAction::end ? 1 : 0;
   if (traceSettings.show.json == 1) {
-    formats::openStepRecord(records, "{\"type\":\"rebuild\",\"char\":", {&step.character, 1}, end,
-                            0, std::int64_t{step.column} + 1);
-    formats::writeTexts(records, ",\"fragments\":", stack_);
-    formats::closeRecord(records);
+    trace::openStepRecord(records, "{\"type\":\"rebuild\",\"char\":", {&step.character, 1}, end, 0,
+                          std::int64_t{step.column} + 1);
+    trace::writeTexts(records, ",\"fragments\":", stack_);
+    trace::closeRecord(records);
     return;
   }
-  formats::Row row = formats::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : charText(step.character));
-  row.push_back(formats::textCell(rebuildText(step), 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
+  trace::Row row = trace::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
+                                  end == 1 ? "end" : charText(step.character));
+  row.push_back(trace::textCell(rebuildText(step), 0));
+  row.push_back(trace::joinedCell(stack_, trace::sameAtStart(stackBefore_, stack_)));
   table_.rows.push_back(std::move(row));
   stackBefore_.swap(stack_);
 }
@@ -422,7 +422,7 @@ Tracer tracer;
 
 int treeRoot(const Conversion& conversion) {
   return conversion.error == Error::none && !tracer.operands.empty() ? tracer.operands.back()
-                                                                     : formats::noNode;
+                                                                     : trace::noNode;
 }
 
 const char* modeName(char mode) {
@@ -431,39 +431,39 @@ const char* modeName(char mode) {
 }
 
 // The line's own record: its mode and result, or its error.
-void writeEndRecord(formats::JsonLines& out, char mode, const Conversion& conversion) {
-  formats::openEndRecord(out, traceSettings, tracer.expression);
-  formats::jsonField(out, "mode", modeName(mode));
+void writeEndRecord(trace::JsonLines& out, char mode, const Conversion& conversion) {
+  trace::openEndRecord(out, traceSettings, tracer.expression);
+  trace::jsonField(out, "mode", modeName(mode));
   if (conversion.error == Error::none) {
-    formats::jsonField(out, "result", conversion.result);
+    trace::jsonField(out, "result", conversion.result);
   } else {
-    formats::writeError(out, errorText(conversion.error), tracer.faulted,
-                        std::int64_t{tracer.faultStep.column} + 1);
+    trace::writeError(out, errorText(conversion.error), tracer.faulted,
+                      std::int64_t{tracer.faultStep.column} + 1);
   }
-  if (traceSettings.show.tree == 1 && treeRoot(conversion) != formats::noNode) {
-    formats::jsonKey(out, "tree");
-    formats::writeTreeJson(out, tracer.tree, treeRoot(conversion));
+  if (traceSettings.show.tree == 1 && treeRoot(conversion) != trace::noNode) {
+    trace::jsonKey(out, "tree");
+    trace::writeTreeJson(out, tracer.tree, treeRoot(conversion));
   }
-  formats::closeRecord(out);
+  trace::closeRecord(out);
 }
 
 // The trace as a person reads it: each phase's table, then the result, or
 // the fault where it was found.
 void writeSteps(std::string& out, char mode, const Conversion& conversion) {
   out += tracer.source + ": ";
-  formats::appendShown(out, tracer.expression);
+  trace::appendShown(out, tracer.expression);
   out += std::string("\nmode ") + mode + ", " + modeName(mode) + "\n";
   out += tracer.steps;
   if (conversion.error == Error::none) {
     out += "result: ";
-    formats::appendShown(out, conversion.result);
+    trace::appendShown(out, conversion.result);
     out += '\n';
     return;
   }
   std::size_t column = tracer.faulted == 1 && tracer.faultStep.column >= 0
                            ? static_cast<std::size_t>(tracer.faultStep.column) + 1
                            : tracer.faultText.size() + 1;
-  formats::writeFault(out, tracer.faultText, column, errorText(conversion.error));
+  trace::writeFault(out, tracer.faultText, column, errorText(conversion.error));
 }
 
 }  // namespace
@@ -473,17 +473,17 @@ int traceLine(char mode, Error lineError, std::size_t length, std::string_view e
   tracer.start(place, expression);
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out, &tracer);
   tracer.endPhase();
-  const formats::Show& show = traceSettings.show;
+  const trace::Show& show = traceSettings.show;
   if (show.json == 1) {
     writeEndRecord(tracer.records, mode, conversion);
-    cli::writeLines(out, formats::jsonWritten(tracer.records));
+    cli::writeLines(out, trace::jsonWritten(tracer.records));
   } else {
     std::string text;
     std::string steps;
     if (show.steps == 1 && show.dot == 0) {
       writeSteps(steps, mode, conversion);
     }
-    formats::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(conversion));
+    trace::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(conversion));
     if (!text.empty() && show.dot == 0 && tracer.linesShown++ > 0) {
       cli::writeLines(out, "\n");  // a blank line between the lines' pictures
     }

@@ -10,13 +10,13 @@
 
 #include "cli/command_line.h"
 #include "converter/errors.h"
-#include "formats/trace.h"
+#include "trace/trace.h"
 
 namespace converter {
 
 // What the run shows of each line besides its result; set once from the
 // command line, before the first line.
-extern formats::Trace traceSettings;
+extern trace::Trace traceSettings;
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the
 // script does, with its trace, tree or record written to `out` as

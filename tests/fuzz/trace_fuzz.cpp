@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "cli/command_line.h"
-#include "formats/trace.h"
 #include "fuzz_support.h"
 #include "json_reader.h"
+#include "trace/trace.h"
 
 #ifdef FUZZ_CONVERTER
 #include "converter/converter_state.h"
@@ -34,13 +34,13 @@ namespace {
 
 // The options the byte `choice` stands for; --dot only alone, as the
 // command line allows it.
-formats::Trace traceOf(unsigned char choice) {
-  formats::Show show;
+trace::Trace traceOf(unsigned char choice) {
+  trace::Show show;
   show.steps = choice & 1;
   show.tree = (choice >> 1) & 1;
   show.json = (choice >> 2) & 1;
   show.dot = ((choice >> 3) & 1) == 1 && show.steps + show.tree + show.json == 0 ? 1 : 0;
-  formats::Look look;
+  trace::Look look;
   look.width = ((choice >> 4) & 1) == 1 ? 30 : 0;
   look.utf8 = (choice >> 5) & 1;
   look.marking = (choice >> 6) & 1;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cli::messageStream = messages;
   const unsigned char choice = data[0];
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  formats::Trace trace = traceOf(choice);
+  trace::Trace trace = traceOf(choice);
 #ifdef FUZZ_CONVERTER
   cli::programName = "transcriber";
   converter::traceSettings = trace;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // With --tree alone the answer line follows as ever, with the bytes the
   // result holds; everything the trace writes shows them as "?".
-  const formats::Show& show = trace.show;
+  const trace::Show& show = trace.show;
   int answerLine = show.steps == 0 && show.json == 0 && show.dot == 0 ? 1 : 0;
   if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || show.json == 1)) {
     FUZZ_CHECK(out.find('\x1b') == std::string::npos);

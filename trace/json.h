@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace formats {
+namespace trace {
 
 // Records on their way out. Only the first `length` bytes of `bytes` are
 // written; the rest is room, made a block at a time, so that a write asks
@@ -86,4 +86,4 @@ void jsonField(JsonLines& out, std::string_view name, std::int64_t value);
 // surrogate, a code point past U+10FFFF, or a sequence cut short).
 std::size_t utf8SequenceLength(std::string_view bytes);
 
-}  // namespace formats
+}  // namespace trace

@@ -1,8 +1,8 @@
-#include "formats/trace.h"
+#include "trace/trace.h"
 
-#include "formats/json.h"
+#include "trace/json.h"
 
-namespace formats {
+namespace trace {
 
 Trace traceFor(const Show& show, int fd) {
   return {showsAnything(show), show, lookAt(show, fd)};
@@ -92,4 +92,4 @@ void writePictures(std::string& out, const Trace& trace, std::string_view steps,
   }
 }
 
-}  // namespace formats
+}  // namespace trace

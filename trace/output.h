@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "formats/table.h"
+#include "trace/table.h"
 
-namespace formats {
+namespace trace {
 
 enum class ColorWhen : unsigned char { automatic, always, never };
 
@@ -44,4 +44,4 @@ int marksWanted(ColorWhen when, int fd);
 // How the table and the tree are to look on descriptor `fd`.
 Look lookAt(const Show& show, int fd);
 
-}  // namespace formats
+}  // namespace trace

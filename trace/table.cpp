@@ -1,8 +1,8 @@
-#include "formats/table.h"
+#include "trace/table.h"
 
 #include <algorithm>
 
-namespace formats {
+namespace trace {
 namespace {
 
 constexpr std::string_view markEnd = "\x1b[0m";
@@ -201,4 +201,4 @@ void writeFault(std::string& out, std::string_view expression, std::size_t colum
   out += '\n';
 }
 
-}  // namespace formats
+}  // namespace trace

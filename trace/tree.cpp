@@ -1,9 +1,9 @@
-#include "formats/tree.h"
+#include "trace/tree.h"
 
-#include "formats/json.h"
-#include "formats/table.h"
+#include "trace/json.h"
+#include "trace/table.h"
 
-namespace formats {
+namespace trace {
 namespace {
 
 struct Branches {
@@ -139,4 +139,4 @@ void writeTreeJson(JsonLines& out, const Tree& tree, int root) {
   closeObject(out);
 }
 
-}  // namespace formats
+}  // namespace trace

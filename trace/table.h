@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace trace {
 
 // How the marked part of a cell is shown when marking is on.
 enum class Mark : unsigned char { bold, reverse };
@@ -74,4 +74,4 @@ void appendShown(std::string& out, std::string_view text);
 void writeFault(std::string& out, std::string_view expression, std::size_t column,
                 std::string_view reason);
 
-}  // namespace formats
+}  // namespace trace

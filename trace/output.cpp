@@ -1,4 +1,4 @@
-#include "formats/output.h"
+#include "trace/output.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace formats {
+namespace trace {
 
 int parseColorWhen(const char* text, ColorWhen& when) {
   if (std::string_view(text) == "auto") {
@@ -72,4 +72,4 @@ Look lookAt(const Show& show, int fd) {
   return look;
 }
 
-}  // namespace formats
+}  // namespace trace

@@ -1,4 +1,4 @@
-#include "formats/json.h"
+#include "trace/json.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace formats {
+namespace trace {
 namespace {
 
 // What a byte needs in a JSON string: 0 nothing, 1 an escape, 2 a look at
@@ -454,4 +454,4 @@ void jsonField(JsonLines& out, std::string_view name, std::int64_t value) {
   jsonInteger(out, value);
 }
 
-}  // namespace formats
+}  // namespace trace

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "formats/json.h"
-#include "formats/output.h"
-#include "formats/table.h"
-#include "formats/tree.h"
+#include "trace/json.h"
+#include "trace/output.h"
+#include "trace/table.h"
+#include "trace/tree.h"
 
-namespace formats {
+namespace trace {
 
 // What a run shows of each expression besides its answer; set once from
 // the command line, before the first expression.
@@ -85,4 +85,4 @@ void writeError(JsonLines& out, std::string_view reason, int placed, std::int64_
 void writePictures(std::string& out, const Trace& trace, std::string_view steps, const Tree& tree,
                    int root);
 
-}  // namespace formats
+}  // namespace trace
