@@ -103,9 +103,24 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
   });
 }
 
+namespace {
+
+// Ends the trace's whole output, then the run.
+int endScript(std::FILE* out, int status) {
+  if (traceSettings.on == 1) {
+    finishTrace(out);
+  }
+  return cli::finish(out, status);
+}
+
+}  // namespace
+
 int runScript(const CommandLine& line, std::FILE* out) {
   const trace::Show& show = line.arguments.show;
-  traceSettings = trace::traceFor(show, fileno(out));
+  traceSettings = trace::settingsFor(show, fileno(out));
+  if (traceSettings.on == 1) {
+    startTrace();
+  }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -113,14 +128,14 @@ int runScript(const CommandLine& line, std::FILE* out) {
     int answered = answerArgument(expression, position, line.showPostfix, out);
     status = cli::worse(status, answered);
     if (answered == cli::statusTrouble) {
-      return cli::finish(out, status);
+      return endScript(out, status);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
                             input, out, status, [&](console::InputStream& in, const char* file) {
                               return answerStream(in, file, line.showPostfix, out);
                             });
-  return cli::finish(out, status);
+  return endScript(out, status);
 }
 
 int runDialogue(std::FILE* out) {

@@ -23,6 +23,7 @@ namespace {
 // The long options without a letter, told apart by codes no letter has.
 constexpr int dotOption = 256;
 constexpr int colorOption = 257;
+constexpr int formatOption = 258;
 
 // 1 once a message could not be written to standard error.
 int messagesLost = 0;
@@ -59,10 +60,17 @@ int takeShowOption(int choice, const char* argument, trace::Show& show) {
       show.tree = 1;
       break;
     case 'j':
-      show.json = 1;
+      show.format = trace::Format::json;
       break;
     case dotOption:
-      show.dot = 1;
+      show.tree = 1;
+      show.format = trace::Format::dot;
+      break;
+    case formatOption:
+      if (trace::parseFormat(argument, show.format) != 1) {
+        return usageError(std::string("invalid argument '") + argument +
+                          "' for '--format' (text, markdown, latex, html, json or dot)");
+      }
       break;
     default:
       if (argument == nullptr) {
@@ -93,6 +101,7 @@ OptionTables optionTables(std::span<const OwnOption> own) {
                           {"dot", no_argument, nullptr, dotOption},
                           {"json", no_argument, nullptr, 'j'},
                           {"color", optional_argument, nullptr, colorOption},
+                          {"format", required_argument, nullptr, formatOption},
                       },
                       // "+" would stop at the first operand; GNU order takes options anywhere.
                       "f:hVstj"};
@@ -130,6 +139,7 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
     case 'j':
     case dotOption:
     case colorOption:
+    case formatOption:
       return takeShowOption(choice, optarg, arguments.show);
     default:
       return take(static_cast<char>(choice), optarg);
@@ -158,9 +168,12 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
   }
   takeOperands(argc, argv, arguments);
-  const trace::Show& show = arguments.show;
-  if (show.dot == 1 && (show.steps == 1 || show.tree == 1 || show.json == 1)) {
-    return usageError("--dot cannot be combined with --steps, --tree or --json");
+  trace::Show& show = arguments.show;
+  if (show.format == trace::Format::dot) {
+    if (show.steps == 1) {
+      return usageError("the dot format draws trees, not steps: leave out --steps");
+    }
+    show.tree = 1;  // a digraph is a tree's
   }
   return statusGoOn;
 }

@@ -51,8 +51,10 @@ struct OwnOption {
 
 // Parses the command line with getopt_long into `arguments`: -f/--file,
 // -h/--help (through `writeHelp`), -V/--version, the trace's -s/--steps,
-// -t/--tree, --dot, -j/--json and --color[=WHEN], and the operands, in any
-// order. --dot draws nothing but digraphs, so it stands without -s, -t, -j. The `own` options go to
+// -t/--tree, --format=FORMAT, -j/--json (--format=json), --dot (--tree
+// --format=dot), the last of these three winning, and --color[=WHEN], and
+// the operands, in any order. The dot format draws trees only: with -s it
+// is a usage error. The `own` options go to
 // `take(letter, argument)`, which returns statusGoOn or the status to end with. Returns statusGoOn,
 // or the status to end with after --help, --version or a usage error.
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,

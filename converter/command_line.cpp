@@ -130,9 +130,24 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   return status;
 }
 
+namespace {
+
+// Ends the trace's whole output, then the run.
+int endScript(std::FILE* out, int status) {
+  if (traceSettings.on == 1) {
+    finishTrace(out);
+  }
+  return cli::finish(out, status);
+}
+
+}  // namespace
+
 int runScript(const CommandLine& line, std::FILE* out) {
   const trace::Show& show = line.arguments.show;
-  traceSettings = trace::traceFor(show, fileno(out));
+  traceSettings = trace::settingsFor(show, fileno(out));
+  if (traceSettings.on == 1) {
+    startTrace();
+  }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -149,14 +164,14 @@ int runScript(const CommandLine& line, std::FILE* out) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
-      return cli::finish(out, cli::statusTrouble);
+      return endScript(out, cli::statusTrouble);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
                             input, out, status, [&](console::InputStream& in, const char* file) {
                               return answerStream(in, file, line.mode, out);
                             });
-  return cli::finish(out, status);
+  return endScript(out, status);
 }
 
 int runDialogue(std::FILE* out) {

@@ -302,6 +302,96 @@ void jsonText(JsonLines& out, std::string_view bytes) {
   advance(out, writeText(to, bytes));
 }
 
+int isUtf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = utf8SequenceLength(bytes.substr(at));
+    if (length == 0) {
+      return 0;
+    }
+    at += length;
+  }
+  return 1;
+}
+
+namespace {
+
+// Writes `bytes` in base64 at `to`, which has room for 4 bytes for every 3
+// and 4 more, and returns where it ends.
+char* writeBase64(char* to, std::string_view bytes) {
+  constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t at = 0;
+  auto byte = [&](std::size_t k) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[k]));
+  };
+  for (; at + 3 <= bytes.size(); at += 3) {
+    unsigned bits = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
+    const char four[] = {digits[bits >> 18], digits[(bits >> 12) & 63], digits[(bits >> 6) & 63],
+                         digits[bits & 63]};
+    std::memcpy(to, four, 4);
+    to += 4;
+  }
+  std::size_t left = bytes.size() - at;
+  if (left > 0) {
+    unsigned bits = byte(at) << 16 | (left == 2 ? byte(at + 1) << 8 : 0);
+    *to++ = digits[bits >> 18];
+    *to++ = digits[(bits >> 12) & 63];
+    *to++ = left == 2 ? digits[(bits >> 6) & 63] : '=';
+    *to++ = '=';
+  }
+  return to;
+}
+
+// Writes the user's `bytes` at `to`, which has room for 14 + 6 times
+// their size, and returns where it ends.
+char* writeUserText(char* to, std::string_view bytes) {
+  if (isUtf8(bytes) == 1) {
+    return writeText(to, bytes);
+  }
+  constexpr std::string_view opening = "{\"bytes\":\"";
+  std::memcpy(to, opening.data(), opening.size());
+  to = writeBase64(to + opening.size(), bytes);
+  *to++ = '"';
+  *to++ = '}';
+  return to;
+}
+
+}  // namespace
+
+void jsonUserText(JsonLines& out, std::string_view bytes) {
+  int comma = needsComma(out);
+  char* to = room(out, 16 + 6 * bytes.size());
+  if (comma == 1) {
+    *to++ = ',';
+  }
+  advance(out, writeUserText(to, bytes));
+}
+
+void jsonUserList(JsonLines& out, std::span<const std::string_view> items) {
+  std::size_t worst = 3;
+  for (std::string_view item : items) {
+    worst += 16 + 6 * item.size();
+  }
+  int comma = needsComma(out);
+  char* to = room(out, worst);
+  if (comma == 1) {
+    *to++ = ',';
+  }
+  *to++ = '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      *to++ = ',';
+    }
+    to = writeUserText(to, items[i]);
+  }
+  *to++ = ']';
+  advance(out, to);
+}
+
 void jsonPlain(JsonLines& out, std::string_view text) {
   assert(std::all_of(text.begin(), text.end(),
                      [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; }));

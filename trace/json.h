@@ -49,6 +49,15 @@ void jsonKey(JsonLines& out, std::string_view name);
 // "\u00XX" of that byte, so that no byte is lost and the line stays JSON.
 void jsonText(JsonLines& out, std::string_view bytes);
 
+// Appends text that carries the user's bytes: a JSON string when they are
+// UTF-8, else {"bytes":"BASE64"} of them, so that nothing is lost and no
+// two texts read alike.
+void jsonUserText(JsonLines& out, std::string_view bytes);
+void jsonUserList(JsonLines& out, std::span<const std::string_view> items);
+
+// 1 when `bytes` are all UTF-8.
+int isUtf8(std::string_view bytes);
+
 // Appends ["...","..."]: each of `items` as jsonText writes it, in one go.
 void jsonList(JsonLines& out, std::span<const std::string_view> items);
 void jsonList(JsonLines& out, std::span<const std::string> items);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace trace {
 
@@ -23,6 +24,20 @@ int parseColorWhen(const char* text, ColorWhen& when) {
     return 0;
   }
   return 1;
+}
+
+int parseFormat(const char* name, Format& format) {
+  constexpr std::pair<std::string_view, Format> names[] = {
+      {"text", Format::text}, {"markdown", Format::markdown}, {"latex", Format::latex},
+      {"html", Format::html}, {"json", Format::json},         {"dot", Format::dot},
+  };
+  for (const auto& [known, value] : names) {
+    if (known == name) {
+      format = value;
+      return 1;
+    }
+  }
+  return 0;
 }
 
 std::size_t terminalWidth(int fd) {

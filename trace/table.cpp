@@ -158,6 +158,11 @@ Cell joinedCell(std::span<const std::string> items, std::size_t markFrom) {
   return cell;
 }
 
+Row stepRow(std::size_t step, std::int64_t column, std::string_view token) {
+  return {textCell(std::to_string(step), 0), textCell(std::to_string(column), 0),
+          textCell(token, 1)};
+}
+
 Cell textCell(std::string_view text, int marked) {
   Cell cell;
   appendShown(cell.text, text);

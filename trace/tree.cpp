@@ -129,7 +129,8 @@ void writeTreeJson(JsonLines& out, const Tree& tree, int root) {
   }
   const TreeNode& node = tree.nodes[static_cast<std::size_t>(root)];
   openObject(out);
-  jsonField(out, "token", node.token);
+  jsonKey(out, "token");
+  jsonUserText(out, node.token);
   if (isOperator(node) == 1) {
     jsonKey(out, "left");
     writeTreeJson(out, tree, node.left);

@@ -455,10 +455,12 @@ const TraceCase recordTraces[] = {
      {"-j", "2+3*4", "7/0", "2+*3"},
      "C",
      "",
-     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14}
-{"expression":"7/0","postfix":["7","0","/"],"error":"division by zero","column":2}
-{"expression":"2+*3","error":"missing operand","column":3}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3*4","line":1,"postfix":["2","3","4","*","+"],"value":14})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"7/0","line":2,"postfix":["7","0","/"],"error":{"code":"division-by-zero","message":"division by zero","column":2}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+*3","line":3,"error":{"code":"missing-operand","message":"missing operand","column":3}})xx"
+     "\n",
      R"(reckoner: argument 2: 7/0: division by zero
 reckoner: argument 3: 2+*3: missing operand
 )",
@@ -467,24 +469,38 @@ reckoner: argument 3: 2+*3: missing operand
      {"-j", "-t", "--color=always", "2+3*4"},
      "C.UTF-8",
      "",
-     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14,"tree":{"token":"+","left":{"token":"2"},"right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}}}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3*4","line":1,"postfix":["2","3","4","*","+"],"value":14,"tree":{"token":"+","left":{"token":"2"},"right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}}})xx"
+     "\n",
      "",
      0},
     {Program::full,
      {"-j", "-s", "2+3"},
      "C",
      "",
-     R"({"type":"begin","expression":"2+3","source":"argument 1"}
-{"type":"convert","token":"2","column":1,"actions":["output"],"why":"a number goes to the output","stack":[],"output":["2"]}
-{"type":"convert","token":"+","column":2,"actions":["push +"],"why":"the stack is empty","stack":["+"],"output":["2"]}
-{"type":"convert","token":"3","column":3,"actions":["output"],"why":"a number goes to the output","stack":["+"],"output":["2","3"]}
-{"type":"convert","token":null,"column":4,"actions":["pop +"],"why":"end of expression","stack":[],"output":["2","3","+"]}
-{"type":"evaluate","token":"2","operation":"push 2","stack":[2]}
-{"type":"evaluate","token":"3","operation":"push 3","stack":[2,3]}
-{"type":"evaluate","token":"+","operation":"2 + 3 = 5","stack":[5]}
-{"type":"end","expression":"2+3","postfix":["2","3","+"],"value":5}
-)",
+     R"xx({"v":1,"type":"source","arguments":true})xx"
+     "\n"
+     R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+3","line":1})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"conversion","text":"2+3","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":1,"token":"2","column":1,"pushed":null,"popped":[],"stop":null,"written":["2"],"rule":"operand","why":"a number goes to the output","stack":[],"output":["2"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":2,"token":"+","column":2,"pushed":"+","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["+"],"output":["2"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":3,"token":"3","column":3,"pushed":null,"popped":[],"stop":null,"written":["3"],"rule":"operand","why":"a number goes to the output","stack":["+"],"output":["2","3"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":4,"token":null,"column":null,"pushed":null,"popped":[{"item":"+","rule":"end"}],"stop":null,"written":["+"],"rule":"end","why":"end of expression","stack":[],"output":["2","3","+"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"evaluation","text":"2 3 +","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":1,"token":"2","column":1,"pushed":"2","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["2"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":2,"token":"3","column":3,"pushed":"3","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["2","3"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":3,"token":"+","column":2,"pushed":"5","popped":[{"item":"3","rule":"apply"},{"item":"2","rule":"apply"}],"stop":null,"written":[],"rule":"apply","why":"an operator takes the two values on top","stack":["5"],"output":[],"left":2,"right":3,"result":5})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3","line":1,"postfix":["2","3","+"],"value":5})xx"
+     "\n",
      "",
      0},
     {Program::full,
@@ -492,9 +508,10 @@ reckoner: argument 3: 2+*3: missing operand
      "C",
      "caf\xc3\xa9+1 9\xff"
      "9\n",
-     R"({"expression":"café+1","error":"missing operand","column":6}
-{"expression":"9\u00ff9","error":"missing operator","column":3}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"café+1","line":1,"error":{"code":"missing-operand","message":"missing operand","column":6}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":{"bytes":"Of85"},"line":1,"error":{"code":"missing-operator","message":"missing operator","column":3}})xx"
+     "\n",
      R"(reckoner: -:1: caf??+1: missing operand
 reckoner: -:1: 9?9: missing operator
 )",
@@ -503,22 +520,30 @@ reckoner: -:1: 9?9: missing operator
      {"-m", "2", "-j", "a+b*c"},
      "C",
      "",
-     R"({"expression":"a+b*c","mode":"infix-to-postfix","result":"abc*+"}
-)",
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"a+b*c","line":1,"result":"abc*+"})xx"
+     "\n",
      "",
      0},
     {Program::transcriber,
      {"-m", "3", "-j", "-s", "-t", "ab+"},
      "C",
      "",
-     "{\"type\":\"begin\",\"expression\":\"ab+\",\"source\":\"argument 1\"}\n"
-     "{\"type\":\"phase\",\"phase\":\"rebuild\",\"text\":\"ab+\"}\n"
-     "{\"type\":\"rebuild\",\"char\":\"a\",\"column\":1,\"fragments\":[\"a\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":\"b\",\"column\":2,\"fragments\":[\"a\",\"b\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":\"+\",\"column\":3,\"fragments\":[\"(a+b)\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":null,\"column\":4,\"fragments\":[\"(a+b)\"]}\n"
-     "{\"type\":\"end\",\"expression\":\"ab+\",\"mode\":\"postfix-to-infix\",\"result\":\"(a+b)\","
-     "\"tree\":{\"token\":\"+\",\"left\":{\"token\":\"a\"},\"right\":{\"token\":\"b\"}}}\n",
+     R"xx({"v":1,"type":"source","arguments":true})xx"
+     "\n"
+     R"xx({"v":1,"type":"begin","program":"transcriber","mode":"postfix-to-infix","expression":"ab+","line":1})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"rebuild","text":"ab+","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":1,"token":"a","column":1,"pushed":"a","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":2,"token":"b","column":2,"pushed":"b","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a","b"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":3,"token":"+","column":3,"pushed":"(a+b)","popped":[{"item":"b","rule":"combine"},{"item":"a","rule":"combine"}],"stop":null,"written":[],"rule":"combine","why":"an operator takes the two fragments on top","stack":["(a+b)"],"output":[],"left_fragment":"a","right_fragment":"b"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":4,"token":null,"column":null,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"end","why":"the fragment left is the infix","stack":["(a+b)"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"ab+","line":1,"result":"(a+b)","tree":{"token":"+","left":{"token":"a"},"right":{"token":"b"}}})xx"
+     "\n",
      "",
      0},
     {Program::transcriber,
@@ -526,9 +551,10 @@ reckoner: -:1: 9?9: missing operator
      "C",
      "a+\xe9\n"
      "\"\\\n",
-     R"({"expression":"a+\u00e9","mode":"infix-to-postfix","error":"invalid character","column":3}
-{"expression":"\"\\","mode":"infix-to-postfix","error":"invalid character","column":1}
-)",
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":{"bytes":"YSvp"},"line":1,"error":{"code":"invalid-character","message":"invalid character","column":3}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"\"\\","line":2,"error":{"code":"invalid-character","message":"invalid character","column":1}})xx"
+     "\n",
      R"(transcriber: -:1: invalid character
 transcriber: -:2: invalid character
 )",
