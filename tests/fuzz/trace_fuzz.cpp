@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // With --tree alone the answer line follows as ever, with the bytes the
   // result holds; everything the trace writes shows them as "?".
   const trace::Show& show = trace.show;
-  int text = show.format == trace::Format::text ? 1 : 0;
-  int answerLine = show.steps == 0 && text == 1 ? 1 : 0;
-  if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || text == 0)) {
+  int asText = show.format == trace::Format::text ? 1 : 0;
+  int answerLine = show.steps == 0 && asText == 1 ? 1 : 0;
+  if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || asText == 0)) {
     FUZZ_CHECK(out.find('\x1b') == std::string::npos);
   }
   return 0;
