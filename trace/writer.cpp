@@ -8,6 +8,7 @@ constexpr WriterRow writerRows[] = {
     {Format::text, "text", makeTextWriter},
     {Format::json, "json", makeJsonWriter},
     {Format::dot, "dot", makeDotWriter},
+    {Format::markdown, "markdown", makeMarkdownWriter},
 };
 
 }  // namespace

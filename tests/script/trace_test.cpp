@@ -561,6 +561,108 @@ transcriber: -:2: invalid character
      1},
 };
 
+// Each format writes the faults whole, at the phase that finds them.
+const TraceCase handoutTraces[] = {
+    {Program::full,
+     {"--format=markdown", "-s", "1+2)", "7/0"},
+     "C",
+     "",
+     R"xx(## argument 1: 1+2))xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(unbalanced brackets at column 4 of 1+2))xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(## argument 2: 7/0)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(**conversion to postfix**)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(| step | column | token | done | why | stack | output |)xx"
+     "\n"
+     R"xx(| ---: | ---: | --- | --- | --- | --- | --- |)xx"
+     "\n"
+     R"xx(| 1 | 1 | **7** | output | a number goes to the output |  | **7** |)xx"
+     "\n"
+     R"xx(| 2 | 2 | **/** | push / | the stack is empty | **/** | 7 |)xx"
+     "\n"
+     R"xx(| 3 | 3 | **0** | output | a number goes to the output | / | 7 **0** |)xx"
+     "\n"
+     R"xx(| 4 | 4 | **end** | pop / | end of expression |  | 7 0 **/** |)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(postfix form: 7 0 /)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(**evaluation**)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(| step | token | operation | stack |)xx"
+     "\n"
+     R"xx(| ---: | --- | --- | --- |)xx"
+     "\n"
+     R"xx(| 1 | **7** | push 7 | **7** |)xx"
+     "\n"
+     R"xx(| 2 | **0** | push 0 | 7 **0** |)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(division by zero at column 2 of 7/0)xx"
+     "\n"
+     R"xx()xx"
+     "\n",
+     R"xx(reckoner: argument 1: 1+2): unbalanced brackets)xx"
+     "\n"
+     R"xx(reckoner: argument 2: 7/0: division by zero)xx"
+     "\n",
+     1},
+    {Program::transcriber,
+     {"-m", "4", "--format=markdown", "-s", "+abc"},
+     "C",
+     "",
+     R"xx(## argument 1: +abc, mode 4, prefix-to-infix)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(**rebuild of the text reversed, each fragment reversed: cba+**)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(| step | column | char | done | fragments |)xx"
+     "\n"
+     R"xx(| ---: | ---: | --- | --- | --- |)xx"
+     "\n"
+     R"xx(| 1 | 4 | **c** | push c | **c** |)xx"
+     "\n"
+     R"xx(| 2 | 3 | **b** | push b | c **b** |)xx"
+     "\n"
+     R"xx(| 3 | 2 | **a** | push a | c b **a** |)xx"
+     "\n"
+     R"xx(| 4 | 1 | **+** | pop 2, push )b+a( | c **)b+a(** |)xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(reversed: (a+b))xx"
+     "\n"
+     R"xx()xx"
+     "\n"
+     R"xx(missing operator at column 5 of +abc)xx"
+     "\n"
+     R"xx()xx"
+     "\n",
+     R"xx(transcriber: argument 1: missing operator)xx"
+     "\n",
+     1},
+};
+
 const TraceCase converterTraces[] = {
     {Program::transcriber,
      {"-m", "1", "-s", "a+(b*c^d)-e"},
@@ -758,6 +860,7 @@ ab+c
 INSTANTIATE_TEST_SUITE_P(Calculator, TraceTest, testing::ValuesIn(calculatorTraces));
 INSTANTIATE_TEST_SUITE_P(Records, TraceTest, testing::ValuesIn(recordTraces));
 INSTANTIATE_TEST_SUITE_P(Converter, TraceTest, testing::ValuesIn(converterTraces));
+INSTANTIATE_TEST_SUITE_P(Handouts, TraceTest, testing::ValuesIn(handoutTraces));
 
 }  // namespace
 }  // namespace script
