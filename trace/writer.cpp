@@ -5,10 +5,9 @@ namespace {
 
 // Every format, once. Adding one is a writer and a row here.
 constexpr WriterRow writerRows[] = {
-    {Format::text, "text", makeTextWriter},
-    {Format::json, "json", makeJsonWriter},
-    {Format::dot, "dot", makeDotWriter},
-    {Format::markdown, "markdown", makeMarkdownWriter},
+    {Format::text, "text", makeTextWriter},    {Format::json, "json", makeJsonWriter},
+    {Format::dot, "dot", makeDotWriter},       {Format::markdown, "markdown", makeMarkdownWriter},
+    {Format::latex, "latex", makeLatexWriter},
 };
 
 }  // namespace

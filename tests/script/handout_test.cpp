@@ -150,5 +150,44 @@ TEST(Handout, MarkdownRendersAsTablesWithEveryCell) {
   }
 }
 
+// The characters LaTeX reads as commands, and bytes that are no UTF-8.
+const std::vector<Sample>& awkwardSamples() {
+  static const std::vector<Sample> all = {
+      {RECKONER_PATH, {"1+x\xff" "2", "2^3^2", "9\\8", "(1+2"}},
+      {TRANSCRIBER_PATH, {"-m", "1", "a%b&c#_{}~$\\", "a+\xc3\xa9", "a^b^c"}},
+  };
+  return all;
+}
+
+// The document the manual pages give for the LaTeX format, around `body`.
+std::string latexDocument(const std::string& body) {
+  return "\\documentclass{article}\n\\usepackage{booktabs}\n\\begin{document}\n" + body +
+         "\\end{document}\n";
+}
+
+TEST(Handout, PdflatexCompilesEveryLatexTrace) {
+  if (available("pdflatex") == 0) {
+    GTEST_SKIP() << "pdflatex is not installed (tools/install-missing test)";
+  }
+  std::vector<Sample> all = samples();
+  all.insert(all.end(), awkwardSamples().begin(), awkwardSamples().end());
+  ScratchFolder folder;
+  for (const Sample& sample : all) {
+    SCOPED_TRACE(testing::PrintToString(sample.arguments));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--format=latex", "-s", "-t"}, {"--format=latex"}}) {
+      Outcome latex = run(sample.program, with(sample, options));
+      std::string path = folder.write("trace.tex", latexDocument(latex.out));
+      Outcome compiled =
+          run("/bin/sh", {"-c",
+                          "cd \"$(dirname \"$1\")\" && pdflatex -interaction=nonstopmode "
+                          "-halt-on-error trace.tex >/dev/null && test -s trace.pdf "
+                          "&& ! grep -q 'Missing character' trace.log",
+                          "sh", path});
+      EXPECT_EQ(compiled.exitStatus, 0) << latex.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace script
