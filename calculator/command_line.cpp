@@ -29,7 +29,7 @@ void writeHelp(std::FILE* out) {
                "  -s, --steps      show every step of the conversion and the evaluation,\n"
                "                   and why it was taken\n"
                "  -t, --tree       draw each expression's tree\n"
-               "      --format=FORMAT  write the steps and trees as text, markdown, latex,\n"
+               "      --format=FORMAT  the steps and trees as text, markdown, latex, html,\n"
                "                   json or dot; the last of --format, -j and --dot wins\n"
                "  -j, --json       --format=json: a JSON record a line for each expression;\n"
                "                   with -s, one for each step before it\n"

@@ -38,7 +38,7 @@ void writeHelp(std::FILE* out) {
                  "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
                  "  -s, --steps      show every step of the scan and the rebuild, and why\n"
                  "  -t, --tree       draw each expression's tree\n"
-                 "      --format=FORMAT  write the steps and trees as text, markdown, latex,\n"
+                 "      --format=FORMAT  the steps and trees as text, markdown, latex, html,\n"
                  "                   json or dot; the last of --format, -j and --dot wins\n"
                  "  -j, --json       --format=json: a JSON record a line for each expression;\n"
                  "                   with -s, one for each step before it\n"

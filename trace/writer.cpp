@@ -7,7 +7,7 @@ namespace {
 constexpr WriterRow writerRows[] = {
     {Format::text, "text", makeTextWriter},    {Format::json, "json", makeJsonWriter},
     {Format::dot, "dot", makeDotWriter},       {Format::markdown, "markdown", makeMarkdownWriter},
-    {Format::latex, "latex", makeLatexWriter},
+    {Format::latex, "latex", makeLatexWriter}, {Format::html, "html", makeHtmlWriter},
 };
 
 }  // namespace

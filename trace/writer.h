@@ -63,5 +63,6 @@ std::unique_ptr<Writer> makeJsonWriter(const Settings& settings);
 std::unique_ptr<Writer> makeDotWriter(const Settings& settings);
 std::unique_ptr<Writer> makeMarkdownWriter(const Settings& settings);
 std::unique_ptr<Writer> makeLatexWriter(const Settings& settings);
+std::unique_ptr<Writer> makeHtmlWriter(const Settings& settings);
 
 }  // namespace trace

@@ -4,8 +4,10 @@
 // them. The number of rows is that of the steps the records show.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -153,7 +155,10 @@ TEST(Handout, MarkdownRendersAsTablesWithEveryCell) {
 // The characters LaTeX reads as commands, and bytes that are no UTF-8.
 const std::vector<Sample>& awkwardSamples() {
   static const std::vector<Sample> all = {
-      {RECKONER_PATH, {"1+x\xff" "2", "2^3^2", "9\\8", "(1+2"}},
+      {RECKONER_PATH,
+       {"1+x\xff"
+        "2",
+        "2^3^2", "9\\8", "(1+2"}},
       {TRANSCRIBER_PATH, {"-m", "1", "a%b&c#_{}~$\\", "a+\xc3\xa9", "a^b^c"}},
   };
   return all;
@@ -186,6 +191,70 @@ TEST(Handout, PdflatexCompilesEveryLatexTrace) {
                           "sh", path});
       EXPECT_EQ(compiled.exitStatus, 0) << latex.out;
     }
+  }
+}
+
+// How many expressions of the sample have an answer, and so a tree.
+std::size_t answered(const Sample& sample) {
+  Outcome records = run(sample.program, with(sample, {"-j"}));
+  return count(records.out, "\"value\":") + count(records.out, "\"result\":");
+}
+
+// Chromium's command for a page at `url`, as CI runs it: headless, with a
+// profile of its own, and without the sandbox only as root, where it
+// refuses to start with it.
+std::vector<std::string> chromiumArguments(const std::string& profile, const std::string& what,
+                                           const std::string& url) {
+  std::vector<std::string> arguments = {
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--user-data-dir=" + profile,
+      "--window-size=1200,1600",
+      what,
+  };
+  if (geteuid() == 0) {
+    arguments.push_back("--no-sandbox");
+  }
+  arguments.push_back(url);
+  return arguments;
+}
+
+TEST(Handout, HtmlParsesStrictlyAndChromiumShowsTheTablesAndTrees) {
+  if (available("chromium") == 0 || std::system("/usr/bin/python3 -c 'import html5lib'") != 0) {
+    GTEST_SKIP() << "chromium or python3-html5lib is not installed (tools/install-missing test)";
+  }
+  Outcome found = run("/bin/sh", {"-c", "command -v chromium"});
+  std::string chromium = found.out.substr(0, found.out.find('\n'));
+  std::vector<Sample> all = samples();
+  all.insert(all.end(), awkwardSamples().begin(), awkwardSamples().end());
+  ScratchFolder folder;
+  int page = 0;
+  for (const Sample& sample : all) {
+    SCOPED_TRACE(testing::PrintToString(sample.arguments));
+    Outcome html = run(sample.program, with(sample, {"--format=html", "-s", "-t"}));
+    std::string path = folder.write("page" + std::to_string(page++) + ".html", html.out);
+    Outcome parsed = run("/usr/bin/python3",
+                         {"-c",
+                          "import html5lib, sys\n"
+                          "html5lib.HTMLParser(strict=True).parse(open(sys.argv[1], 'rb').read())",
+                          path});
+    EXPECT_EQ(parsed.exitStatus, 0) << parsed.err << html.out;
+    std::string profile = path + ".profile";
+    Outcome dom = run(chromium, chromiumArguments(profile, "--dump-dom", "file://" + path));
+    ASSERT_EQ(dom.exitStatus, 0) << dom.err;
+    EXPECT_EQ(checkTables(dom.out).size(), shownSteps(sample)) << dom.out;
+    EXPECT_EQ(count(dom.out, "<svg"), answered(sample)) << dom.out;
+    EXPECT_EQ(count(dom.out, "<script"), 0U);
+    std::string shot = path + ".png";
+    Outcome taken =
+        run(chromium, chromiumArguments(profile + "2", "--screenshot=" + shot, "file://" + path));
+    EXPECT_EQ(taken.exitStatus, 0) << taken.err;
+    EXPECT_TRUE(std::filesystem::file_size(shot) > 1000) << shot;
   }
 }
 
