@@ -102,7 +102,7 @@ class Tracer final : public Observer {
   void startPhase(Phase phase, std::string_view text, int ownText);
   void emitDropped(std::int32_t before);
   void emitCheck(const FaultStep& step);
-  void emitFaultedStep(Phase phase, std::int32_t column);
+  void emitFaultedStep(Phase phase, std::int32_t column, const TokenCheck& check);
   void setStack(std::span<const std::int32_t> values, int numbers);
   void setOutput(std::span<const TokenSlot> slots);
   void grow(const EvaluateStep& step);
@@ -392,8 +392,9 @@ CharKind kindOfSeen(const TokenSeen& seen) {
 }  // namespace
 
 // The step where a fault is found: the token at `column` (0-based), or the
-// end of the word. Nothing changes at it.
-void Tracer::emitFaultedStep(Phase phase, std::int32_t column) {
+// end of the word; for the token check, with what it expected there.
+// Nothing changes at it.
+void Tracer::emitFaultedStep(Phase phase, std::int32_t column, const TokenCheck& check) {
   trace::Step step = blankStep(phase);
   const auto length = static_cast<std::int32_t>(word_.size());
   step.end = column >= length ? 1 : 0;
@@ -407,6 +408,9 @@ void Tracer::emitFaultedStep(Phase phase, std::int32_t column) {
   step.phaseColumn = phase == Phase::check ? column + 1 : 0;
   step.rule = phase == Phase::check ? Rule::none : Rule::apply;
   step.faulted = 1;
+  step.expected = check.expectingOperand == 1 ? trace::Expect::operand
+                                              : trace::Expect::operatorOrEnd;
+  step.depth = check.openBrackets;
   step.why = errorText(fault_.error);
   step.stack = stack_;
   writer->step(step);
@@ -437,7 +441,7 @@ void Tracer::emitCheck(const FaultStep& fault) {
       checkToken(check, kindOfSeen(seen));
     }
   }
-  emitFaultedStep(Phase::check, fault.column);
+  emitFaultedStep(Phase::check, fault.column, check);
 }
 
 void Tracer::fault(const FaultStep& step) {
@@ -446,7 +450,7 @@ void Tracer::fault(const FaultStep& step) {
   if (step.stage == Stage::tokenize) {
     emitCheck(step);
   } else {
-    emitFaultedStep(Phase::evaluation, step.column);
+    emitFaultedStep(Phase::evaluation, step.column, TokenCheck{});
   }
   const auto length = static_cast<std::int32_t>(word_.size());
   std::int32_t column = step.column >= length ? length + 1 : step.column + 1;

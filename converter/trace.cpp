@@ -340,8 +340,10 @@ void Tracer::fault(const FaultStep& step) {
   record.phase = phase_;
   record.number = stepNumber_;
   if (step.phase == Phase::reading) {
-    record.phaseColumn = step.column + 1;
-    record.column = step.column + 1;
+    // A line too long is refused where it passes the limit, however much of
+    // it was kept; a NUL byte where it stands.
+    record.column = step.error == Error::expressionTooLong ? longestText + 1 : step.column + 1;
+    record.phaseColumn = record.column;
   } else {
     record = blankStep();
     // The character where the fault is found, in the text as the stage walks it.
