@@ -349,6 +349,15 @@ char* writeBase64(char* to, std::string_view bytes) {
 // Writes the user's `bytes` at `to`, which has room for 14 + 6 times
 // their size, and returns where it ends.
 char* writeUserText(char* to, std::string_view bytes) {
+  // Most are a token or an item of a stack: a few bytes that need nothing.
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; })) {
+    *to++ = '"';
+    std::memcpy(to, bytes.data(), bytes.size());
+    to += bytes.size();
+    *to++ = '"';
+    return to;
+  }
   if (isUtf8(bytes) == 1) {
     return writeText(to, bytes);
   }

@@ -106,19 +106,47 @@ std::string rebuildDone(const Step& step) {
   return "the fragment left is the infix";
 }
 
-// How many items at the start of both lists are the same.
-std::size_t kept(const std::vector<std::string>& before, const std::vector<std::string>& now) {
-  return sameAtStart(before, now);
-}
-
-void assign(std::vector<std::string>& to, std::span<const std::string_view> items, Phase phase) {
-  to.clear();
-  for (std::string_view item : items) {
-    to.push_back(stageForm(item, phase));
-  }
-}
-
 }  // namespace
+
+Cell ListMemory::cell(std::span<const std::string_view> items, Phase phase) {
+  Cell cell;
+  std::size_t size = items.size();
+  for (std::string_view item : items) {
+    size += item.size();
+  }
+  cell.text.reserve(size);
+  raw_.clear();
+  ends_.clear();
+  int differs = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    cell.text += i > 0 ? " " : "";
+    std::size_t start = cell.text.size();
+    appendShown(cell.text, items[i]);
+    if (phase == Phase::mirroredRebuild) {
+      std::reverse(cell.text.begin() + static_cast<std::ptrdiff_t>(start), cell.text.end());
+    }
+    std::string_view before = i < beforeEnds_.size()
+                                  ? std::string_view(beforeRaw_)
+                                        .substr(i == 0 ? 0 : beforeEnds_[i - 1],
+                                                beforeEnds_[i] - (i == 0 ? 0 : beforeEnds_[i - 1]))
+                                  : std::string_view();
+    if (differs == 0 && (i >= beforeEnds_.size() || before != items[i])) {
+      differs = 1;
+      cell.markFrom = start;
+    }
+    raw_ += items[i];
+    ends_.push_back(raw_.size());
+  }
+  cell.markTo = differs == 1 ? cell.text.size() : 0;
+  raw_.swap(beforeRaw_);
+  ends_.swap(beforeEnds_);
+  return cell;
+}
+
+void ListMemory::forget() {
+  beforeRaw_.clear();
+  beforeEnds_.clear();
+}
 
 std::string doneText(const Step& step) {
   switch (step.phase) {
@@ -179,8 +207,8 @@ void StepTables::phase(const PhaseStart& start) {
   if (isMirrored(start.phase) == 1) {
     std::reverse(gathered.faultText.begin(), gathered.faultText.end());
   }
-  stackBefore_.clear();
-  outputBefore_.clear();
+  stacks_.forget();
+  outputs_.forget();
   lastOutput_.clear();
 }
 
@@ -206,23 +234,20 @@ void StepTables::step(const Step& step) {
 
 void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   int reckoner = step.phase == Phase::conversion ? 1 : 0;
-  assign(stack_, step.stack, step.phase);
   Row row = stepRow(table.table.rows.size() + 1, tableColumn(step, table.text.size()),
                     step.end == 1   ? "end"
                     : reckoner == 1 ? std::string(step.token)
                                     : charText(step.token));
   row.push_back(textCell(doneText(step), 0));
   row.push_back(textCell(step.why, 0));
-  row.push_back(joinedCell(stack_, kept(stackBefore_, stack_)));
+  row.push_back(stacks_.cell(step.stack, step.phase));
   std::string joined;
   for (std::string_view item : step.output) {
     joined += reckoner == 1 && !joined.empty() ? " " : "";
     joined += item;
   }
   if (reckoner == 1) {
-    assign(output_, step.output, step.phase);
-    row.push_back(joinedCell(output_, kept(outputBefore_, output_)));
-    outputBefore_.swap(output_);
+    row.push_back(outputs_.cell(step.output, step.phase));
   } else {
     // The output grows at its end: what it gained is what is new.
     Cell cell = textCell(joined, 0);
@@ -232,7 +257,6 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   }
   lastOutput_ = joined;
   table.table.rows.push_back(std::move(row));
-  stackBefore_.swap(stack_);
   if (reckoner == 1) {
     table.closing = "postfix form: ";
     appendShown(table.closing, joined);
@@ -244,29 +268,25 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
 }
 
 void StepTables::addEvaluationRow(const Step& step, PhaseTable& table) {
-  assign(stack_, step.stack, step.phase);
   table.table.rows.push_back({
       textCell(std::to_string(table.table.rows.size() + 1), 0),
       textCell(step.end == 1 ? "end" : step.token, 1),
       textCell(doneText(step), 0),
-      joinedCell(stack_, kept(stackBefore_, stack_)),
+      stacks_.cell(step.stack, step.phase),
   });
-  stackBefore_.swap(stack_);
 }
 
 void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
-  assign(stack_, step.stack, step.phase);
   Row row = stepRow(table.table.rows.size() + 1, tableColumn(step, table.text.size()),
                     step.end == 1 ? "end" : charText(step.token));
   row.push_back(textCell(doneText(step), 0));
-  row.push_back(joinedCell(stack_, kept(stackBefore_, stack_)));
+  row.push_back(stacks_.cell(step.stack, step.phase));
   table.table.rows.push_back(std::move(row));
-  if (!stack_.empty() && step.phase == Phase::mirroredRebuild) {
-    std::string turned(stack_.back().rbegin(), stack_.back().rend());
+  if (!step.stack.empty() && step.phase == Phase::mirroredRebuild) {
+    // The fragment on top as it reads in the result: as the record has it.
     table.closing = "reversed: ";
-    appendShown(table.closing, turned);
+    appendShown(table.closing, step.stack.back());
   }
-  stackBefore_.swap(stack_);
 }
 
 void StepTables::fault(const Fault& fault) {

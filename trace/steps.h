@@ -40,6 +40,22 @@ struct Gathered {
   int root = noNode;
 };
 
+// A cell of the items of a stack or an output, joined by blanks, marked
+// from the first item that differs from the row before's; each fragment of
+// a mirrored rebuild is shown reversed, as the stage holds it.
+class ListMemory {
+ public:
+  Cell cell(std::span<const std::string_view> items, Phase phase);
+  // A new table starts: nothing came before.
+  void forget();
+
+ private:
+  std::string raw_;
+  std::vector<std::size_t> ends_;
+  std::string beforeRaw_;
+  std::vector<std::size_t> beforeEnds_;
+};
+
 class StepTables {
  public:
   void begin(const Begin& begin, std::string_view place);
@@ -55,10 +71,8 @@ class StepTables {
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
 
-  std::vector<std::string> stack_;
-  std::vector<std::string> stackBefore_;
-  std::vector<std::string> output_;
-  std::vector<std::string> outputBefore_;
+  ListMemory stacks_;
+  ListMemory outputs_;
   std::string lastOutput_;
 };
 
