@@ -53,6 +53,22 @@ std::string shownUtf8(std::string_view bytes) {
   return shown;
 }
 
+void HandoutWriter::begin(const Begin& begin) {
+  tables_.begin(begin, begin.place);
+}
+
+void HandoutWriter::phase(const PhaseStart& start) {
+  tables_.phase(start);
+}
+
+void HandoutWriter::step(const Step& step) {
+  tables_.step(step);
+}
+
+void HandoutWriter::fault(const Fault& fault) {
+  tables_.fault(fault);
+}
+
 void HandoutWriter::end(const End& end) {
   tables_.end(end);
   if (opened_ == 0) {

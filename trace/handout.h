@@ -17,18 +17,10 @@ namespace trace {
 class HandoutWriter : public Writer {
  public:
   using Writer::Writer;
-  void begin(const Begin& begin) override {
-    tables_.begin(begin, begin.place);
-  }
-  void phase(const PhaseStart& start) override {
-    tables_.phase(start);
-  }
-  void step(const Step& step) override {
-    tables_.step(step);
-  }
-  void fault(const Fault& fault) override {
-    tables_.fault(fault);
-  }
+  void begin(const Begin& begin) override;
+  void phase(const PhaseStart& start) override;
+  void step(const Step& step) override;
+  void fault(const Fault& fault) override;
   void end(const End& end) override;
   void close() override;
 

@@ -121,21 +121,32 @@ std::string_view ruleCode(Rule rule) {
   return codes[static_cast<std::size_t>(rule)];
 }
 
+namespace {
+
+// What an operand does, in the phase that takes it.
+std::string_view explainOperand(Phase phase) {
+  switch (phase) {
+    case Phase::conversion:
+      return "a number goes to the output";
+    case Phase::evaluation:
+      return "a number goes onto the stack";
+    case Phase::scan:
+    case Phase::mirroredScan:
+      return "operands go to the output";
+    default:
+      return "an operand is a fragment of its own";
+  }
+}
+
+}  // namespace
+
 std::string_view explain(const Step& step, std::string& made) {
   if (step.phase == Phase::check) {
     return explainCheck(step);
   }
   switch (step.rule) {
     case Rule::operand:
-      if (step.phase == Phase::conversion) {
-        return "a number goes to the output";
-      }
-      if (step.phase == Phase::evaluation) {
-        return "a number goes onto the stack";
-      }
-      return step.phase == Phase::scan || step.phase == Phase::mirroredScan
-                 ? "operands go to the output"
-                 : "an operand is a fragment of its own";
+      return explainOperand(step.phase);
     case Rule::closingBracket:
       return isMirrored(step.phase) == 1 ? "( closes its )" : ") closes its (";
     case Rule::skipped:
