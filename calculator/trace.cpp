@@ -226,39 +226,7 @@ void Tracer::emitDropped(std::int32_t before) {
   }
 }
 
-namespace {
-
-Rule stepRule(const ConvertStep& step) {
-  switch (step.action) {
-    case ConvertAction::output:
-      return Rule::operand;
-    case ConvertAction::closeBracket:
-      return Rule::closingBracket;
-    case ConvertAction::end:
-      return Rule::end;
-    case ConvertAction::push:
-      break;
-  }
-  return step.token == "(" ? Rule::openingBracket : Rule::operatorPushed;
-}
-
-Rule stopRule(const ConvertStep& step) {
-  if (step.action != ConvertAction::push) {
-    return Rule::none;
-  }
-  switch (step.reason) {
-    case ConvertReason::onEmptyStack:
-      return Rule::stackEmpty;
-    case ConvertReason::ranksAbove:
-      return Rule::ranksAbove;
-    case ConvertReason::onOpenBracket:
-      return Rule::openingBracket;
-    default:
-      return Rule::none;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Tracer::convert(const ConvertStep& step) {
   startPhase(Phase::conversion, word_, 0);
@@ -268,8 +236,8 @@ void Tracer::convert(const ConvertStep& step) {
   record.end = step.action == ConvertAction::end ? 1 : 0;
   record.column = record.end == 1 ? 0 : step.column + 1;
   record.phaseColumn = step.column + 1;
-  record.rule = stepRule(step);
-  record.stop = stopRule(step);
+  record.rule = step.rule;
+  record.stop = step.stop;
   record.pushed = step.action == ConvertAction::push ? step.token : "";
   record.dropped = step.action == ConvertAction::closeBracket ? "(" : "";
   pops_.clear();
@@ -408,8 +376,8 @@ void Tracer::emitFaultedStep(Phase phase, std::int32_t column, const TokenCheck&
   step.phaseColumn = phase == Phase::check ? column + 1 : 0;
   step.rule = phase == Phase::check ? Rule::none : Rule::apply;
   step.faulted = 1;
-  step.expected = check.expectingOperand == 1 ? trace::Expect::operand
-                                              : trace::Expect::operatorOrEnd;
+  step.expected =
+      check.expectingOperand == 1 ? trace::Expect::operand : trace::Expect::operatorOrEnd;
   step.depth = check.openBrackets;
   step.why = errorText(fault_.error);
   step.stack = stack_;

@@ -50,40 +50,6 @@ trace::Phase phaseOf(Phase phase) {
   return trace::Phase::reading;
 }
 
-Rule scanRule(const ScanStep& step, char opening) {
-  switch (step.action) {
-    case ScanAction::output:
-      return Rule::operand;
-    case ScanAction::closeBracket:
-      return Rule::closingBracket;
-    case ScanAction::skip:
-      return Rule::skipped;
-    case ScanAction::end:
-      return Rule::end;
-    case ScanAction::push:
-      break;
-  }
-  return step.character == opening ? Rule::openingBracket : Rule::operatorPushed;
-}
-
-Rule stopRule(const ScanStep& step) {
-  if (step.action != ScanAction::push) {
-    return Rule::none;
-  }
-  switch (step.reason) {
-    case ScanReason::onEmptyStack:
-      return Rule::stackEmpty;
-    case ScanReason::ranksAbove:
-      return Rule::ranksAbove;
-    case ScanReason::equalStays:
-      return Rule::equalStays;
-    case ScanReason::onOpenBracket:
-      return Rule::openingBracket;
-    default:
-      return Rule::none;
-  }
-}
-
 // Every character's view of one-character texts, so that a record can name
 // any byte without a buffer of its own.
 constexpr std::array<char, 256> bytes = [] {
@@ -230,8 +196,8 @@ void Tracer::scan(const ScanStep& step) {
   record.end = step.action == ScanAction::end ? 1 : 0;
   record.token = record.end == 1 ? "" : byteText(step.character);
   place(record, step.column, 0);
-  record.rule = scanRule(step, opening);
-  record.stop = stopRule(step);
+  record.rule = step.rule;
+  record.stop = step.stop;
   record.pushed = step.action == ScanAction::push ? record.token : "";
   record.dropped = step.action == ScanAction::closeBracket ? byteText(opening) : "";
   pops_.clear();
