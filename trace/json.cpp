@@ -349,7 +349,13 @@ char* writeBase64(char* to, std::string_view bytes) {
 // Writes the user's `bytes` at `to`, which has room for 14 + 6 times
 // their size, and returns where it ends.
 char* writeUserText(char* to, std::string_view bytes) {
-  // Most are a token or an item of a stack: a few bytes that need nothing.
+  // Most are a token or an item of a stack: one byte, or a few, that need
+  // nothing.
+  if (bytes.size() == 1 && byteNeeds[static_cast<unsigned char>(bytes[0])] == 0) {
+    const char quoted[] = {'"', bytes[0], '"'};
+    std::memcpy(to, quoted, sizeof quoted);
+    return to + sizeof quoted;
+  }
   if (std::all_of(bytes.begin(), bytes.end(),
                   [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; })) {
     *to++ = '"';
