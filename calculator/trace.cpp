@@ -27,20 +27,6 @@ namespace {
 using trace::Phase;
 using trace::Rule;
 
-// The code of each error in the records.
-std::string_view errorCode(Error error) {
-  constexpr std::string_view codes[] = {
-      "none",
-      "missing-operand",
-      "missing-operator",
-      "unbalanced-brackets",
-      "number-too-long",
-      "expression-too-long",
-      "division-by-zero",
-  };
-  return codes[static_cast<std::size_t>(error)];
-}
-
 // The text of a postfix slot: only a number is longer than one character,
 // and the empty slot that may end the output has none.
 std::string_view slotText(const TokenSlot& slot) {
@@ -126,6 +112,7 @@ class Tracer final : public Observer {
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
   std::string why_;
+  std::string code_;  // of the fault, for its record
   trace::Tree tree_;
   std::vector<int> operands_;
   int faulted_ = 0;
@@ -422,8 +409,9 @@ void Tracer::fault(const FaultStep& step) {
   }
   const auto length = static_cast<std::int32_t>(word_.size());
   std::int32_t column = step.column >= length ? length + 1 : step.column + 1;
-  writer->fault({phase_, stepNumber_, column, phase_ == Phase::check ? column : 0,
-                 errorCode(step.error), errorText(step.error)});
+  code_ = trace::errorCode(errorText(step.error));
+  writer->fault({phase_, stepNumber_, column, phase_ == Phase::check ? column : 0, code_,
+                 errorText(step.error)});
 }
 
 void Tracer::finish(const Answer& answer) {
@@ -443,7 +431,8 @@ void Tracer::finish(const Answer& answer) {
   end.hasValue = answer.error == Error::none ? 1 : 0;
   end.value = answer.value;
   end.failed = answer.error == Error::none ? 0 : 1;
-  end.code = errorCode(answer.error);
+  code_ = trace::errorCode(errorText(answer.error));
+  end.code = code_;
   end.message = answer.error == Error::none ? "" : errorText(answer.error);
   const auto length = static_cast<std::int32_t>(word_.size());
   end.faultColumn = faulted_ == 1 && fault_.column < length ? fault_.column + 1 : length + 1;

@@ -22,18 +22,6 @@ namespace {
 
 using trace::Rule;
 
-std::string_view errorCode(Error error) {
-  constexpr std::string_view codes[] = {
-      "none",
-      "invalid-character",
-      "missing-operand",
-      "missing-operator",
-      "unbalanced-brackets",
-      "expression-too-long",
-  };
-  return codes[static_cast<std::size_t>(error)];
-}
-
 trace::Phase phaseOf(Phase phase) {
   switch (phase) {
     case Phase::scan:
@@ -109,6 +97,7 @@ class Tracer final : public Observer {
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
   std::string why_;
+  std::string code_;    // of the fault, for its record
   std::string walked_;  // the text of the phase, as it walks it
   std::string leftFragment_;
   std::string rightFragment_;
@@ -324,8 +313,9 @@ void Tracer::fault(const FaultStep& step) {
     writer->step(record);
   }
   faultColumn_ = record.column;
-  writer->fault({record.phase, record.number, record.column, record.phaseColumn,
-                 errorCode(step.error), errorText(step.error)});
+  code_ = trace::errorCode(errorText(step.error));
+  writer->fault({record.phase, record.number, record.column, record.phaseColumn, code_,
+                 errorText(step.error)});
 }
 
 // Combines the two subtrees last made with the operator `token`. The
@@ -380,7 +370,8 @@ void Tracer::finish(const Conversion& conversion) {
   end.line = place_.index;
   end.failed = conversion.error == Error::none ? 0 : 1;
   end.result = end.failed == 0 ? conversion.result : "";
-  end.code = errorCode(conversion.error);
+  code_ = trace::errorCode(errorText(conversion.error));
+  end.code = code_;
   end.message = end.failed == 1 ? errorText(conversion.error) : "";
   end.faultColumn =
       faulted_ == 1 ? faultColumn_ : static_cast<std::int32_t>(expression_.size()) + 1;

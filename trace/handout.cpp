@@ -1,5 +1,6 @@
 #include "trace/handout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "trace/json.h"
@@ -14,6 +15,18 @@ constexpr Column answerColumns[] = {
 };
 
 }  // namespace
+
+std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
+                       std::string_view open, std::string_view close) {
+  std::size_t from = std::min(cell.markFrom, cell.text.size());
+  std::size_t to = std::min(cell.markTo, cell.text.size());
+  std::string_view text = cell.text;
+  if (from >= to) {
+    return escape(text);
+  }
+  return escape(text.substr(0, from)) + std::string(open) + escape(text.substr(from, to - from)) +
+         std::string(close) + escape(text.substr(to));
+}
 
 std::string phaseTitle(const PhaseTable& table) {
   switch (table.phase) {

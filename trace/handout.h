@@ -47,6 +47,11 @@ class HandoutWriter : public Writer {
   Table answers_;
 };
 
+// A cell's text escaped by `escape`, its marked part between `open` and
+// `close`.
+std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
+                       std::string_view open, std::string_view close);
+
 // The title of a phase's table, as every format heads it.
 std::string phaseTitle(const PhaseTable& table);
 

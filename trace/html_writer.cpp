@@ -54,15 +54,9 @@ std::string escaped(std::string_view text) {
 }
 
 std::string cellText(const Cell& cell, const Column& column) {
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  std::string_view text = cell.text;
-  if (from >= to) {
-    return escaped(text);
-  }
-  std::string_view mark = column.mark == Mark::reverse ? "current" : "added";
-  return escaped(text.substr(0, from)) + "<span class=\"" + std::string(mark) + "\">" +
-         escaped(text.substr(from, to - from)) + "</span>" + escaped(text.substr(to));
+  return column.mark == Mark::reverse
+             ? markedText(cell, escaped, "<span class=\"current\">", "</span>")
+             : markedText(cell, escaped, "<span class=\"added\">", "</span>");
 }
 
 // Where each node of the tree stands: its place from the left in the order

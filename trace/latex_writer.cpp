@@ -51,14 +51,7 @@ std::string escaped(std::string_view text) {
 }
 
 std::string cellText(const Cell& cell) {
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  std::string_view text = cell.text;
-  if (from >= to) {
-    return escaped(text);
-  }
-  return escaped(text.substr(0, from)) + "\\textbf{" + escaped(text.substr(from, to - from)) + "}" +
-         escaped(text.substr(to));
+  return markedText(cell, escaped, "\\textbf{", "}");
 }
 
 class LatexWriter final : public HandoutWriter {

@@ -24,14 +24,7 @@ std::string escaped(std::string_view text) {
 
 // A cell, its marked part in bold.
 std::string cellText(const Cell& cell) {
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  std::string_view text = cell.text;
-  if (from >= to) {
-    return escaped(text);
-  }
-  return escaped(text.substr(0, from)) + "**" + escaped(text.substr(from, to - from)) + "**" +
-         escaped(text.substr(to));
+  return markedText(cell, escaped, "**", "**");
 }
 
 class MarkdownWriter final : public HandoutWriter {

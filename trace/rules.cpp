@@ -1,5 +1,7 @@
 #include "trace/rules.h"
 
+#include <algorithm>
+
 #include "trace/record.h"
 
 namespace trace {
@@ -95,6 +97,12 @@ std::string_view explainCheck(const Step& step) {
 }
 
 }  // namespace
+
+std::string errorCode(std::string_view message) {
+  std::string code(message);
+  std::replace(code.begin(), code.end(), ' ', '-');
+  return code;
+}
 
 std::string_view ruleCode(Rule rule) {
   constexpr std::string_view codes[] = {

@@ -34,6 +34,10 @@ enum class Rule : unsigned char {
 // The rule's code in the records, such as "ranks-above".
 std::string_view ruleCode(Rule rule);
 
+// The code of an error in the records: its message in lower case with
+// hyphens, "division-by-zero", the same in both programs.
+std::string errorCode(std::string_view message);
+
 struct Step;
 
 // The `why` sentence of `step`, from its phase, rules, token and pops: a
