@@ -164,8 +164,9 @@ void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertSt
 
 }  // namespace
 
-void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* head,
-                      const TokenSlot* first, const TokenSlot* next) {
+[[gnu::noinline]] void Watch::converted(std::int32_t slot, ConvertAction action,
+                                        const StackNode* head, const TokenSlot* first,
+                                        const TokenSlot* next) {
   const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
   if (action == ConvertAction::push && token[0] == '\0') {
     return;  // the empty slot after the last token: its pops count to the end
@@ -189,8 +190,8 @@ void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* 
   poppedCount_ = 0;
 }
 
-void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
-                      const StackNode* head) {
+[[gnu::noinline]] void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
+                                        const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
   step.column = columnOfPostfix(slot);
@@ -202,8 +203,8 @@ void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction actio
   observer_.evaluate(step);
 }
 
-void Watch::applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
-                    const StackNode* head) {
+[[gnu::noinline]] void Watch::applied(std::int32_t slot, const char* token, std::int32_t left,
+                                      std::int32_t right, const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
   step.column = columnOfPostfix(slot);
