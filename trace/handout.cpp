@@ -49,6 +49,9 @@ std::string phaseTitle(const PhaseTable& table) {
 }
 
 std::string shownUtf8(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
+    return std::string(bytes);  // as nearly every text is
+  }
   std::string shown;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t length = utf8SequenceLength(bytes.substr(at));

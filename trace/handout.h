@@ -6,6 +6,7 @@
 // or, without --steps and --tree, one table of the expressions and their
 // answers. A format is the few ways it marks these up.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,26 @@ class HandoutWriter : public Writer {
   int opened_ = 0;
   Table answers_;
 };
+
+// The bytes of `chars` as a table to look them up in, as the escapes of the
+// formats ask of every byte they write.
+constexpr std::array<bool, 256> byteSet(std::string_view chars) {
+  std::array<bool, 256> set{};
+  for (char c : chars) {
+    set[static_cast<unsigned char>(c)] = true;
+  }
+  return set;
+}
+
+// 1 when every byte of `text` is printable ASCII and none is in `special`.
+inline int isPlain(std::string_view text, const std::array<bool, 256>& special) {
+  for (char c : text) {
+    if (c < ' ' || c > '~' || special[static_cast<unsigned char>(c)]) {
+      return 0;
+    }
+  }
+  return 1;
+}
 
 // A cell's text escaped by `escape`, its marked part between `open` and
 // `close`.

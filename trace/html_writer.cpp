@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ constexpr std::string_view pageStart =
 // `text` as HTML shows it: the characters HTML reads escaped, and every byte
 // that is no part of a UTF-8 sequence as \xFF.
 std::string escaped(std::string_view text) {
+  static constexpr std::array<bool, 256> special = byteSet("&<>\"'");
+  if (isPlain(text, special) == 1) {
+    return std::string(text);
+  }
   std::string out;
   for (char c : shownUtf8(text)) {
     switch (c) {
@@ -131,7 +136,8 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
       const Column& column = table.columns[k];
       text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
-      text_ += (k < row.size() ? cellText(row[k], column) : std::string()) + "</td>";
+      text_ += k < row.size() ? cellText(row[k], column) : std::string();
+      text_ += "</td>";
     }
     text_ += "</tr>\n";
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ namespace {
 // typewriter font holds in their ASCII places are named by those: the
 // commands for them would call for a font pdflatex may have to make.
 std::string escaped(std::string_view text) {
+  static constexpr std::array<bool, 256> commands = byteSet("\\^~{}_$&#%");
+  if (isPlain(text, commands) == 1) {
+    return std::string(text);
+  }
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -87,7 +92,8 @@ void LatexWriter::table(std::string_view title, const Table& table) {
   text_ += " \\\\\n\\midrule\n";
   for (const Row& row : table.rows) {
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      text_ += (k > 0 ? " & " : "") + (k < row.size() ? cellText(row[k]) : std::string());
+      text_ += k > 0 ? " & " : "";
+      text_ += k < row.size() ? cellText(row[k]) : std::string();
     }
     text_ += " \\\\\n";
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,9 +13,13 @@ namespace {
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
 std::string escaped(std::string_view text) {
+  static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+  if (isPlain(text, markup) == 1) {
+    return std::string(text);
+  }
   std::string out;
   for (char c : shownUtf8(text)) {
-    if (std::string_view("\\`*_[]<>|~#").find(c) != std::string_view::npos) {
+    if (markup[static_cast<unsigned char>(c)]) {
       out += '\\';
     }
     out += c;
@@ -53,7 +58,9 @@ void MarkdownWriter::table(std::string_view title, const Table& table) {
   for (const Row& row : table.rows) {
     text_ += "|";
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      text_ += " " + (k < row.size() ? cellText(row[k]) : std::string()) + " |";
+      text_ += ' ';
+      text_ += k < row.size() ? cellText(row[k]) : std::string();
+      text_ += " |";
     }
     text_ += "\n";
   }
