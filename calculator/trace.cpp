@@ -1,5 +1,6 @@
 #include "calculator/trace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -146,7 +147,7 @@ void Tracer::start(const cli::Place& place) {
 
 void Tracer::begin(std::string_view word) {
   word_ = word;
-  std::uint64_t length = word.size() + (cycle.expressionOverlong == 1 ? 1 : 0);
+  std::uint64_t length = std::max<std::uint64_t>(word.size(), cycle.wordLength);
   writer->begin({trace::Program::reckoner, word, length, place_.index, -1,
                  basicEdition ? "basic" : "full", '\0', placeText_});
 }
