@@ -29,9 +29,11 @@ void writeHelp(std::FILE* out) {
                "  -s, --steps      show every step of the conversion and the evaluation,\n"
                "                   and why it was taken\n"
                "  -t, --tree       draw each expression's tree\n"
-               "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
-               "  -j, --json       write a JSON record a line for each expression; with -s,\n"
-               "                   one for each step before it\n"
+               "      --format=FORMAT  the steps and trees as text, markdown, latex, html,\n"
+               "                   json or dot; the last of --format, -j and --dot wins\n"
+               "  -j, --json       --format=json: a JSON record a line for each expression;\n"
+               "                   with -s, one for each step before it\n"
+               "      --dot        --tree --format=dot: each tree as a Graphviz digraph\n"
                "      --color[=WHEN]  mark the current token and what changed in each step:\n"
                "                   WHEN is auto (at a terminal, the default), always or never\n"
                "  -h, --help       display this help and exit\n"
@@ -48,7 +50,7 @@ void writeHelp(std::FILE* out) {
                "  %s -s '1+2~3*4'\n"
                "      why ~ takes only the 3: 1 2 + 3 ~ 4 *, value 12\n"
                "  %s -j -t '2+3*4'\n"
-               "      {\"expression\":\"2+3*4\",\"postfix\":[...],\"value\":14,\"tree\":{...}}\n"
+               "      {\"v\":1,\"type\":\"end\",...,\"value\":14,\"tree\":{...}}\n"
                "  %s --dot '2+3*4' | dot -Tsvg > tree.svg\n"
                "\n"
                "Report bugs to: maintainers@reckoner.invalid\n"
@@ -103,9 +105,24 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
   });
 }
 
+namespace {
+
+// Ends the trace's whole output, then the run.
+int endScript(std::FILE* out, int status) {
+  if (traceSettings.on == 1) {
+    finishTrace(out);
+  }
+  return cli::finish(out, status);
+}
+
+}  // namespace
+
 int runScript(const CommandLine& line, std::FILE* out) {
-  const formats::Show& show = line.arguments.show;
-  traceSettings = formats::traceFor(show, fileno(out));
+  const trace::Show& show = line.arguments.show;
+  traceSettings = trace::settingsFor(show, fileno(out));
+  if (traceSettings.on == 1) {
+    startTrace();
+  }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -113,14 +130,14 @@ int runScript(const CommandLine& line, std::FILE* out) {
     int answered = answerArgument(expression, position, line.showPostfix, out);
     status = cli::worse(status, answered);
     if (answered == cli::statusTrouble) {
-      return cli::finish(out, status);
+      return endScript(out, status);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
                             input, out, status, [&](console::InputStream& in, const char* file) {
                               return answerStream(in, file, line.showPostfix, out);
                             });
-  return cli::finish(out, status);
+  return endScript(out, status);
 }
 
 int runDialogue(std::FILE* out) {

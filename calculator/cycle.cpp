@@ -217,6 +217,7 @@ void resetCycle() {
   zeroSlots(cycle.postfixTable, written);
   cycle.expressionLength = 0;
   cycle.expressionOverlong = 0;
+  cycle.wordLength = 0;
   cycle.tokenCount = 0;
   cycle.digitCount = 0;
   cycle.postfixCount = 0;
@@ -256,6 +257,7 @@ std::size_t readExpression(console::InputStream& in) {
   bytes = bytes.subspan(skipped);
   for (;;) {
     std::size_t length = takeWordBytes(bytes);
+    cycle.wordLength += length;
     console::consumeInput(in, length);
     if (length < bytes.size()) {
       break;
@@ -270,6 +272,7 @@ std::size_t readExpression(console::InputStream& in) {
 
 void takeExpression(std::string_view word) {
   resetCycle();
+  cycle.wordLength = word.size();
   keepInExpression({reinterpret_cast<const unsigned char*>(word.data()), word.size()});
 }
 

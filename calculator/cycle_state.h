@@ -26,7 +26,8 @@ struct CycleState {
   // expects after it.
   char expression[longestExpression + 1];
   std::int32_t expressionLength;
-  int expressionOverlong;  // 1 when the word was longer than the buffer
+  int expressionOverlong;    // 1 when the word was longer than the buffer
+  std::uint64_t wordLength;  // the whole word's length, kept or not
   TokenTable tokenTable;
   PostfixTable postfixTable;
   std::int32_t tokenCount;    // slot of the next token, see tokenize

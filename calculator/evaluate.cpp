@@ -176,12 +176,22 @@ Evaluation applyOperator(std::int32_t left, char op, std::int32_t right) {
   return apply(left, op, right);
 }
 
+namespace {
+
+// The watched walk in a function of its own, so that the answer's walk is
+// laid out as if there were none.
+[[gnu::noinline]] Evaluation walkWatched(const PostfixTable& table, Watch& watch) {
+  return walkPostfix(table, watch);
+}
+
+}  // namespace
+
 Evaluation evaluatePostfix(const PostfixTable& table, Watch* watch) {
   if (watch == nullptr) {
     NoWatch none;
     return walkPostfix(table, none);
   }
-  return walkPostfix(table, *watch);
+  return walkWatched(table, *watch);
 }
 
 }  // namespace calculator

@@ -15,6 +15,7 @@
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
 #include "calculator/operators.h"
+#include "trace/rules.h"
 
 namespace calculator {
 
@@ -45,26 +46,18 @@ enum class ConvertAction : unsigned char {
   end,           // the end: every operator left written (`popped`)
 };
 
-// Why the step did what it did.
-enum class ConvertReason : unsigned char {
-  operand,          // a number goes straight to the output
-  onEmptyStack,     // nothing (left) on the stack to compare with
-  ranksAbove,       // the token ranks above `stoppedAt`, which stays
-  onOpenBracket,    // `stoppedAt` is "(", which only its ")" pops
-  waitsForClose,    // "(" is stacked until its ")" comes
-  closesBracket,    // ")" pops what its bracket holds
-  endOfExpression,  // the end pops everything left
-};
-
 struct ConvertStep {
   std::int32_t column;
   std::string_view token;  // empty for the end
   ConvertAction action;
-  ConvertReason reason;
+  // The step's rule, and the rule that stopped its popping (none when
+  // nothing was compared), in the vocabulary of both programs' traces.
+  trace::Rule rule;
+  trace::Rule stop;
   const OperatorRow* row;   // the token's operator row; nullptr if none
   std::string_view popped;  // written from the stack, in the order written
   // The stack top the popping stopped at, as a stack value; meaningful
-  // where `reason` is ranksAbove or onOpenBracket.
+  // where `stop` is ranksAbove or openingBracket.
   std::int32_t stoppedAt;
   // Why each popped operator went (first one): 1 when the token and it are
   // of equal rank (left to right), 0 when it ranks above the token, or the

@@ -153,12 +153,22 @@ int outranks(char incoming, std::int32_t top) {
   return incomingRank(incoming) > stackedRank(top) ? 1 : 0;
 }
 
+namespace {
+
+// The watched walk in a function of its own, so that the answer's walk is
+// laid out as if there were none.
+[[gnu::noinline]] void walkWatched(const TokenTable& in, PostfixTable& out, Watch& watch) {
+  walkToPostfix(in, out, watch);
+}
+
+}  // namespace
+
 void toPostfix(const TokenTable& in, PostfixTable& out, Watch* watch) {
   if (watch == nullptr) {
     NoWatch none;
     walkToPostfix(in, out, none);
   } else {
-    walkToPostfix(in, out, *watch);
+    walkWatched(in, out, *watch);
   }
 }
 

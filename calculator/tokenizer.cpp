@@ -148,12 +148,22 @@ Error checkTokens(const TokenTable& table) {
   return checkVerdict(check);
 }
 
+namespace {
+
+// The watched reading in a function of its own, so that the answer's is
+// laid out as if there were none.
+[[gnu::noinline]] Error layWatched(TokenTable& table, std::string_view expression, Watch& watch) {
+  return layAndCheck(table, expression, watch);
+}
+
+}  // namespace
+
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch) {
   if (watch == nullptr) {
     NoWatch none;
     return layAndCheck(table, expression, none);
   }
-  Error error = layAndCheck(table, expression, *watch);
+  Error error = layWatched(table, expression, *watch);
   if (error != Error::none) {
     watch->refuse(error);
   }

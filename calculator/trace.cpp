@@ -1,10 +1,9 @@
 #include "calculator/trace.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,26 +14,19 @@
 #include "calculator/errors.h"
 #include "calculator/observer.h"
 #include "calculator/operators.h"
-#include "formats/json.h"
-#include "formats/trace.h"
-#include "formats/tree.h"
+#include "calculator/postfix.h"
+#include "calculator/tokenizer.h"
+#include "trace/record.h"
+#include "trace/tree.h"
 
 namespace calculator {
 
-formats::Trace traceSettings;
+trace::Settings traceSettings;
 
 namespace {
 
-using formats::Mark;
-
-constexpr std::array<formats::Column, 7> convertColumns = formats::stepColumns("token");
-
-constexpr formats::Column evaluateColumns[] = {
-    {"step", 1, 0, Mark::bold},
-    {"token", 0, 0, Mark::reverse},
-    {"operation", 0, 0, Mark::bold},
-    {"stack", 0, 1, Mark::bold},
-};
+using trace::Phase;
+using trace::Rule;
 
 // The text of a postfix slot: only a number is longer than one character,
 // and the empty slot that may end the output has none.
@@ -46,429 +38,438 @@ std::string_view slotText(const TokenSlot& slot) {
   return {slot, length};
 }
 
-// A stacked operator as the trace shows it: its character.
-std::string stackedText(std::int32_t value) {
-  return std::string(1, static_cast<char>(value));
-}
-
 // 1 for an operator that has no rank in this edition.
 int unranked(char c) {
   const OperatorRow* row = operatorRow(c);
   return row != nullptr && rankOf(*row) == 0 ? 1 : 0;
 }
 
-// Why the first operator popped went before the token was stacked.
-void explainPops(char token, char popped, int equal, std::string& why) {
-  why += token;
-  why += " does not outrank ";
-  why += popped;
-  if (equal == 1) {
-    why += ": equal, left to right";
-  } else if (unranked(token) == 1 || unranked(popped) == 1) {
-    char loose = unranked(token) == 1 ? token : popped;
-    why += ": ";
-    why += loose;
-    why += " has no rank";
-    const OperatorRow* row = operatorRow(loose);
-    why += basicEdition && row != nullptr && row->fullRank > 0 ? " in the basic edition" : "";
+// The rule by which the token `token`, arriving, popped the stacked `popped`.
+trace::Pop popOf(std::string_view tokenText, char popped, std::string_view item) {
+  const char token = tokenText[0];
+  if (incomingRank(token) == stackedRank(popped)) {
+    return {item, Rule::equalLeftToRight, {}};
   }
+  if (unranked(token) == 1 || unranked(popped) == 1) {
+    char which = unranked(token) == 1 ? token : popped;
+    const OperatorRow* row = operatorRow(which);
+    Rule rule =
+        basicEdition && row != nullptr && row->fullRank > 0 ? Rule::noRankInEdition : Rule::noRank;
+    return {item, rule, which == token ? tokenText : item};
+  }
+  return {item, Rule::doesNotOutrank, {}};
 }
 
-// Why the conversion did what it did with the token, in words: a text of
-// its own, or one put together in `why`.
-std::string_view explain(const ConvertStep& step, std::string& why) {
-  switch (step.reason) {
-    case ConvertReason::operand:
-      return "a number goes to the output";
-    case ConvertReason::closesBracket:
-      return ") closes its (";
-    case ConvertReason::endOfExpression:
-      return "end of expression";
-    case ConvertReason::waitsForClose:
-      return "( waits for )";
-    default:
-      break;
-  }
-  if (step.popped.empty() && step.reason == ConvertReason::onEmptyStack) {
-    return "the stack is empty";
-  }
-  why.clear();
-  char token = step.token.empty() ? '\0' : step.token[0];
-  if (!step.popped.empty()) {
-    explainPops(token, step.popped[0], step.poppedEqual, why);
-  }
-  std::string_view gap = why.empty() ? "" : "; ";
-  if (step.reason == ConvertReason::onOpenBracket) {
-    why.append(gap).append("( stays until )");
-  } else if (step.reason != ConvertReason::onEmptyStack) {
-    why.append(gap).append(1, token).append(" ranks above ");
-    why += static_cast<char>(step.stoppedAt);
-  }
-  return why;
-}
-
-// What the conversion did with the token: the actions in the order done,
-// texts of their own or put together in `made`. Returns how many.
-std::size_t describe(const ConvertStep& step, std::string_view (&actions)[2],
-                     std::string (&made)[2]) {
-  std::size_t count = 0;
-  if (step.action == ConvertAction::output) {
-    actions[count++] = "output";
-    return count;
-  }
-  if (!step.popped.empty() || step.action == ConvertAction::closeBracket) {
-    made[0] = formats::popsText(step.popped);
-    made[0] += step.action == ConvertAction::closeBracket ? " to (" : "";
-    actions[count++] = made[0];
-  }
-  if (step.action == ConvertAction::push) {
-    // An operator or "(", one character: only it changes from step to step.
-    if (made[1].size() != 6 || step.token.size() != 1) {
-      made[1] = "push ";
-      made[1] += step.token;
-    } else {
-      made[1][5] = step.token[0];
-    }
-    actions[count++] = made[1];
-  }
-  return count;
-}
-
-// What the evaluation did with the token: "3 * 4 = 12", with a note where
-// the value wrapped around or a fraction was dropped.
-void describe(const EvaluateStep& step, std::string& operation) {
-  operation.clear();
-  switch (step.action) {
-    case EvaluateAction::number:
-      operation = "push ";
-      operation += step.token;
-      return;
-    case EvaluateAction::lastValue:
-      operation = "one value left: the walk ends";
-      return;
-    case EvaluateAction::apply:
-      break;
-  }
-  // Appended into the room the text kept from the step before: every step
-  // of the evaluation asks for one.
-  auto appendNumber = [&](std::int32_t value) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, std::int64_t{value}).ptr;
-    operation.append(digits, static_cast<std::size_t>(end - digits));
-  };
-  appendNumber(step.left);
-  operation += ' ';
-  operation += step.token;
-  operation += ' ';
-  appendNumber(step.right);
-  operation += " = ";
-  appendNumber(step.value);
-  if (step.wrapped == 1) {
-    operation += " (wrapped around)";
-  } else if (step.truncated == 1) {
-    operation += " (truncated toward zero)";
-  } else if (step.row == nullptr || actionOf(*step.row) == Action::keepLeft) {
-    operation += " (keeps the left value)";
-  }
-}
+// A token of the word as the tokenizer told it, kept for the token check's
+// steps, which are written only where the check finds a fault, and for the
+// bytes it dropped, which the conversion's steps name in their place.
+struct TokenSeen {
+  std::int32_t column;
+  std::string text;
+  TokenAction action;
+};
 
 // Everything the trace gathers of one word, from its observer's records.
 class Tracer final : public Observer {
  public:
   void begin(std::string_view word) override;
+  void token(const TokenStep& step) override;
   void convert(const ConvertStep& step) override;
   void evaluate(const EvaluateStep& step) override;
   void fault(const FaultStep& step) override;
 
   // Starts a word from `place`.
   void start(const cli::Place& place);
+  // Ends the word with its answer.
+  void finish(const Answer& answer);
 
-  std::string source;
-  std::string_view word;
-  formats::JsonLines records;  // the JSON records, with --json
-  formats::Table converting{convertColumns, {}};
-  formats::Table evaluating{evaluateColumns, {}};
-  formats::Tree tree;
-  std::vector<int> operands;  // the subtrees on the evaluation's stack
-  int faulted = 0;
-  FaultStep faultStep{};
-  int wordsShown = 0;
+  std::unique_ptr<trace::Writer> writer;
 
  private:
-  void addConvertRow(const ConvertStep& step);
-  void addEvaluateRow(const EvaluateStep& step);
-  void writeConvertRecord(const ConvertStep& step);
-  void writeEvaluateRecord(const EvaluateStep& step);
+  void startPhase(Phase phase, std::string_view text, int ownText);
+  void emitDropped(std::int32_t before);
+  void emitCheck(const FaultStep& step);
+  void emitFaultedStep(Phase phase, std::int32_t column, const TokenCheck& check);
+  void setStack(std::span<const std::int32_t> values, int numbers);
+  void setOutput(std::span<const TokenSlot> slots);
   void grow(const EvaluateStep& step);
-  void startOutputList();
+  trace::Step blankStep(Phase phase);
 
-  std::string_view actionTexts_[2];
-  std::string madeActions_[2];
-  std::span<const std::string_view> actions_;
-  std::string madeWhy_;
-  std::string_view why_;
-  std::string operation_;
-  std::string stacked_;
-  formats::JsonLines outputList_;  // the output so far as a list not yet closed
-  std::size_t listedSlots_ = 0;    // the output slots in it
-  std::vector<std::string> stack_;
-  std::vector<std::string> output_;
-  std::vector<std::string> stackBefore_;
-  std::vector<std::string> outputBefore_;
+  const char* file_ = nullptr;
+  int sourceShown_ = 0;
+  cli::Place place_{};
+  std::string placeText_;
+  std::string_view word_;
+  std::vector<TokenSeen> tokens_;
+  std::size_t nextToken_ = 0;  // the first token not yet named by the conversion
+  Phase phase_ = Phase::check;
+  int phaseStarted_ = 0;
+  std::int32_t stepNumber_ = 0;
+  std::string stackText_;
+  std::string postfixText_;
+  std::vector<std::string> numbers_;
+  std::vector<std::string_view> stack_;
+  std::vector<std::string_view> output_;
+  std::vector<std::string_view> written_;
+  std::vector<trace::Pop> pops_;
+  std::string why_;
+  std::string code_;  // of the fault, for its record
+  trace::Tree tree_;
+  std::vector<int> operands_;
+  int faulted_ = 0;
+  FaultStep fault_{};
 };
 
+trace::Step Tracer::blankStep(Phase phase) {
+  trace::Step step{};
+  step.phase = phase;
+  step.number = ++stepNumber_;
+  return step;
+}
+
 void Tracer::start(const cli::Place& place) {
-  source = cli::sourceText(place);
-  formats::clearJson(records);
-  converting.rows.clear();
-  evaluating.rows.clear();
-  formats::clearTree(tree);
-  operands.clear();
-  faulted = 0;
-  stackBefore_.clear();
-  outputBefore_.clear();
-  startOutputList();
+  if (sourceShown_ == 0 || place.file != file_) {
+    writer->source({place.file == nullptr ? 1 : 0, place.file != nullptr ? place.file : ""});
+    sourceShown_ = 1;
+    file_ = place.file;
+  }
+  place_ = place;
+  placeText_ = cli::sourceText(place);
+  tokens_.clear();
+  stack_.clear();
+  output_.clear();
+  nextToken_ = 0;
+  phaseStarted_ = 0;
+  clearTree(tree_);
+  operands_.clear();
+  faulted_ = 0;
 }
 
-void Tracer::startOutputList() {
-  formats::clearJson(outputList_);
-  formats::openArray(outputList_);
-  listedSlots_ = 0;
+void Tracer::begin(std::string_view word) {
+  word_ = word;
+  std::uint64_t length = std::max<std::uint64_t>(word.size(), cycle.wordLength);
+  writer->begin({trace::Program::reckoner, word, length, place_.index, -1,
+                 basicEdition ? "basic" : "full", '\0', placeText_});
 }
 
-void Tracer::begin(std::string_view text) {
-  word = text;
-  if (traceSettings.show.json == 1 && traceSettings.show.steps == 1) {
-    formats::writeBeginRecord(records, word, source);
+void Tracer::startPhase(Phase phase, std::string_view text, int ownText) {
+  if (phaseStarted_ == 1 && phase_ == phase) {
+    return;
+  }
+  phase_ = phase;
+  phaseStarted_ = 1;
+  stepNumber_ = 0;
+  writer->phase({phase, text, ownText});
+}
+
+void Tracer::token(const TokenStep& step) {
+  tokens_.push_back({step.column, std::string(step.text), step.action});
+}
+
+void Tracer::setStack(std::span<const std::int32_t> values, int numbers) {
+  stack_.clear();
+  if (numbers == 1) {
+    numbers_.clear();
+    for (std::int32_t value : values) {
+      numbers_.push_back(std::to_string(value));
+    }
+    stack_.assign(numbers_.begin(), numbers_.end());
+    return;
+  }
+  stackText_.clear();
+  for (std::int32_t value : values) {
+    stackText_ += static_cast<char>(value);
+  }
+  for (std::size_t k = 0; k < stackText_.size(); ++k) {
+    stack_.push_back(std::string_view(stackText_).substr(k, 1));
   }
 }
+
+void Tracer::setOutput(std::span<const TokenSlot> slots) {
+  output_.clear();
+  for (const TokenSlot& slot : slots) {
+    if (slot[0] != '\0') {
+      output_.push_back(slotText(slot));
+    }
+  }
+}
+
+// The bytes the tokenizer dropped before column `before`, each a step of
+// the conversion of its own.
+void Tracer::emitDropped(std::int32_t before) {
+  for (; nextToken_ < tokens_.size() && tokens_[nextToken_].column < before; ++nextToken_) {
+    const TokenSeen& seen = tokens_[nextToken_];
+    if (seen.action != TokenAction::dropped) {
+      continue;
+    }
+    trace::Step step = blankStep(Phase::conversion);
+    step.token = seen.text;
+    step.column = seen.column + 1;
+    step.phaseColumn = step.column;
+    step.rule = Rule::dropped;
+    step.why = trace::explain(step, why_);
+    step.stack = stack_;
+    step.output = output_;
+    writer->step(step);
+  }
+}
+
+namespace {}  // namespace
 
 void Tracer::convert(const ConvertStep& step) {
-  if (traceSettings.show.steps != 1) {
-    return;
-  }
-  actions_ = {actionTexts_, describe(step, actionTexts_, madeActions_)};
-  why_ = explain(step, madeWhy_);
-  if (traceSettings.show.json == 1) {
-    writeConvertRecord(step);
-  } else {
-    addConvertRow(step);
-  }
-}
-
-void Tracer::writeConvertRecord(const ConvertStep& step) {
-  formats::JsonLines& out = records;
-  formats::openStepRecord(out, "{\"type\":\"convert\",\"token\":", step.token,
-                          step.action == ConvertAction::end ? 1 : 0, 1,
-                          std::int64_t{step.column} + 1);
-  formats::writeReasons(out, actions_, why_, 1);
-  stacked_.clear();
-  for (std::int32_t value : step.stack) {
-    stacked_ += static_cast<char>(value);
-  }
-  formats::writeCharacters(out, ",\"stack\":", stacked_, 1);
-  // The output only grows, so its list is written once and extended by the
-  // tokens each step adds: every record holds it whole.
-  if (step.output.size() < listedSlots_) {
-    startOutputList();
-  }
-  for (; listedSlots_ < step.output.size(); ++listedSlots_) {
-    const TokenSlot& slot = step.output[listedSlots_];
-    if (slot[0] != '\0') {
-      formats::jsonPlain(outputList_, slotText(slot));  // digits or an operator
+  startPhase(Phase::conversion, word_, 0);
+  emitDropped(step.action == ConvertAction::end ? INT32_MAX : step.column);
+  trace::Step record = blankStep(Phase::conversion);
+  record.token = step.token;
+  record.end = step.action == ConvertAction::end ? 1 : 0;
+  record.column = record.end == 1 ? 0 : step.column + 1;
+  record.phaseColumn = step.column + 1;
+  record.rule = step.rule;
+  record.stop = step.stop;
+  record.pushed = step.action == ConvertAction::push ? step.token : "";
+  record.dropped = step.action == ConvertAction::closeBracket ? "(" : "";
+  pops_.clear();
+  written_.clear();
+  for (std::size_t k = 0; k < step.popped.size(); ++k) {
+    std::string_view item = step.popped.substr(k, 1);
+    trace::Pop pop{item, record.rule, {}};
+    if (step.action == ConvertAction::push) {
+      pop = popOf(step.token, step.popped[k], item);
     }
+    pops_.push_back(pop);
+    written_.push_back(item);
   }
-  formats::jsonRaw(out, ",\"output\":");
-  formats::jsonRaw(out, formats::jsonWritten(outputList_));
-  formats::jsonRaw(out, "]}\n");
-}
-
-void Tracer::addConvertRow(const ConvertStep& step) {
-  stack_.clear();
-  for (std::int32_t value : step.stack) {
-    stack_.push_back(stackedText(value));
+  if (step.action == ConvertAction::output) {
+    written_.push_back(step.token);
   }
-  output_.clear();
-  for (const TokenSlot& slot : step.output) {
-    if (slot[0] != '\0') {
-      output_.emplace_back(slotText(slot));
-    }
-  }
-  int end = step.action == ConvertAction::end ? 1 : 0;
-  formats::Row row = formats::stepRow(converting.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : step.token);
-  row.push_back(formats::textCell(formats::joinedText(actions_), 0));
-  row.push_back(formats::textCell(why_, 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
-  row.push_back(formats::joinedCell(output_, formats::sameAtStart(outputBefore_, output_)));
-  converting.rows.push_back(std::move(row));
-  stackBefore_.swap(stack_);
-  outputBefore_.swap(output_);
-}
-
-void Tracer::evaluate(const EvaluateStep& step) {
-  if (traceSettings.show.tree == 1 || traceSettings.show.dot == 1) {
-    grow(step);
-  }
-  if (traceSettings.show.steps != 1) {
-    return;
-  }
-  describe(step, operation_);
-  if (traceSettings.show.json == 1) {
-    writeEvaluateRecord(step);
-  } else {
-    addEvaluateRow(step);
-  }
+  record.pops = pops_;
+  record.written = written_;
+  setStack(step.stack, 0);
+  setOutput(step.output);
+  record.stack = stack_;
+  record.output = output_;
+  record.why = trace::explain(record, why_);
+  writer->step(record);
 }
 
 // The tree grows by the same walk as the value: a number is an operand, and
 // an operator applied takes the two subtrees its values came from.
 void Tracer::grow(const EvaluateStep& step) {
   if (step.action == EvaluateAction::number) {
-    operands.push_back(formats::addOperand(tree, step.token));
-  } else if (step.action == EvaluateAction::apply && operands.size() >= 2) {
-    int right = operands.back();
-    operands.pop_back();
-    int left = operands.back();
-    operands.back() = formats::addOperator(tree, step.token, left, right);
+    operands_.push_back(trace::addOperand(tree_, step.token));
+  } else if (step.action == EvaluateAction::apply && operands_.size() >= 2) {
+    int right = operands_.back();
+    operands_.pop_back();
+    int left = operands_.back();
+    operands_.back() = trace::addOperator(tree_, step.token, left, right);
   }
 }
 
-void Tracer::writeEvaluateRecord(const EvaluateStep& step) {
-  formats::JsonLines& out = records;
-  formats::jsonRaw(out, "{\"type\":\"evaluate\",\"token\":");
-  if (step.token.empty()) {
-    formats::jsonNull(out);  // the empty slot that ends the output
-  } else {
-    formats::jsonPlain(out, step.token);  // digits or an operator
-  }
-  formats::jsonPlainField(out, ",\"operation\":", operation_);
-  formats::jsonRaw(out, ",\"stack\":");
-  formats::jsonIntegerList(out, step.stack);
-  formats::closeRecord(out);
-}
+namespace {
 
-void Tracer::addEvaluateRow(const EvaluateStep& step) {
-  stack_.clear();
-  for (std::int32_t value : step.stack) {
-    stack_.push_back(std::to_string(value));
+trace::Note noteOf(const EvaluateStep& step) {
+  if (step.wrapped == 1) {
+    return trace::Note::wrapped;
   }
-  evaluating.rows.push_back({
-      formats::textCell(std::to_string(evaluating.rows.size() + 1), 0),
-      formats::textCell(step.token.empty() ? "end" : step.token, 1),
-      formats::textCell(operation_, 0),
-      formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)),
-  });
-  stackBefore_.swap(stack_);
-}
-
-void Tracer::fault(const FaultStep& step) {
-  faulted = 1;
-  faultStep = step;
-}
-
-Tracer tracer;
-
-// The postfix form written so far, its tokens set apart by blanks.
-std::string postfixText() {
-  std::string text;
-  for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
-    std::string_view token = slotText(cycle.postfixTable.slot[k]);
-    if (!token.empty()) {
-      text += text.empty() ? "" : " ";
-      formats::appendShown(text, token);
-    }
+  if (step.truncated == 1) {
+    return trace::Note::truncated;
   }
-  return text;
-}
-
-// The root of the tree, once the evaluation has ended with a value.
-int treeRoot(const Answer& answer) {
-  return answer.error == Error::none && !tracer.operands.empty() ? tracer.operands.back()
-                                                                 : formats::noNode;
-}
-
-// The word's own record: its postfix form and value, or its error.
-void writeEndRecord(formats::JsonLines& out, const Answer& answer) {
-  formats::openEndRecord(out, traceSettings, tracer.word);
-  if (answer.hasPostfix == 1) {
-    formats::jsonKey(out, "postfix");
-    formats::openArray(out);
-    for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
-      std::string_view token = slotText(cycle.postfixTable.slot[k]);
-      if (!token.empty()) {
-        formats::jsonPlain(out, token);
-      }
-    }
-    formats::closeArray(out);
-  }
-  if (answer.error == Error::none) {
-    formats::jsonField(out, "value", std::int64_t{answer.value});
-  } else {
-    formats::writeError(out, errorText(answer.error), tracer.faulted,
-                        std::int64_t{tracer.faultStep.column} + 1);
-  }
-  if (traceSettings.show.tree == 1 && answer.error == Error::none) {
-    formats::jsonKey(out, "tree");
-    formats::writeTreeJson(out, tracer.tree, treeRoot(answer));
-  }
-  formats::closeRecord(out);
-}
-
-// The trace as a person reads it: the conversion, the postfix form, the
-// evaluation and the value, or the fault where it was found.
-void writeSteps(std::string& out, const Answer& answer) {
-  const formats::Look& look = traceSettings.look;
-  out += tracer.source;
-  out += ": ";
-  formats::appendShown(out, tracer.word);
-  out += '\n';
-  if (!tracer.converting.rows.empty()) {
-    out += "conversion to postfix:\n";
-    formats::writeTable(out, tracer.converting, look);
-    out += "postfix form: " + postfixText() + "\n";
-  }
-  if (!tracer.evaluating.rows.empty()) {
-    out += "evaluation:\n";
-    formats::writeTable(out, tracer.evaluating, look);
-  }
-  if (answer.error == Error::none) {
-    out += "value: " + std::to_string(answer.value) + "\n";
-  } else {
-    std::size_t column = tracer.faulted == 1 ? static_cast<std::size_t>(tracer.faultStep.column) + 1
-                                             : tracer.word.size() + 1;
-    formats::writeFault(out, tracer.word, column, errorText(answer.error));
-  }
+  return step.row == nullptr || actionOf(*step.row) == Action::keepLeft ? trace::Note::keepsLeft
+                                                                        : trace::Note::none;
 }
 
 }  // namespace
 
+void Tracer::evaluate(const EvaluateStep& step) {
+  if (traceSettings.show.tree == 1) {
+    grow(step);
+  }
+  if (phase_ != Phase::evaluation) {
+    postfixText_.clear();
+    for (std::string_view token : output_) {
+      postfixText_ += postfixText_.empty() ? "" : " ";
+      postfixText_ += token;
+    }
+  }
+  startPhase(Phase::evaluation, postfixText_, 1);
+  trace::Step record = blankStep(Phase::evaluation);
+  record.token = step.token;
+  record.end = step.token.empty() ? 1 : 0;
+  record.column = record.end == 1 ? 0 : step.column + 1;
+  std::string before[2];
+  pops_.clear();
+  if (step.action == EvaluateAction::number) {
+    record.rule = Rule::operand;
+    record.pushed = step.token;
+  } else if (step.action == EvaluateAction::apply) {
+    record.rule = Rule::apply;
+    record.applied = 1;
+    record.left = step.left;
+    record.right = step.right;
+    record.result = step.value;
+    record.note = noteOf(step);
+    before[0] = std::to_string(step.right);
+    before[1] = std::to_string(step.left);
+    pops_.push_back({before[0], Rule::apply, {}});
+    pops_.push_back({before[1], Rule::apply, {}});
+  } else {
+    record.rule = Rule::lastValue;
+  }
+  record.pops = pops_;
+  setStack(step.stack, 1);
+  if (step.action == EvaluateAction::apply) {
+    record.pushed = stack_.back();
+  }
+  record.stack = stack_;
+  record.why = trace::explain(record, why_);
+  writer->step(record);
+}
+
+namespace {
+
+Rule checkRule(const TokenSeen& seen) {
+  switch (seen.action) {
+    case TokenAction::number:
+      return Rule::operand;
+    case TokenAction::operation:
+      return Rule::operatorPushed;
+    case TokenAction::bracket:
+      return seen.text == "(" ? Rule::openingBracket : Rule::closingBracket;
+    case TokenAction::dropped:
+      break;
+  }
+  return Rule::dropped;
+}
+
+CharKind kindOfSeen(const TokenSeen& seen) {
+  return seen.action == TokenAction::number ? CharKind::digit : kindOf(seen.text[0]);
+}
+
+}  // namespace
+
+// The step where a fault is found: the token at `column` (0-based), or the
+// end of the word; for the token check, with what it expected there.
+// Nothing changes at it.
+void Tracer::emitFaultedStep(Phase phase, std::int32_t column, const TokenCheck& check) {
+  trace::Step step = blankStep(phase);
+  const auto length = static_cast<std::int32_t>(word_.size());
+  step.end = column >= length ? 1 : 0;
+  step.token = step.end == 1 ? "" : word_.substr(static_cast<std::size_t>(column), 1);
+  for (const TokenSeen& seen : tokens_) {
+    if (seen.column == column && step.end == 0) {
+      step.token = seen.text;
+    }
+  }
+  step.column = step.end == 1 ? 0 : column + 1;
+  step.phaseColumn = phase == Phase::check ? column + 1 : 0;
+  step.rule = phase == Phase::check ? Rule::none : Rule::apply;
+  step.faulted = 1;
+  step.expected =
+      check.expectingOperand == 1 ? trace::Expect::operand : trace::Expect::operatorOrEnd;
+  step.depth = check.openBrackets;
+  step.why = errorText(fault_.error);
+  step.stack = stack_;
+  writer->step(step);
+}
+
+// The token check's steps, up to the one where it finds the fault: what it
+// expected of each token, and the bracket depth before it.
+void Tracer::emitCheck(const FaultStep& fault) {
+  startPhase(Phase::check, word_, 0);
+  stack_.clear();
+  output_.clear();
+  TokenCheck check;
+  for (const TokenSeen& seen : tokens_) {
+    if (seen.column >= fault.column) {
+      break;
+    }
+    trace::Step step = blankStep(Phase::check);
+    step.token = seen.text;
+    step.column = seen.column + 1;
+    step.phaseColumn = step.column;
+    step.rule = checkRule(seen);
+    step.expected =
+        check.expectingOperand == 1 ? trace::Expect::operand : trace::Expect::operatorOrEnd;
+    step.depth = check.openBrackets;
+    step.why = trace::explain(step, why_);
+    writer->step(step);
+    if (seen.action != TokenAction::dropped) {
+      checkToken(check, kindOfSeen(seen));
+    }
+  }
+  emitFaultedStep(Phase::check, fault.column, check);
+}
+
+void Tracer::fault(const FaultStep& step) {
+  faulted_ = 1;
+  fault_ = step;
+  if (step.stage == Stage::tokenize) {
+    emitCheck(step);
+  } else {
+    emitFaultedStep(Phase::evaluation, step.column, TokenCheck{});
+  }
+  const auto length = static_cast<std::int32_t>(word_.size());
+  std::int32_t column = step.column >= length ? length + 1 : step.column + 1;
+  code_ = trace::errorCode(errorText(step.error));
+  writer->fault({phase_, stepNumber_, column, phase_ == Phase::check ? column : 0, code_,
+                 errorText(step.error)});
+}
+
+void Tracer::finish(const Answer& answer) {
+  std::vector<std::string_view> postfix;
+  for (int k = 0; k < cycle.postfixCount && k < slotCount; ++k) {
+    std::string_view token = slotText(cycle.postfixTable.slot[k]);
+    if (!token.empty()) {
+      postfix.push_back(token);
+    }
+  }
+  trace::End end{};
+  end.program = trace::Program::reckoner;
+  end.expression = word_;
+  end.line = place_.index;
+  end.postfix = postfix;
+  end.hasPostfix = answer.hasPostfix;
+  end.hasValue = answer.error == Error::none ? 1 : 0;
+  end.value = answer.value;
+  end.failed = answer.error == Error::none ? 0 : 1;
+  code_ = trace::errorCode(errorText(answer.error));
+  end.code = code_;
+  end.message = answer.error == Error::none ? "" : errorText(answer.error);
+  const auto length = static_cast<std::int32_t>(word_.size());
+  end.faultColumn = faulted_ == 1 && fault_.column < length ? fault_.column + 1 : length + 1;
+  end.root = answer.error == Error::none && !operands_.empty() ? operands_.back() : trace::noNode;
+  end.tree = end.root != trace::noNode ? &tree_ : nullptr;
+  writer->end(end);
+}
+
+Tracer tracer;
+
+}  // namespace
+
+void startTrace() {
+  tracer.writer = trace::makeWriter(traceSettings);
+}
+
 int traceShowsAnswerLine() {
-  const formats::Show& show = traceSettings.show;
-  return show.json == 0 && show.steps == 0 && show.dot == 0 ? 1 : 0;
+  return tracer.writer->answerLineFollows();
 }
 
 // Apart from the answer of every word, which it would otherwise swell.
 [[gnu::noinline]] Answer traceWord(const cli::Place& place, std::FILE* out) {
   tracer.start(place);
   Answer answer = answerExpression(&tracer);
-  const formats::Show& show = traceSettings.show;
-  if (show.json == 1) {
-    writeEndRecord(tracer.records, answer);
-    cli::writeLines(out, formats::jsonWritten(tracer.records));
-  } else {
-    std::string text;
-    std::string steps;
-    if (show.steps == 1 && show.dot == 0) {
-      writeSteps(steps, answer);
-    }
-    formats::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(answer));
-    if (!text.empty() && show.dot == 0 && tracer.wordsShown++ > 0) {
-      cli::writeLines(out, "\n");  // a blank line between the words' pictures
-    }
-    cli::writeLines(out, text);
-  }
+  tracer.finish(answer);
+  cli::writeLines(out, tracer.writer->written());
+  tracer.writer->clear();
   return answer;
+}
+
+void finishTrace(std::FILE* out) {
+  if (tracer.writer != nullptr) {
+    tracer.writer->close();
+    cli::writeLines(out, tracer.writer->written());
+    tracer.writer->clear();
+  }
 }
 
 }  // namespace calculator

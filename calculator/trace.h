@@ -1,28 +1,35 @@
 #pragma once
 
-// reckoner's trace: the steps of the conversion and the evaluation of each
-// word, its tree and its record, as the options --steps, --tree, --dot and
-// --json ask, told by the stages themselves through their observer.
+// reckoner's trace: the records of each word's token check, conversion and
+// evaluation, made from what the stages tell their observer, in the one
+// vocabulary of trace/record.h, and handed to the writer of the format
+// chosen at start.
 
 #include <cstdio>
 
 #include "calculator/cycle.h"
 #include "cli/command_line.h"
-#include "formats/trace.h"
+#include "trace/writer.h"
 
 namespace calculator {
 
 // What the run shows of each word besides its answer; set once from the
-// command line, before the first word.
-extern formats::Trace traceSettings;
+// command line, before the first word, with startTrace.
+extern trace::Settings traceSettings;
+
+// Chooses the writer for traceSettings.
+void startTrace();
 
 // Answers the word of this cycle as answerExpression does, from `place`,
-// and writes its trace, tree, digraph or record to `out` as traceSettings
-// asks. Returns the answer, whose message or answer line the caller writes.
+// and writes its records to `out` in the format chosen. Returns the answer,
+// whose message or answer line the caller writes.
 Answer traceWord(const cli::Place& place, std::FILE* out);
 
 // 1 when the answer line still follows what traceWord wrote: with --tree
-// alone.
+// alone, as text.
 int traceShowsAnswerLine();
+
+// Writes what ends the whole output of the format (an HTML page's end).
+void finishTrace(std::FILE* out);
 
 }  // namespace calculator

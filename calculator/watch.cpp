@@ -132,33 +132,41 @@ void Watch::pushed(std::int32_t slot) {
 
 namespace {
 
-// Why a step did what it did; for a push, on what stays below the token
-// pushed, `under` (nullptr: nothing).
-ConvertReason reasonOf(ConvertAction action, char token, const StackNode* under) {
+// The rule of a step and the rule that stopped its popping: for a push,
+// what stays below the token pushed, `under` (nullptr: nothing), decides.
+void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertStep& step) {
+  step.stop = trace::Rule::none;
   switch (action) {
     case ConvertAction::output:
-      return ConvertReason::operand;
+      step.rule = trace::Rule::operand;
+      return;
     case ConvertAction::closeBracket:
-      return ConvertReason::closesBracket;
+      step.rule = trace::Rule::closingBracket;
+      return;
     case ConvertAction::end:
-      return ConvertReason::endOfExpression;
+      step.rule = trace::Rule::end;
+      return;
     case ConvertAction::push:
       break;
   }
   if (token == '(') {
-    return ConvertReason::waitsForClose;
+    step.rule = trace::Rule::openingBracket;
+    return;
   }
+  step.rule = trace::Rule::operatorPushed;
   if (under == nullptr) {
-    return ConvertReason::onEmptyStack;
+    step.stop = trace::Rule::stackEmpty;
+  } else {
+    step.stop = static_cast<char>(under->value) == '(' ? trace::Rule::openingBracket
+                                                       : trace::Rule::ranksAbove;
   }
-  return static_cast<char>(under->value) == '(' ? ConvertReason::onOpenBracket
-                                                : ConvertReason::ranksAbove;
 }
 
 }  // namespace
 
-void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* head,
-                      const TokenSlot* first, const TokenSlot* next) {
+[[gnu::noinline]] void Watch::converted(std::int32_t slot, ConvertAction action,
+                                        const StackNode* head, const TokenSlot* first,
+                                        const TokenSlot* next) {
   const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
   if (action == ConvertAction::push && token[0] == '\0') {
     return;  // the empty slot after the last token: its pops count to the end
@@ -168,7 +176,7 @@ void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* 
   step.column = slot >= 0 ? tokenColumn_[slot] : length_;
   step.token = slotText(token);
   step.action = action;
-  step.reason = reasonOf(action, token[0], under);
+  rulesOf(action, token[0], under, step);
   step.row = operatorRow(token[0]);
   step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
   step.stoppedAt = action == ConvertAction::push && under != nullptr ? under->value : 0;
@@ -182,8 +190,8 @@ void Watch::converted(std::int32_t slot, ConvertAction action, const StackNode* 
   poppedCount_ = 0;
 }
 
-void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
-                      const StackNode* head) {
+[[gnu::noinline]] void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
+                                        const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
   step.column = columnOfPostfix(slot);
@@ -195,8 +203,8 @@ void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction actio
   observer_.evaluate(step);
 }
 
-void Watch::applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
-                    const StackNode* head) {
+[[gnu::noinline]] void Watch::applied(std::int32_t slot, const char* token, std::int32_t left,
+                                      std::int32_t right, const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
   step.column = columnOfPostfix(slot);

@@ -26,6 +26,7 @@ namespace {
 // The long options without a letter, told apart by codes no letter has.
 constexpr int dotOption = 256;
 constexpr int colorOption = 257;
+constexpr int formatOption = 258;
 
 // 1 once a message could not be written to standard error.
 int messagesLost = 0;
@@ -54,15 +55,15 @@ void takeOperands(int argc, char** argv, Arguments& arguments) {
 // The words --color takes, as GNU's tools take them, grouped by meaning.
 struct ColorWord {
   std::string_view word;
-  formats::ColorWhen when;
+  trace::ColorWhen when;
 };
 
 constexpr ColorWord colorWords[] = {
-    {"always", formats::ColorWhen::always},    {"yes", formats::ColorWhen::always},
-    {"force", formats::ColorWhen::always},     {"never", formats::ColorWhen::never},
-    {"no", formats::ColorWhen::never},         {"none", formats::ColorWhen::never},
-    {"auto", formats::ColorWhen::automatic},   {"tty", formats::ColorWhen::automatic},
-    {"if-tty", formats::ColorWhen::automatic},
+    {"always", trace::ColorWhen::always},    {"yes", trace::ColorWhen::always},
+    {"force", trace::ColorWhen::always},     {"never", trace::ColorWhen::never},
+    {"no", trace::ColorWhen::never},         {"none", trace::ColorWhen::never},
+    {"auto", trace::ColorWhen::automatic},   {"tty", trace::ColorWhen::automatic},
+    {"if-tty", trace::ColorWhen::automatic},
 };
 
 // The valid words, as a usage error lists them: those of one meaning together.
@@ -71,7 +72,7 @@ constexpr char colorWordList[] = "always, yes, force; never, no, none; auto, tty
 // Takes `text` as --color's WHEN by argmatch's rule: a word whole, or the
 // start of words that all mean the same. Returns 1 with `when` set, 0 for
 // no word, -1 for the start of words of different meanings.
-int matchColorWord(std::string_view text, formats::ColorWhen& when) {
+int matchColorWord(std::string_view text, trace::ColorWhen& when) {
   for (const ColorWord& entry : colorWords) {
     if (entry.word == text) {
       when = entry.when;
@@ -94,7 +95,7 @@ int matchColorWord(std::string_view text, formats::ColorWhen& when) {
 // Takes one of the trace's options into `show`; --color without WHEN is
 // "always". Returns statusGoOn, or trouble for a WHEN it does not know or
 // that is ambiguous.
-int takeShowOption(int choice, const char* argument, formats::Show& show) {
+int takeShowOption(int choice, const char* argument, trace::Show& show) {
   switch (choice) {
     case 's':
       show.steps = 1;
@@ -103,14 +104,21 @@ int takeShowOption(int choice, const char* argument, formats::Show& show) {
       show.tree = 1;
       break;
     case 'j':
-      show.json = 1;
+      show.format = trace::Format::json;
       break;
     case dotOption:
-      show.dot = 1;
+      show.tree = 1;
+      show.format = trace::Format::dot;
+      break;
+    case formatOption:
+      if (trace::parseFormat(argument, show.format) != 1) {
+        return usageError(std::string("invalid argument '") + argument +
+                          "' for '--format' (text, markdown, latex, html, json or dot)");
+      }
       break;
     default:
       if (argument == nullptr) {
-        show.color = formats::ColorWhen::always;
+        show.color = trace::ColorWhen::always;
       } else if (int matched = matchColorWord(argument, show.color); matched != 1) {
         return usageError(std::string(matched == 0 ? "invalid" : "ambiguous") + " argument '" +
                           argument + "' for '--color' (" + colorWordList + ")");
@@ -137,6 +145,7 @@ OptionTables optionTables(std::span<const OwnOption> own) {
                           {"dot", no_argument, nullptr, dotOption},
                           {"json", no_argument, nullptr, 'j'},
                           {"color", optional_argument, nullptr, colorOption},
+                          {"format", required_argument, nullptr, formatOption},
                       },
                       // "+" would stop at the first operand; GNU order takes options anywhere.
                       "f:hVstj"};
@@ -174,6 +183,7 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
     case 'j':
     case dotOption:
     case colorOption:
+    case formatOption:
       return takeShowOption(choice, optarg, arguments.show);
     default:
       return take(static_cast<char>(choice), optarg);
@@ -202,9 +212,12 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
   }
   takeOperands(argc, argv, arguments);
-  const formats::Show& show = arguments.show;
-  if (show.dot == 1 && (show.steps == 1 || show.tree == 1 || show.json == 1)) {
-    return usageError("--dot cannot be combined with --steps, --tree or --json");
+  trace::Show& show = arguments.show;
+  if (show.format == trace::Format::dot) {
+    if (show.steps == 1) {
+      return usageError("the dot format draws trees, not steps: leave out --steps");
+    }
+    show.tree = 1;  // a digraph is a tree's
   }
   return statusGoOn;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/input.h"
-#include "formats/output.h"
+#include "trace/output.h"
 
 namespace cli {
 
@@ -41,7 +41,7 @@ struct Arguments {
   int dialogue = 1;
   std::vector<const char*> files;        // of -f and --file, in order
   std::vector<const char*> expressions;  // the operands
-  formats::Show show;                    // the trace's options
+  trace::Show show;                      // the trace's options
 };
 
 // An option of one program's own: its letter, its long name, and 1 when it
@@ -54,8 +54,10 @@ struct OwnOption {
 
 // Parses the command line with getopt_long into `arguments`: -f/--file,
 // -h/--help (through `writeHelp`), -V/--version, the trace's -s/--steps,
-// -t/--tree, --dot, -j/--json and --color[=WHEN], and the operands, in any
-// order. --dot draws nothing but digraphs, so it stands without -s, -t, -j. The `own` options go to
+// -t/--tree, --format=FORMAT, -j/--json (--format=json), --dot (--tree
+// --format=dot), the last of these three winning, and --color[=WHEN], and
+// the operands, in any order. The dot format draws trees only: with -s it
+// is a usage error. The `own` options go to
 // `take(letter, argument)`, which returns statusGoOn or the status to end with. Returns statusGoOn,
 // or the status to end with after --help, --version or a usage error.
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,

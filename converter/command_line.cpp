@@ -45,44 +45,46 @@ void writeNamed(std::FILE* out, std::string_view text) {
 
 void writeHelp(std::FILE* out) {
   writeNamed(out,
-             "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
-             "Convert expressions between infix, prefix and postfix notation: each\n"
-             "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
-             "With no EXPRESSION and no option, hold the dialogue at the terminal;\n"
-             "with a MODE but no EXPRESSION and no FILE, read standard input.\n"
-             "\n"
-             "Mandatory arguments to long options are mandatory for short options too.\n"
-             "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
-             "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
-             "  -s, --steps      show every step of the scan and the rebuild, and why\n"
-             "  -t, --tree       draw each expression's tree\n"
-             "      --dot        write each tree as a Graphviz digraph, for dot(1)\n"
-             "  -j, --json       write a JSON record a line for each expression; with -s,\n"
-             "                   one for each step before it\n"
-             "      --color[=WHEN]  mark the current character and what changed in each step:\n"
-             "                   WHEN is auto (at a terminal, the default), always or never\n"
-             "  -h, --help       display this help and exit\n"
-             "  -V, --version    output version information and exit\n"
-             "\n"
-             "MODE is the menu's digit or its name: 1 infix-to-prefix, 2 infix-to-postfix,\n"
-             "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
-             "\n"
-             "Exit status:\n"
-             " 0  if every expression was converted,\n"
-             " 1  if one was not,\n"
-             " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
-             "\n"
-             "Examples:\n"
-             "  transcriber -m 1 -s 'a+(b*c^d)-e'\n"
-             "      the scan of the line reversed, which gives -+a*b^cde\n"
-             "  transcriber -m 6 -s 'ab+cd-*'\n"
-             "      the rebuild to ((a+b)*(c-d)), then its scan to *+ab-cd\n"
-             "  transcriber -m 2 -j 'a+b*c'\n"
-             "      {\"expression\":\"a+b*c\",\"mode\":\"infix-to-postfix\",\"result\":\"abc*+\"}\n"
-             "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
-             "\n"
-             "Report bugs to: maintainers@reckoner.invalid\n"
-             "Full documentation: man transcriber\n");
+                 "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
+                 "Convert expressions between infix, prefix and postfix notation: each\n"
+                 "EXPRESSION, then each line of each FILE, gives one line, its conversion.\n"
+                 "With no EXPRESSION and no option, hold the dialogue at the terminal;\n"
+                 "with a MODE but no EXPRESSION and no FILE, read standard input.\n"
+                 "\n"
+                 "Mandatory arguments to long options are mandatory for short options too.\n"
+                 "  -f, --file=FILE  read expressions from FILE, one a line (- is standard input)\n"
+                 "  -m, --mode=MODE  the conversion (below), needed with EXPRESSION or FILE\n"
+                 "  -s, --steps      show every step of the scan and the rebuild, and why\n"
+                 "  -t, --tree       draw each expression's tree\n"
+                 "      --format=FORMAT  the steps and trees as text, markdown, latex, html,\n"
+                 "                   json or dot; the last of --format, -j and --dot wins\n"
+                 "  -j, --json       --format=json: a JSON record a line for each expression;\n"
+                 "                   with -s, one for each step before it\n"
+                 "      --dot        --tree --format=dot: each tree as a Graphviz digraph\n"
+                 "      --color[=WHEN]  mark the current character and what changed in each step:\n"
+                 "                   WHEN is auto (at a terminal, the default), always or never\n"
+                 "  -h, --help       display this help and exit\n"
+                 "  -V, --version    output version information and exit\n"
+                 "\n"
+                 "MODE is the menu's digit or its name: 1 infix-to-prefix, 2 infix-to-postfix,\n"
+                 "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
+                 "\n"
+                 "Exit status:\n"
+                 " 0  if every expression was converted,\n"
+                 " 1  if one was not,\n"
+                 " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
+                 "\n"
+                 "Examples:\n"
+                 "  transcriber -m 1 -s 'a+(b*c^d)-e'\n"
+                 "      the scan of the line reversed, which gives -+a*b^cde\n"
+                 "  transcriber -m 6 -s 'ab+cd-*'\n"
+                 "      the rebuild to ((a+b)*(c-d)), then its scan to *+ab-cd\n"
+                 "  transcriber -m 2 -j 'a+b*c'\n"
+                 "      {\"v\":1,\"type\":\"end\",...,\"result\":\"abc*+\"}\n"
+                 "  transcriber -m 3 --dot 'ab+c*' | dot -Tsvg > tree.svg\n"
+                 "\n"
+                 "Report bugs to: maintainers@reckoner.invalid\n"
+                 "Full documentation: man transcriber\n");
 }
 
 // Writes the result of the line in inputLine, or reports at `place` why
@@ -147,9 +149,24 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   return status;
 }
 
+namespace {
+
+// Ends the trace's whole output, then the run.
+int endScript(std::FILE* out, int status) {
+  if (traceSettings.on == 1) {
+    finishTrace(out);
+  }
+  return cli::finish(out, status);
+}
+
+}  // namespace
+
 int runScript(const CommandLine& line, std::FILE* out) {
-  const formats::Show& show = line.arguments.show;
-  traceSettings = formats::traceFor(show, fileno(out));
+  const trace::Show& show = line.arguments.show;
+  traceSettings = trace::settingsFor(show, fileno(out));
+  if (traceSettings.on == 1) {
+    startTrace();
+  }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
   for (const char* expression : line.arguments.expressions) {
@@ -166,14 +183,14 @@ int runScript(const CommandLine& line, std::FILE* out) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
-      return cli::finish(out, cli::statusTrouble);
+      return endScript(out, cli::statusTrouble);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
                             input, out, status, [&](console::InputStream& in, const char* file) {
                               return answerStream(in, file, line.mode, out);
                             });
-  return cli::finish(out, status);
+  return endScript(out, status);
 }
 
 int runDialogue(std::FILE* out) {

@@ -20,6 +20,7 @@
 
 #include "converter/errors.h"
 #include "converter/operators.h"
+#include "trace/rules.h"
 
 namespace converter {
 
@@ -68,26 +69,17 @@ enum class ScanAction : unsigned char {
   end,           // the end: every operator left written (`popped`)
 };
 
-enum class ScanReason : unsigned char {
-  operand,          // operands go straight to the output
-  onEmptyStack,     // nothing (left) on the stack to compare with
-  ranksAbove,       // the character's level is above `stoppedAt`'s, which stays
-  equalStays,       // the mirrored scan pops only a higher level: `stoppedAt` stays
-  onOpenBracket,    // `stoppedAt` is the opening bracket, which only its closing pops
-  waitsForClose,    // an opening bracket waits for its closing one
-  closesBracket,    // a closing bracket pops what its bracket holds
-  blank,            // blanks and tabs are skipped
-  endOfExpression,  // the end pops everything left
-};
-
 struct ScanStep {
   char character;  // NUL for the end
   std::int32_t column;
   ScanAction action;
-  ScanReason reason;
+  // The step's rule, and the rule that stopped its popping (none when
+  // nothing was compared), in the vocabulary of both programs' traces.
+  trace::Rule rule;
+  trace::Rule stop;
   const OperatorRow* row;   // the character's row; nullptr if none
   std::string_view popped;  // written from the stack, in the order written
-  char stoppedAt;           // see ScanReason
+  char stoppedAt;           // the top where the popping stopped, for a push
   // 1 when the first popped operator is of the character's level: popped
   // as equal, left to right; 0 when it was of a higher level.
   int poppedEqual;

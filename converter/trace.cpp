@@ -1,9 +1,8 @@
 #include "converter/trace.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,171 +11,45 @@
 #include "converter/flow.h"
 #include "converter/observer.h"
 #include "converter/operators.h"
-#include "formats/json.h"
-#include "formats/trace.h"
-#include "formats/tree.h"
+#include "trace/record.h"
+#include "trace/tree.h"
 
 namespace converter {
 
-formats::Trace traceSettings;
+trace::Settings traceSettings;
 
 namespace {
 
-using formats::Mark;
+using trace::Rule;
 
-constexpr std::array<formats::Column, 7> scanColumns = formats::stepColumns("char");
-
-constexpr formats::Column rebuildColumns[] = {
-    {"step", 1, 0, Mark::bold}, {"column", 1, 0, Mark::bold},    {"char", 0, 0, Mark::reverse},
-    {"done", 0, 0, Mark::bold}, {"fragments", 0, 1, Mark::bold},
-};
-
-int isMirrored(Phase phase) {
-  return phase == Phase::mirroredScan || phase == Phase::mirroredRebuild ? 1 : 0;
-}
-
-int isScan(Phase phase) {
-  return phase == Phase::scan || phase == Phase::mirroredScan ? 1 : 0;
-}
-
-// The brackets as the phase reads them: the mirrored scan opens with ")".
-char openingOf(Phase phase) {
-  return isMirrored(phase) == 1 ? ')' : '(';
-}
-
-char closingOf(Phase phase) {
-  return isMirrored(phase) == 1 ? '(' : ')';
-}
-
-// A character as a cell shows it: blanks and tabs by name.
-std::string charText(char c) {
-  if (c == ' ') {
-    return "blank";
-  }
-  if (c == '\t') {
-    return "tab";
-  }
-  return std::string(1, c);
-}
-
-// What the scan did with the character: the actions in the order done.
-void describe(const ScanStep& step, Phase phase, std::vector<std::string>& actions) {
-  actions.clear();
-  std::string pops = formats::popsText(step.popped);
-  switch (step.action) {
-    case ScanAction::output:
-      actions.emplace_back("output");
-      break;
-    case ScanAction::push:
-      if (!step.popped.empty()) {
-        actions.push_back(pops);
-      }
-      actions.push_back("push " + std::string(1, step.character));
-      break;
-    case ScanAction::closeBracket:
-      actions.push_back(pops + " to " + std::string(1, openingOf(phase)));
-      break;
-    case ScanAction::skip:
-      actions.emplace_back("skip");
-      break;
-    case ScanAction::end:
-      if (!step.popped.empty()) {
-        actions.push_back(pops);
-      }
-      break;
-  }
-}
-
-// Why the scan stacked the character where it did, after what it popped.
-void explainPush(const ScanStep& step, Phase phase, std::string& why) {
-  char c = step.character;
-  if (!step.popped.empty()) {
-    why = std::string(1, c) + " does not outrank " + std::string(1, step.popped[0]);
-    why += step.poppedEqual == 1 ? ": equal, left to right" : "";
-  }
-  std::string gap = why.empty() ? "" : "; ";
-  switch (step.reason) {
-    case ScanReason::onEmptyStack:
-      why += step.popped.empty() ? "the stack is empty" : "";
-      break;
-    case ScanReason::ranksAbove:
-      why += gap + std::string(1, c) + " ranks above " + std::string(1, step.stoppedAt);
-      break;
-    case ScanReason::equalStays:
-      why += gap + std::string(1, c) + " does not pop " + std::string(1, step.stoppedAt) +
-             ": equal, only a higher level pops here";
-      break;
-    case ScanReason::onOpenBracket:
-      why += gap + std::string(1, openingOf(phase)) + " stays until " +
-             std::string(1, closingOf(phase));
-      break;
-    case ScanReason::waitsForClose:
-      why +=
-          gap + std::string(1, openingOf(phase)) + " waits for " + std::string(1, closingOf(phase));
-      break;
-    default:
-      break;
-  }
-}
-
-// Why the scan did what it did with the character, in words.
-void explain(const ScanStep& step, Phase phase, std::string& why) {
-  why.clear();
-  switch (step.reason) {
-    case ScanReason::operand:
-      why = "operands go to the output";
-      return;
-    case ScanReason::closesBracket:
-      why = std::string(1, closingOf(phase)) + " closes its " + std::string(1, openingOf(phase));
-      return;
-    case ScanReason::blank:
-      why = "blanks are skipped";
-      return;
-    case ScanReason::endOfExpression:
-      why = "end of expression";
-      return;
-    default:
-      explainPush(step, phase, why);
-      return;
-  }
-}
-
-// What the rebuild did with the character.
-std::string rebuildText(const RebuildStep& step) {
-  switch (step.action) {
-    case RebuildAction::operand:
-      return "push " + std::string(1, step.character);
-    case RebuildAction::combine:
-      return "pop 2, push " + std::string(step.fragments.empty() ? "" : step.fragments.back());
-    case RebuildAction::skip:
-      return "skip";
-    case RebuildAction::end:
-      break;
-  }
-  return "the fragment left is the infix";
-}
-
-// The heading of a phase's table, and what it reads.
-std::string phaseHeading(const PhaseStart& start) {
-  std::string heading;
-  switch (start.phase) {
+trace::Phase phaseOf(Phase phase) {
+  switch (phase) {
     case Phase::scan:
-      heading = "scan, left to right: ";
-      break;
+      return trace::Phase::scan;
     case Phase::mirroredScan:
-      heading = "scan of the text reversed, ) opening, ( closing, only a higher level popping: ";
-      break;
+      return trace::Phase::mirroredScan;
     case Phase::rebuild:
-      heading = "rebuild, left to right: ";
-      break;
+      return trace::Phase::rebuild;
     case Phase::mirroredRebuild:
-      heading = "rebuild of the text reversed, each fragment reversed: ";
-      break;
+      return trace::Phase::mirroredRebuild;
     case Phase::reading:
       break;
   }
-  formats::appendShown(heading, start.text);
-  return heading + "\n";
+  return trace::Phase::reading;
+}
+
+// Every character's view of one-character texts, so that a record can name
+// any byte without a buffer of its own.
+constexpr std::array<char, 256> bytes = [] {
+  std::array<char, 256> all{};
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    all[k] = static_cast<char>(k);
+  }
+  return all;
+}();
+
+std::string_view byteText(char c) {
+  return {&bytes[static_cast<unsigned char>(c)], 1};
 }
 
 // Everything the trace gathers of one line, from its observer's records.
@@ -187,171 +60,276 @@ class Tracer final : public Observer {
   void rebuild(const RebuildStep& step) override;
   void fault(const FaultStep& step) override;
 
-  // Starts a line from `place`.
-  void start(const cli::Place& place, std::string_view expression);
-  // Ends the table of the phase that runs, if any.
-  void endPhase();
+  // Starts a line from `place`, in `mode`.
+  void start(const cli::Place& place, std::string_view expression, char mode);
+  void finish(const Conversion& conversion);
 
-  std::string source;
-  std::string expression;
-  formats::JsonLines records;  // the JSON records, with --json
-  std::string steps;           // the tables of the phases ended, with --steps
-  formats::Tree tree;
-  std::vector<int> operands;  // the subtrees the tree is growing from
-  int treeDone = 0;           // 1 once a rebuild has grown the tree
-  int faulted = 0;
-  FaultStep faultStep{};
-  std::string faultText;  // the text the fault was found in
-  int linesShown = 0;
+  std::unique_ptr<trace::Writer> writer;
 
  private:
-  void addScanRow(const ScanStep& step);
-  void writeScanRecord(const ScanStep& step);
+  trace::Step blankStep();
+  // The column in the expression and in the phase's own text of the
+  // character the stage places at `column` (see observer.h); the end of a
+  // text has none in the expression, unless `fault`.
+  void place(trace::Step& step, std::int32_t column, int fault) const;
+  void rebuildFragments(const RebuildStep& step, trace::Step& record);
   void growFromScan(const ScanStep& step);
   void growFromRebuild(const RebuildStep& step);
   void combine(std::string_view token);
 
-  Phase phase_ = Phase::reading;
-  std::string lastOutput_;  // of the phase, as the stage holds it
-  formats::Table table_{scanColumns, {}};
-  std::vector<std::string> actions_;
-  std::vector<std::string_view> actionViews_;  // of actions_
+  const char* file_ = nullptr;
+  int sourceShown_ = 0;
+  cli::Place place_{};
+  std::string placeText_;
+  std::string expression_;
+  char mode_ = '\0';
+  trace::Phase phase_ = trace::Phase::reading;
+  int mirrored_ = 0;
+  std::int32_t textLength_ = 0;
+  std::int32_t stepNumber_ = 0;
+  int rebuilt_ = 0;                     // 1 once a rebuild has made the whole infix
+  int intermediate_ = 0;                // 1 while a phase walks that infix
+  std::vector<std::int32_t> origins_;   // of the infix's characters, in the expression
+  std::vector<std::string> fragments_;  // as they read in the result
+  std::vector<std::vector<std::int32_t>> fragmentOrigins_;
+  std::vector<std::string_view> views_;
+  std::vector<std::string_view> output_;
+  std::vector<std::string_view> written_;
+  std::vector<trace::Pop> pops_;
   std::string why_;
-  std::vector<std::string> stack_;
-  std::vector<std::string> stackBefore_;
-  std::vector<std::string> outputBefore_;
-  std::vector<std::string> output_;
+  std::string code_;    // of the fault, for its record
+  std::string walked_;  // the text of the phase, as it walks it
+  std::string leftFragment_;
+  std::string rightFragment_;
+  std::string poppedFragments_[2];
+  int faulted_ = 0;
+  std::int32_t faultColumn_ = 0;
+  trace::Tree tree_;
+  std::vector<int> operands_;
+  int treeDone_ = 0;
   std::int32_t lastOperandColumn_ = -2;
 };
 
-void Tracer::start(const cli::Place& place, std::string_view text) {
-  source = cli::sourceText(place);
-  expression.assign(text);
-  formats::clearJson(records);
-  steps.clear();
-  formats::clearTree(tree);
-  operands.clear();
-  treeDone = 0;
-  faulted = 0;
-  faultText.assign(text);
-  phase_ = Phase::reading;
-  table_.rows.clear();
-  if (traceSettings.show.json == 1 && traceSettings.show.steps == 1) {
-    formats::writeBeginRecord(records, expression, source);
-  }
+trace::Step Tracer::blankStep() {
+  trace::Step step{};
+  step.phase = phase_;
+  step.number = ++stepNumber_;
+  return step;
 }
 
-void Tracer::begin(const PhaseStart& phaseStart) {
-  endPhase();
-  if (!operands.empty()) {
-    treeDone = 1;  // the rebuild's tree: the scan after it makes the same
-  }
-  phase_ = phaseStart.phase;
-  faultText.assign(phaseStart.original);
-  lastOutput_.clear();
-  lastOperandColumn_ = -2;
-  stackBefore_.clear();
-  outputBefore_.clear();
-  table_.columns = isScan(phase_) == 1 ? std::span<const formats::Column>(scanColumns)
-                                       : std::span<const formats::Column>(rebuildColumns);
-  if (traceSettings.show.steps == 1 && traceSettings.show.json == 0) {
-    steps += phaseHeading(phaseStart);
-  }
-  if (traceSettings.show.steps == 1 && traceSettings.show.json == 1) {
-    // A reader must know where a phase starts: modes 5 and 6 run two, and a
-    // mirrored scan that finds a fault is followed by a scan left to right.
-    formats::jsonRaw(records, "{\"type\":\"phase\",\"phase\":");
-    formats::jsonPlain(records, phaseName(phase_));
-    formats::jsonRaw(records, ",\"text\":");
-    formats::jsonText(records, phaseStart.text);
-    formats::closeRecord(records);
-  }
-}
-
-void Tracer::endPhase() {
-  if (phase_ == Phase::reading || traceSettings.show.steps != 1 || traceSettings.show.json == 1) {
+void Tracer::place(trace::Step& step, std::int32_t column, int fault) const {
+  step.phaseColumn = mirrored_ == 1 ? textLength_ - column : column + 1;
+  if (column < 0 || column >= textLength_) {
+    step.column = fault == 1 ? static_cast<std::int32_t>(expression_.size()) + 1 : 0;
     return;
   }
-  formats::writeTable(steps, table_, traceSettings.look);
-  table_.rows.clear();
-  if (isMirrored(phase_) == 1) {
-    std::string turned(lastOutput_.rbegin(), lastOutput_.rend());
-    steps += "reversed: ";
-    formats::appendShown(steps, turned);
-    steps += '\n';
+  if (intermediate_ == 0) {
+    step.column = column + 1;
+    return;
   }
-  phase_ = Phase::reading;
+  auto at = static_cast<std::size_t>(column);
+  step.column = at < origins_.size() ? origins_[at] : 0;
+}
+
+void Tracer::start(const cli::Place& place, std::string_view expression, char mode) {
+  if (sourceShown_ == 0 || place.file != file_) {
+    writer->source({place.file == nullptr ? 1 : 0, place.file != nullptr ? place.file : ""});
+    sourceShown_ = 1;
+    file_ = place.file;
+  }
+  place_ = place;
+  placeText_ = cli::sourceText(place);
+  expression_.assign(expression.substr(0, trace::longestKept));
+  mode_ = mode;
+  phase_ = trace::Phase::reading;
+  mirrored_ = 0;
+  textLength_ = static_cast<std::int32_t>(expression_.size());
+  rebuilt_ = 0;
+  intermediate_ = 0;
+  stepNumber_ = 0;
+  views_.clear();
+  fragments_.clear();
+  fragmentOrigins_.clear();
+  faulted_ = 0;
+  clearTree(tree_);
+  operands_.clear();
+  treeDone_ = 0;
+  const Mode* found = findMode(mode);
+  writer->begin({trace::Program::transcriber, expression_, expression.size(), place.index, -1,
+                 found != nullptr ? found->name : "", mode, placeText_});
+}
+
+void Tracer::begin(const PhaseStart& start) {
+  if (!operands_.empty()) {
+    treeDone_ = 1;  // the rebuild's tree: the scan after it makes the same
+  }
+  phase_ = phaseOf(start.phase);
+  mirrored_ = trace::isMirrored(phase_);
+  textLength_ = static_cast<std::int32_t>(start.text.size());
+  walked_.assign(start.text);
+  stepNumber_ = 0;
+  lastOperandColumn_ = -2;
+  if (rebuilt_ == 1 && !fragmentOrigins_.empty()) {
+    intermediate_ = 1;
+    origins_ = fragmentOrigins_.back();
+  }
+  writer->phase({phase_, start.text, mirrored_ == 1 || intermediate_ == 1 ? 1 : 0});
 }
 
 void Tracer::scan(const ScanStep& step) {
-  lastOutput_.assign(step.output);
-  if ((traceSettings.show.tree == 1 || traceSettings.show.dot == 1) && treeDone == 0) {
+  if (traceSettings.show.tree == 1 && treeDone_ == 0) {
     growFromScan(step);
   }
-  if (traceSettings.show.steps != 1) {
-    return;
+  const char opening = mirrored_ == 1 ? ')' : '(';
+  trace::Step record = blankStep();
+  record.end = step.action == ScanAction::end ? 1 : 0;
+  record.token = record.end == 1 ? "" : byteText(step.character);
+  place(record, step.column, 0);
+  record.rule = step.rule;
+  record.stop = step.stop;
+  record.pushed = step.action == ScanAction::push ? record.token : "";
+  record.dropped = step.action == ScanAction::closeBracket ? byteText(opening) : "";
+  pops_.clear();
+  written_.clear();
+  for (char c : step.popped) {
+    Rule rule = record.rule;
+    if (step.action == ScanAction::push) {
+      rule = precedenceOf(c) == precedenceOf(step.character) ? Rule::equalLeftToRight
+                                                             : Rule::doesNotOutrank;
+    }
+    pops_.push_back({byteText(c), rule, {}});
+    written_.push_back(byteText(c));
   }
-  describe(step, phase_, actions_);
-  actionViews_.assign(actions_.begin(), actions_.end());
-  explain(step, phase_, why_);
-  if (traceSettings.show.json == 1) {
-    writeScanRecord(step);
-  } else {
-    addScanRow(step);
+  if (step.action == ScanAction::output) {
+    written_.push_back(record.token);
   }
-}
-
-void Tracer::writeScanRecord(const ScanStep& step) {
-  formats::JsonLines& out = records;
-  formats::openStepRecord(out, "{\"type\":\"scan\",\"char\":", {&step.character, 1},
-                          step.action == ScanAction::end ? 1 : 0, 0, std::int64_t{step.column} + 1);
-  // The scan's words, stack and output hold only operand characters,
-  // operators and brackets: none needs an escape.
-  formats::writeReasons(out, actionViews_, why_, 1);
-  formats::writeCharacters(out, ",\"stack\":", step.stack, 1);
-  formats::jsonRaw(out, ",\"output\":");
-  formats::jsonPlain(out, step.output);
-  formats::closeRecord(out);
-}
-
-void Tracer::addScanRow(const ScanStep& step) {
-  stack_.clear();
+  views_.clear();
   for (char c : step.stack) {
-    stack_.emplace_back(1, c);
+    views_.push_back(byteText(c));
   }
   output_.clear();
-  output_.emplace_back(step.output);
-  // The output grows at its end: what it gained is what is new.
-  std::size_t kept =
-      std::min(outputBefore_.empty() ? 0 : outputBefore_[0].size(), step.output.size());
-  formats::Cell outputCell = formats::textCell(step.output, 0);
-  outputCell.markFrom = kept;
-  outputCell.markTo = step.output.size();
-  int end = step.action == ScanAction::end ? 1 : 0;
-  formats::Row row = formats::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : charText(step.character));
-  row.push_back(formats::textCell(formats::joinedText(actionViews_), 0));
-  row.push_back(formats::textCell(why_, 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
-  row.push_back(std::move(outputCell));
-  table_.rows.push_back(std::move(row));
-  stackBefore_.swap(stack_);
-  outputBefore_.swap(output_);
+  for (char c : step.output) {
+    output_.push_back(byteText(c));
+  }
+  record.pops = pops_;
+  record.written = written_;
+  record.stack = views_;
+  record.output = output_;
+  record.why = trace::explain(record, why_);
+  writer->step(record);
+}
+
+// The fragments after a rebuild step, as they read in the result, with the
+// columns their characters came from: the mirrored rebuild holds them
+// reversed, its left operand on the right.
+void Tracer::rebuildFragments(const RebuildStep& step, trace::Step& record) {
+  std::vector<std::string> before = fragments_;
+  std::vector<std::vector<std::int32_t>> originsBefore = fragmentOrigins_;
+  fragments_.clear();
+  for (const char* fragment : step.fragments) {
+    fragments_.emplace_back(fragment);
+    if (mirrored_ == 1) {
+      std::reverse(fragments_.back().begin(), fragments_.back().end());
+    }
+  }
+  if (step.action == RebuildAction::operand) {
+    fragmentOrigins_.push_back({record.column});
+  } else if (step.action == RebuildAction::combine && before.size() >= 2) {
+    std::size_t first = before.size() - (mirrored_ == 1 ? 1 : 2);
+    std::size_t second = before.size() - (mirrored_ == 1 ? 2 : 1);
+    std::vector<std::int32_t> made{0};
+    made.insert(made.end(), originsBefore[first].begin(), originsBefore[first].end());
+    made.push_back(record.column);
+    made.insert(made.end(), originsBefore[second].begin(), originsBefore[second].end());
+    made.push_back(0);
+    fragmentOrigins_.resize(before.size() - 2);
+    fragmentOrigins_.push_back(std::move(made));
+    leftFragment_ = before[first];
+    rightFragment_ = before[second];
+    poppedFragments_[0] = before.back();
+    poppedFragments_[1] = before[before.size() - 2];
+  }
+}
+
+void Tracer::rebuild(const RebuildStep& step) {
+  if (traceSettings.show.tree == 1) {
+    growFromRebuild(step);
+  }
+  trace::Step record = blankStep();
+  record.end = step.action == RebuildAction::end ? 1 : 0;
+  record.token = record.end == 1 ? "" : byteText(step.character);
+  place(record, step.column, 0);
+  rebuildFragments(step, record);
+  pops_.clear();
+  switch (step.action) {
+    case RebuildAction::operand:
+      record.rule = Rule::operand;
+      record.pushed = record.token;
+      break;
+    case RebuildAction::combine:
+      record.rule = Rule::combine;
+      record.leftFragment = leftFragment_;
+      record.rightFragment = rightFragment_;
+      pops_.push_back({poppedFragments_[0], Rule::combine, {}});
+      pops_.push_back({poppedFragments_[1], Rule::combine, {}});
+      record.pushed = fragments_.empty() ? "" : std::string_view(fragments_.back());
+      break;
+    case RebuildAction::skip:
+      record.rule = Rule::skipped;
+      break;
+    case RebuildAction::end:
+      record.rule = Rule::end;
+      rebuilt_ = 1;
+      break;
+  }
+  views_.assign(fragments_.begin(), fragments_.end());
+  record.pops = pops_;
+  record.stack = views_;
+  record.why = trace::explain(record, why_);
+  writer->step(record);
+}
+
+void Tracer::fault(const FaultStep& step) {
+  faulted_ = 1;
+  trace::Step record{};
+  record.phase = phase_;
+  record.number = stepNumber_;
+  if (step.phase == Phase::reading) {
+    // A line too long is refused where it passes the limit, however much of
+    // it was kept; a NUL byte where it stands.
+    record.column = step.error == Error::expressionTooLong ? longestText + 1 : step.column + 1;
+    record.phaseColumn = record.column;
+  } else {
+    record = blankStep();
+    // The character where the fault is found, in the text as the stage walks it.
+    std::int32_t offset = mirrored_ == 1 ? textLength_ - 1 - step.column : step.column;
+    record.end = offset < 0 || offset >= textLength_ ? 1 : 0;
+    place(record, step.column, 1);
+    record.token = record.end == 1 ? "" : byteText(walked_[static_cast<std::size_t>(offset)]);
+    record.faulted = 1;
+    record.why = errorText(step.error);
+    record.stack = views_;
+    record.output = output_;
+    writer->step(record);
+  }
+  faultColumn_ = record.column;
+  code_ = trace::errorCode(errorText(step.error));
+  writer->fault({record.phase, record.number, record.column, record.phaseColumn, code_,
+                 errorText(step.error)});
 }
 
 // Combines the two subtrees last made with the operator `token`. The
 // mirrored phases read the text reversed, so the first subtree they made
 // is the right one.
 void Tracer::combine(std::string_view token) {
-  if (operands.size() < 2) {
+  if (operands_.size() < 2) {
     return;
   }
-  int later = operands.back();
-  operands.pop_back();
-  int earlier = operands.back();
-  int mirrored = isMirrored(phase_);
-  operands.back() = formats::addOperator(tree, token, mirrored == 1 ? later : earlier,
-                                         mirrored == 1 ? earlier : later);
+  int later = operands_.back();
+  operands_.pop_back();
+  int earlier = operands_.back();
+  operands_.back() = trace::addOperator(tree_, token, mirrored_ == 1 ? later : earlier,
+                                        mirrored_ == 1 ? earlier : later);
 }
 
 // The tree grows as the scan writes its output: a run of operand
@@ -364,14 +342,13 @@ void Tracer::growFromScan(const ScanStep& step) {
   if (step.action != ScanAction::output) {
     return;
   }
-  int mirrored = isMirrored(phase_);
-  std::int32_t next = lastOperandColumn_ + (mirrored == 1 ? -1 : 1);
-  if (!operands.empty() && step.column == next &&
-      tree.nodes[static_cast<std::size_t>(operands.back())].left == formats::noNode) {
-    std::string& token = tree.nodes[static_cast<std::size_t>(operands.back())].token;
-    token.insert(mirrored == 1 ? token.begin() : token.end(), step.character);
+  std::int32_t next = lastOperandColumn_ + (mirrored_ == 1 ? -1 : 1);
+  if (!operands_.empty() && step.column == next &&
+      tree_.nodes[static_cast<std::size_t>(operands_.back())].left == trace::noNode) {
+    std::string& token = tree_.nodes[static_cast<std::size_t>(operands_.back())].token;
+    token.insert(mirrored_ == 1 ? token.begin() : token.end(), step.character);
   } else {
-    operands.push_back(formats::addOperand(tree, {&step.character, 1}));
+    operands_.push_back(trace::addOperand(tree_, {&step.character, 1}));
   }
   lastOperandColumn_ = step.column;
 }
@@ -380,123 +357,60 @@ void Tracer::growFromScan(const ScanStep& step) {
 // an operand, and every other character combines the two fragments before.
 void Tracer::growFromRebuild(const RebuildStep& step) {
   if (step.action == RebuildAction::operand) {
-    operands.push_back(formats::addOperand(tree, {&step.character, 1}));
+    operands_.push_back(trace::addOperand(tree_, {&step.character, 1}));
   } else if (step.action == RebuildAction::combine) {
     combine({&step.character, 1});
   }
 }
 
-void Tracer::rebuild(const RebuildStep& step) {
-  if (!step.fragments.empty()) {
-    lastOutput_.assign(step.fragments.back());
-  }
-  if (traceSettings.show.tree == 1 || traceSettings.show.dot == 1) {
-    growFromRebuild(step);
-  }
-  if (traceSettings.show.steps != 1) {
-    return;
-  }
-  stack_.assign(step.fragments.begin(), step.fragments.end());
-  int end = step.action == RebuildAction::end ? 1 : 0;
-  if (traceSettings.show.json == 1) {
-    formats::openStepRecord(records, "{\"type\":\"rebuild\",\"char\":", {&step.character, 1}, end,
-                            0, std::int64_t{step.column} + 1);
-    formats::writeTexts(records, ",\"fragments\":", stack_);
-    formats::closeRecord(records);
-    return;
-  }
-  formats::Row row = formats::stepRow(table_.rows.size() + 1, std::int64_t{step.column} + 1,
-                                      end == 1 ? "end" : charText(step.character));
-  row.push_back(formats::textCell(rebuildText(step), 0));
-  row.push_back(formats::joinedCell(stack_, formats::sameAtStart(stackBefore_, stack_)));
-  table_.rows.push_back(std::move(row));
-  stackBefore_.swap(stack_);
-}
-
-void Tracer::fault(const FaultStep& step) {
-  faulted = 1;
-  faultStep = step;
+void Tracer::finish(const Conversion& conversion) {
+  trace::End end{};
+  end.program = trace::Program::transcriber;
+  end.expression = expression_;
+  end.line = place_.index;
+  end.failed = conversion.error == Error::none ? 0 : 1;
+  end.result = end.failed == 0 ? conversion.result : "";
+  code_ = trace::errorCode(errorText(conversion.error));
+  end.code = code_;
+  end.message = end.failed == 1 ? errorText(conversion.error) : "";
+  end.faultColumn =
+      faulted_ == 1 ? faultColumn_ : static_cast<std::int32_t>(expression_.size()) + 1;
+  end.root = end.failed == 0 && !operands_.empty() ? operands_.back() : trace::noNode;
+  end.tree = end.root != trace::noNode ? &tree_ : nullptr;
+  writer->end(end);
 }
 
 Tracer tracer;
 
-int treeRoot(const Conversion& conversion) {
-  return conversion.error == Error::none && !tracer.operands.empty() ? tracer.operands.back()
-                                                                     : formats::noNode;
-}
-
-const char* modeName(char mode) {
-  const Mode* found = findMode(mode);
-  return found != nullptr ? found->name : "";
-}
-
-// The line's own record: its mode and result, or its error.
-void writeEndRecord(formats::JsonLines& out, char mode, const Conversion& conversion) {
-  formats::openEndRecord(out, traceSettings, tracer.expression);
-  formats::jsonField(out, "mode", modeName(mode));
-  if (conversion.error == Error::none) {
-    formats::jsonField(out, "result", conversion.result);
-  } else {
-    formats::writeError(out, errorText(conversion.error), tracer.faulted,
-                        std::int64_t{tracer.faultStep.column} + 1);
-  }
-  if (traceSettings.show.tree == 1 && treeRoot(conversion) != formats::noNode) {
-    formats::jsonKey(out, "tree");
-    formats::writeTreeJson(out, tracer.tree, treeRoot(conversion));
-  }
-  formats::closeRecord(out);
-}
-
-// The trace as a person reads it: each phase's table, then the result, or
-// the fault where it was found.
-void writeSteps(std::string& out, char mode, const Conversion& conversion) {
-  out += tracer.source + ": ";
-  formats::appendShown(out, tracer.expression);
-  out += std::string("\nmode ") + mode + ", " + modeName(mode) + "\n";
-  out += tracer.steps;
-  if (conversion.error == Error::none) {
-    out += "result: ";
-    formats::appendShown(out, conversion.result);
-    out += '\n';
-    return;
-  }
-  std::size_t column = tracer.faulted == 1 && tracer.faultStep.column >= 0
-                           ? static_cast<std::size_t>(tracer.faultStep.column) + 1
-                           : tracer.faultText.size() + 1;
-  formats::writeFault(out, tracer.faultText, column, errorText(conversion.error));
-}
-
 }  // namespace
+
+void startTrace() {
+  tracer.writer = trace::makeWriter(traceSettings);
+}
 
 int traceLine(char mode, Error lineError, std::size_t length, std::string_view expression,
               const cli::Place& place, std::FILE* out) {
-  tracer.start(place, expression);
+  tracer.start(place, expression, mode);
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out, &tracer);
-  tracer.endPhase();
-  const formats::Show& show = traceSettings.show;
-  if (show.json == 1) {
-    writeEndRecord(tracer.records, mode, conversion);
-    cli::writeLines(out, formats::jsonWritten(tracer.records));
-  } else {
-    std::string text;
-    std::string steps;
-    if (show.steps == 1 && show.dot == 0) {
-      writeSteps(steps, mode, conversion);
-    }
-    formats::writePictures(text, traceSettings, steps, tracer.tree, treeRoot(conversion));
-    if (!text.empty() && show.dot == 0 && tracer.linesShown++ > 0) {
-      cli::writeLines(out, "\n");  // a blank line between the lines' pictures
-    }
-    cli::writeLines(out, text);
-  }
+  tracer.finish(conversion);
+  cli::writeLines(out, tracer.writer->written());
+  tracer.writer->clear();
   if (conversion.error != Error::none) {
     cli::report({cli::placeText(place), errorText(conversion.error)});
     return 0;
   }
-  if (show.json == 0 && show.steps == 0 && show.dot == 0) {
+  if (tracer.writer->answerLineFollows() == 1) {
     cli::writeLines(out, std::string(conversion.result) + "\n");
   }
   return 1;
+}
+
+void finishTrace(std::FILE* out) {
+  if (tracer.writer != nullptr) {
+    tracer.writer->close();
+    cli::writeLines(out, tracer.writer->written());
+    tracer.writer->clear();
+  }
 }
 
 }  // namespace converter

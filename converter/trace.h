@@ -1,8 +1,8 @@
 #pragma once
 
-// transcriber's trace: the steps of the scans and the rebuilds of each
-// line, its tree and its record, as the options --steps, --tree, --dot and
-// --json ask, told by the stages themselves through their observer.
+// transcriber's trace: the records of each line's scans and rebuilds, made
+// from what the stages tell their observer, in the one vocabulary of
+// trace/record.h, and handed to the writer of the format chosen at start.
 
 #include <cstddef>
 #include <cstdio>
@@ -10,20 +10,26 @@
 
 #include "cli/command_line.h"
 #include "converter/errors.h"
-#include "formats/trace.h"
+#include "trace/writer.h"
 
 namespace converter {
 
 // What the run shows of each line besides its result; set once from the
-// command line, before the first line.
-extern formats::Trace traceSettings;
+// command line, before the first line, with startTrace.
+extern trace::Settings traceSettings;
+
+// Chooses the writer for traceSettings.
+void startTrace();
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the
-// script does, with its trace, tree or record written to `out` as
-// traceSettings asks; `expression` is the line as given, for the record.
-// The message for a line without a result goes to standard error as ever.
-// Returns 1 when the line had a result, else 0.
+// script does, with its records written to `out` in the format chosen;
+// `expression` is the line as given, for the records. The message for a
+// line without a result goes to standard error as ever. Returns 1 when the
+// line had a result, else 0.
 int traceLine(char mode, Error lineError, std::size_t length, std::string_view expression,
               const cli::Place& place, std::FILE* out);
+
+// Writes what ends the whole output of the format (an HTML page's end).
+void finishTrace(std::FILE* out);
 
 }  // namespace converter

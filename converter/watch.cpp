@@ -12,35 +12,47 @@ int isMirrored(Phase phase) {
   return phase == Phase::mirroredScan || phase == Phase::mirroredRebuild ? 1 : 0;
 }
 
-// Why a character was stacked on what stays below it, `under` (-1: none).
-ScanReason pushReason(char c, int mirrored, const char* entry, std::int32_t under) {
-  const char opening = mirrored == 1 ? ')' : '(';
-  if (c == opening) {
-    return ScanReason::waitsForClose;
-  }
+using trace::Rule;
+
+// The rule that stopped the popping before `c` was stacked on what stays
+// below it, `under` (-1: none).
+Rule stopOf(char c, char opening, const char* entry, std::int32_t under) {
   if (under < 0) {
-    return ScanReason::onEmptyStack;
+    return Rule::stackEmpty;
   }
   if (entry[under] == opening) {
-    return ScanReason::onOpenBracket;
+    return Rule::openingBracket;
   }
-  return precedenceOf(c) == precedenceOf(entry[under]) ? ScanReason::equalStays
-                                                       : ScanReason::ranksAbove;
+  return precedenceOf(c) == precedenceOf(entry[under]) ? Rule::equalStays : Rule::ranksAbove;
 }
 
-ScanReason reasonOf(ScanAction action) {
+// The rule of a step and the rule that stopped its popping.
+void rulesOf(ScanAction action, int mirrored, const char* entry, std::int32_t under,
+             ScanStep& step) {
+  const char opening = mirrored == 1 ? ')' : '(';
+  step.stop = Rule::none;
   switch (action) {
     case ScanAction::output:
-      return ScanReason::operand;
+      step.rule = Rule::operand;
+      return;
     case ScanAction::closeBracket:
-      return ScanReason::closesBracket;
+      step.rule = Rule::closingBracket;
+      return;
     case ScanAction::skip:
-      return ScanReason::blank;
+      step.rule = Rule::skipped;
+      return;
     case ScanAction::end:
+      step.rule = Rule::end;
+      return;
     case ScanAction::push:
       break;
   }
-  return ScanReason::endOfExpression;
+  if (step.character == opening) {
+    step.rule = Rule::openingBracket;
+    return;
+  }
+  step.rule = Rule::operatorPushed;
+  step.stop = stopOf(step.character, opening, entry, under);
 }
 
 }  // namespace
@@ -71,11 +83,10 @@ void Watch::scanned(const char* at, ScanAction action, const char* entry, std::i
   step.character = *at;
   step.column = columnOf(at);
   step.action = action;
-  step.reason = reasonOf(action);
+  rulesOf(action, isMirrored(phase_), entry, top - 1, step);
   step.row = operatorRow(*at);
   step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
   if (action == ScanAction::push) {
-    step.reason = pushReason(*at, isMirrored(phase_), entry, top - 1);
     step.stoppedAt = top >= 1 ? entry[top - 1] : '\0';
   }
   step.poppedEqual =

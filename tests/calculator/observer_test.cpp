@@ -40,24 +40,31 @@ const char* convertActionName(ConvertAction action) {
   return "?";
 }
 
-const char* reasonName(ConvertReason reason) {
-  switch (reason) {
-    case ConvertReason::operand:
+// The step's rule, or for an operator pushed the rule that stopped the
+// popping, by a short name.
+const char* reasonName(const ConvertStep& step) {
+  switch (step.rule) {
+    case trace::Rule::operand:
       return "operand";
-    case ConvertReason::onEmptyStack:
-      return "empty";
-    case ConvertReason::ranksAbove:
-      return "above";
-    case ConvertReason::onOpenBracket:
-      return "on(";
-    case ConvertReason::waitsForClose:
+    case trace::Rule::openingBracket:
       return "waits";
-    case ConvertReason::closesBracket:
+    case trace::Rule::closingBracket:
       return "closes";
-    case ConvertReason::endOfExpression:
+    case trace::Rule::end:
       return "end";
+    default:
+      break;
   }
-  return "?";
+  switch (step.stop) {
+    case trace::Rule::stackEmpty:
+      return "empty";
+    case trace::Rule::ranksAbove:
+      return "above";
+    case trace::Rule::openingBracket:
+      return "on(";
+    default:
+      return "?";
+  }
 }
 
 // Writes every record as one row of text.
@@ -79,7 +86,7 @@ class Recorder : public Observer {
     }
     rows.push_back("convert " + std::to_string(step.column) + " " + std::string(step.token) + " " +
                    convertActionName(step.action) + " popped[" + std::string(step.popped) + "]" +
-                   (step.poppedEqual == 1 ? "=" : "") + " " + reasonName(step.reason) + " stack[" +
+                   (step.poppedEqual == 1 ? "=" : "") + " " + reasonName(step) + " stack[" +
                    stackText(step.stack, true) + "] out[" + output + "]");
   }
   void evaluate(const EvaluateStep& step) override {

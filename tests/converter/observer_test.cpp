@@ -33,28 +33,35 @@ const char* actionName(ScanAction action) {
   return "?";
 }
 
-const char* reasonName(ScanReason reason) {
-  switch (reason) {
-    case ScanReason::operand:
+// The step's rule, or for an operator pushed the rule that stopped the
+// popping, by a short name.
+const char* reasonName(const ScanStep& step) {
+  switch (step.rule) {
+    case trace::Rule::operand:
       return "operand";
-    case ScanReason::onEmptyStack:
-      return "empty";
-    case ScanReason::ranksAbove:
-      return "above";
-    case ScanReason::equalStays:
-      return "equal-stays";
-    case ScanReason::onOpenBracket:
-      return "on-opening";
-    case ScanReason::waitsForClose:
+    case trace::Rule::openingBracket:
       return "waits";
-    case ScanReason::closesBracket:
+    case trace::Rule::closingBracket:
       return "closes";
-    case ScanReason::blank:
+    case trace::Rule::skipped:
       return "blank";
-    case ScanReason::endOfExpression:
+    case trace::Rule::end:
       return "end";
+    default:
+      break;
   }
-  return "?";
+  switch (step.stop) {
+    case trace::Rule::stackEmpty:
+      return "empty";
+    case trace::Rule::ranksAbove:
+      return "above";
+    case trace::Rule::equalStays:
+      return "equal-stays";
+    case trace::Rule::openingBracket:
+      return "on-opening";
+    default:
+      return "?";
+  }
 }
 
 class Recorder : public Observer {
@@ -69,7 +76,7 @@ class Recorder : public Observer {
     std::string character = step.character == '\0' ? "end" : std::string(1, step.character);
     rows.push_back(character + " " + std::to_string(step.column) + " " + actionName(step.action) +
                    " popped[" + std::string(step.popped) + "]" +
-                   (step.poppedEqual == 1 ? "=" : "") + " " + reasonName(step.reason) + " stack[" +
+                   (step.poppedEqual == 1 ? "=" : "") + " " + reasonName(step) + " stack[" +
                    std::string(step.stack) + "] out[" + std::string(step.output) + "]");
   }
   void rebuild(const RebuildStep& step) override {

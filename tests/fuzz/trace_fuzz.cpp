@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "cli/command_line.h"
-#include "formats/trace.h"
 #include "fuzz_support.h"
 #include "json_reader.h"
+#include "trace/writer.h"
 
 #ifdef FUZZ_CONVERTER
 #include "converter/converter_state.h"
@@ -32,15 +32,20 @@
 
 namespace {
 
-// The options the byte `choice` stands for; --dot only alone, as the
-// command line allows it.
-formats::Trace traceOf(unsigned char choice) {
-  formats::Show show;
+// The options the byte `choice` stands for; dot without --steps and with
+// --tree, as the command line allows it.
+trace::Settings traceOf(unsigned char choice) {
+  constexpr trace::Format formats[] = {trace::Format::text, trace::Format::json,
+                                       trace::Format::markdown, trace::Format::dot};
+  trace::Show show;
   show.steps = choice & 1;
   show.tree = (choice >> 1) & 1;
-  show.json = (choice >> 2) & 1;
-  show.dot = ((choice >> 3) & 1) == 1 && show.steps + show.tree + show.json == 0 ? 1 : 0;
-  formats::Look look;
+  show.format = formats[(choice >> 2) & 3];
+  if (show.format == trace::Format::dot) {
+    show.steps = 0;
+    show.tree = 1;
+  }
+  trace::Look look;
   look.width = ((choice >> 4) & 1) == 1 ? 30 : 0;
   look.utf8 = (choice >> 5) & 1;
   look.marking = (choice >> 6) & 1;
@@ -56,8 +61,11 @@ void checkRecords(const std::string& out, std::string_view expression) {
     std::string error;
     FUZZ_CHECK(support::readJson(line, last, error));
   }
-  FUZZ_CHECK(last.has("expression"));
-  FUZZ_CHECK(last["expression"].text == expression);
+  FUZZ_CHECK(last["v"].number == 1 && last["type"].text == "end");
+  // Bytes that are not UTF-8 go as base64, which the reader leaves alone.
+  FUZZ_CHECK(last["expression"].kind == support::Json::Kind::object
+                 ? last["expression"].has("bytes")
+                 : last["expression"].text == expression);
   FUZZ_CHECK(last.has("error") != (last.has("value") || last.has("result")));
 }
 
@@ -82,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cli::messageStream = messages;
   const unsigned char choice = data[0];
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  formats::Trace trace = traceOf(choice);
+  trace::Settings trace = traceOf(choice);
 #ifdef FUZZ_CONVERTER
   cli::programName = "transcriber";
   converter::traceSettings = trace;
+  converter::startTrace();
   char mode = static_cast<char>('1' + (choice >> 7) * 3 + text.size() % 3);
   std::size_t length = std::min(text.size(), static_cast<std::size_t>(converter::longestText));
   std::memcpy(converter::state.inputLine, text.data(), length);
@@ -98,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #else
   cli::programName = calculator::programName();
   calculator::traceSettings = trace;
+  calculator::startTrace();
   calculator::takeExpression(text);
   std::string expression(calculator::cycle.expression,
                          static_cast<std::size_t>(calculator::cycle.expressionLength));
@@ -106,14 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   calculator::clearStack();
 #endif
-  if (trace.show.json == 1) {
+  if (trace.show.format == trace::Format::json) {
     checkRecords(out, expression);
   }
   // With --tree alone the answer line follows as ever, with the bytes the
   // result holds; everything the trace writes shows them as "?".
-  const formats::Show& show = trace.show;
-  int answerLine = show.steps == 0 && show.json == 0 && show.dot == 0 ? 1 : 0;
-  if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || show.json == 1)) {
+  const trace::Show& show = trace.show;
+  int asText = show.format == trace::Format::text ? 1 : 0;
+  int answerLine = show.steps == 0 && asText == 1 ? 1 : 0;
+  if (answerLine == 0 && (trace.look.marking == 0 || show.steps == 0 || asText == 0)) {
     FUZZ_CHECK(out.find('\x1b') == std::string::npos);
   }
   return 0;

@@ -204,10 +204,12 @@ TEST_P(ToolTest, ABadOptionIsUsageTroubleAndAnswersNothing) {
        "ambiguous argument 'a' for '--color' (" + colorWords + ")"},
       {scriptedWith(program, {"--color=", program.expression}),
        "ambiguous argument '' for '--color' (" + colorWords + ")"},
-      {scriptedWith(program, {"--dot", "-j", program.expression}),
-       "--dot cannot be combined with --steps, --tree or --json"},
+      {scriptedWith(program, {"--format=pdf", program.expression}),
+       "invalid argument 'pdf' for '--format' (text, markdown, latex, html, json or dot)"},
       {scriptedWith(program, {"-s", program.expression, "--dot"}),
-       "--dot cannot be combined with --steps, --tree or --json"},
+       "the dot format draws trees, not steps: leave out --steps"},
+      {scriptedWith(program, {"-j", "--format=dot", "-s", program.expression}),
+       "the dot format draws trees, not steps: leave out --steps"},
       {scriptedWith(program, {"--json=1"}), "option '--json' doesn't allow an argument"},
   };
   for (const Case& c : cases) {

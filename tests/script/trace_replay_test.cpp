@@ -83,6 +83,9 @@ std::vector<Trace> readTraces(const std::string& out) {
     Json record;
     std::string error;
     EXPECT_TRUE(support::readJson(line, record, error)) << error << ": " << line;
+    if (record["type"].text == "source") {
+      continue;  // a file's or the arguments' start, before the first begin
+    }
     if (record["type"].text == "begin") {
       traces.emplace_back();
     }
@@ -94,44 +97,35 @@ std::vector<Trace> readTraces(const std::string& out) {
   return traces;
 }
 
-// Pops what `action` ("pop * +", "pop + to (") names from `stack` onto
-// `output`, each the top at its turn; returns the words after the pops.
-std::string replayPops(const std::string& action, std::vector<std::string>& stack,
-                       std::vector<std::string>& output) {
-  std::istringstream words(action.substr(3));
-  std::string word;
-  while (words >> word) {
-    if (word == "to") {
-      words >> word;
-      EXPECT_TRUE(!stack.empty() && stack.back() == word) << action;
-      if (!stack.empty()) {
-        stack.pop_back();
-      }
-      return word;
-    }
-    EXPECT_TRUE(!stack.empty() && stack.back() == word) << action;
+// Redoes a step of a scan or a conversion: each operator popped must be the
+// stack's top at its turn, a bracket that only goes away too; what the
+// step wrote goes to the output, and what it pushed onto the stack.
+void replayStep(const Json& record, std::vector<std::string>& stack,
+                std::vector<std::string>& output) {
+  for (const Json& pop : record["popped"].items) {
+    EXPECT_TRUE(!stack.empty() && stack.back() == pop["item"].text) << pop["item"].text;
     if (!stack.empty()) {
       stack.pop_back();
     }
-    output.push_back(word);
   }
-  return "";
-}
-
-// Does what the record's actions say to the stack and the output.
-void replayActions(const Json& record, const std::string& token, std::vector<std::string>& stack,
-                   std::vector<std::string>& output) {
-  for (const std::string& action : texts(record["actions"])) {
-    if (action == "output") {
-      output.push_back(token);
-    } else if (action.starts_with("push ")) {
-      stack.push_back(action.substr(5));
-    } else if (action.starts_with("pop")) {
-      replayPops(action, stack, output);
-    } else {
-      EXPECT_EQ(action, "skip");
+  if (record.has("dropped")) {
+    EXPECT_TRUE(!stack.empty() && stack.back() == record["dropped"].text);
+    if (!stack.empty()) {
+      stack.pop_back();
     }
   }
+  for (const std::string& item : texts(record["written"])) {
+    output.push_back(item);
+  }
+  if (record["pushed"].kind != Json::Kind::null) {
+    stack.push_back(record["pushed"].text);
+  }
+}
+
+// Every record of version 1 says so and has a type.
+void checkVersion(const Json& record) {
+  EXPECT_EQ(record["v"].number, 1);
+  EXPECT_EQ(record["type"].kind, Json::Kind::text);
 }
 
 // A tree as the end record gives it, in brackets: (+ 2 (* 3 4)).
@@ -186,33 +180,57 @@ void checkOperation(const std::string& operation, std::int64_t left, std::int64_
   }
 }
 
+// Redoes an evaluation step on `values`: the values popped are the top
+// ones, the result is what the operator makes of them in 32 bits.
+void replayEvaluation(const Json& record, std::vector<std::int64_t>& values) {
+  std::vector<std::int64_t> popped;
+  for (const Json& pop : record["popped"].items) {
+    EXPECT_TRUE(!values.empty() && std::to_string(values.back()) == pop["item"].text);
+    if (!values.empty()) {
+      popped.push_back(values.back());
+      values.pop_back();
+    }
+  }
+  if (record["rule"].text == "apply" && popped.size() == 2) {
+    EXPECT_EQ(record["right"].number, popped[0]);
+    EXPECT_EQ(record["left"].number, popped[1]);
+    std::ostringstream operation;
+    operation << popped[1] << " " << record["token"].text << " " << popped[0] << " = "
+              << record["result"].number;
+    checkOperation(operation.str(), popped[1], popped[0], record["result"].number);
+    EXPECT_EQ(record["pushed"].text, std::to_string(record["result"].number));
+  }
+  if (record["pushed"].kind != Json::Kind::null) {
+    values.push_back(std::atoll(record["pushed"].text.c_str()));
+  }
+}
+
 // Replays one word's records: the conversion's stack and output, then the
 // evaluation's values; checks them against the end record.
 void replayCalculatorTrace(const Trace& trace, const std::string& operators) {
   const Json& end = trace.records.back();
   ASSERT_EQ(end["type"].text, "end");
+  SCOPED_TRACE(end["expression"].text);
   std::vector<std::string> stack;
   std::vector<std::string> output;
   std::vector<std::int64_t> values;
+  int faults = 0;
   for (const Json& record : trace.records) {
-    SCOPED_TRACE(end["expression"].text);
-    if (record["type"].text == "convert") {
-      replayActions(record, record["token"].text, stack, output);
+    checkVersion(record);
+    faults += record["type"].text == "fault" ? 1 : 0;
+    if (record["type"].text != "step" || record.has("fault")) {
+      continue;
+    }
+    const std::string& phase = record["phase"].text;
+    if (phase == "conversion") {
+      replayStep(record, stack, output);
       EXPECT_EQ(stack, texts(record["stack"]));
       EXPECT_EQ(output, texts(record["output"]));
-    } else if (record["type"].text == "evaluate") {
+    } else if (phase == "evaluation") {
+      replayEvaluation(record, values);
       std::vector<std::int64_t> now;
-      for (const Json& item : record["stack"].items) {
-        now.push_back(item.number);
-      }
-      const std::string& token = record["token"].text;
-      if (!token.empty() && token[0] >= '0' && token[0] <= '9') {
-        values.push_back(std::atoll(token.c_str()));
-      } else if (values.size() >= 2 && now.size() + 1 == values.size()) {
-        std::int64_t right = values.back();
-        values.pop_back();
-        checkOperation(record["operation"].text, values.back(), right, now.back());
-        values.back() = now.back();
+      for (const std::string& item : texts(record["stack"])) {
+        now.push_back(std::atoll(item.c_str()));
       }
       EXPECT_EQ(values, now);
     }
@@ -221,10 +239,13 @@ void replayCalculatorTrace(const Trace& trace, const std::string& operators) {
     EXPECT_EQ(output, texts(end["postfix"]));
   }
   if (end.has("value")) {
+    EXPECT_EQ(faults, 0);
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), end["value"].number);
     EXPECT_EQ(treeText(end["tree"]), postfixTree(output, operators));
   } else {
+    // The fault is recorded at its step, where the end says it is.
+    EXPECT_EQ(faults, 1);
     EXPECT_TRUE(end.has("error"));
     EXPECT_FALSE(end.has("tree"));
   }
@@ -261,55 +282,67 @@ TEST(TraceReplay, CalculatorRecordsReplayToThePostfixFormValueAndTree) {
   }
 }
 
+// Redoes a rebuild step: an operator takes the two fragments on top, which
+// become its left and right operands in brackets, as the result reads.
+void replayRebuild(const Json& record, std::vector<std::string>& fragments) {
+  std::vector<std::string> popped;
+  for (const Json& pop : record["popped"].items) {
+    EXPECT_TRUE(!fragments.empty() && fragments.back() == pop["item"].text);
+    if (!fragments.empty()) {
+      popped.push_back(fragments.back());
+      fragments.pop_back();
+    }
+  }
+  if (record["rule"].text == "combine") {
+    const std::string& left = record["left_fragment"].text;
+    const std::string& right = record["right_fragment"].text;
+    EXPECT_EQ(popped.size(), 2U);
+    EXPECT_TRUE(popped.size() == 2 && ((popped[0] == left && popped[1] == right) ||
+                                       (popped[0] == right && popped[1] == left)));
+    EXPECT_EQ(record["pushed"].text, "(" + left + record["token"].text + right + ")");
+  }
+  if (record["pushed"].kind != Json::Kind::null) {
+    fragments.push_back(record["pushed"].text);
+  }
+}
+
 // Replays one line's records in a transcriber mode: the scans' stack and
-// output, the rebuilds' fragments; checks the result and the tree.
+// output, the rebuilds' fragments; checks the result.
 void replayConverterTrace(const Trace& trace) {
   const Json& end = trace.records.back();
   ASSERT_EQ(end["type"].text, "end");
   SCOPED_TRACE(end["expression"].text);
   std::vector<std::string> stack;
   std::vector<std::string> output;
-  std::vector<std::string> fragments;
-  int mirrored = 0;
-  std::string opening;
-  std::string closing;
+  std::string phase;
   std::string last;
   for (const Json& record : trace.records) {
+    checkVersion(record);
     const std::string& type = record["type"].text;
     if (type == "phase") {
       // Each phase starts afresh on the text it names.
-      mirrored = record["phase"].text.starts_with("mirrored-") ? 1 : 0;
-      opening = mirrored == 1 ? ")" : "(";
-      closing = mirrored == 1 ? "(" : ")";
+      phase = record["phase"].text;
       stack.clear();
       output.clear();
-      fragments.clear();
       last.clear();
-    } else if (type == "scan") {
-      replayActions(record, record["char"].text, stack, output);
+    } else if (type == "step" && !record.has("fault")) {
+      if (phase.ends_with("scan")) {
+        replayStep(record, stack, output);
+        EXPECT_EQ(output, texts(record["output"]));
+        std::string joined;
+        for (const std::string& piece : output) {
+          joined += piece;
+        }
+        last = phase == "mirrored-scan" ? std::string(joined.rbegin(), joined.rend()) : joined;
+      } else {
+        replayRebuild(record, stack);
+        last = stack.empty() ? "" : stack.back();
+      }
       EXPECT_EQ(stack, texts(record["stack"]));
-      std::string joined;
-      for (const std::string& piece : output) {
-        joined += piece;
-      }
-      EXPECT_EQ(joined, record["output"].text);
-      last = joined;
-    } else if (type == "rebuild" && record["char"].kind != Json::Kind::null) {
-      const std::string& c = record["char"].text;
-      if (std::isalnum(static_cast<unsigned char>(c[0])) != 0) {
-        fragments.push_back(c);
-      } else if (c != " " && c != "\t" && fragments.size() >= 2) {
-        std::string right = fragments.back();
-        fragments.pop_back();
-        fragments.back() = opening + fragments.back() + c + right + closing;
-      }
-      EXPECT_EQ(fragments, texts(record["fragments"]));
-      last = fragments.empty() ? "" : fragments.back();
     }
   }
   if (end.has("result")) {
-    std::string result = mirrored == 1 ? std::string(last.rbegin(), last.rend()) : last;
-    EXPECT_EQ(result, end["result"].text);
+    EXPECT_EQ(last, end["result"].text);
   }
 }
 
@@ -351,6 +384,22 @@ TEST(TraceReplay, ConverterRecordsReplayToTheResult) {
     }
   }
   EXPECT_GT(traces.size(), 1500U);
+  // The other rebuilding modes, on the prefix and postfix forms.
+  Outcome prefix = run(TRANSCRIBER_PATH, {"-m", "1", "-f", infixFile});
+  std::string prefixFile = folder.write("prefix", prefix.out);
+  const std::vector<std::vector<std::string>> runs = {
+      {"-m", "4", "-s", "-j", "-f", prefixFile},
+      {"-m", "5", "-s", "-j", "-f", prefixFile},
+      {"-m", "6", "-s", "-j", "-f", postfixFile},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    std::vector<Trace> others = readTraces(run(TRANSCRIBER_PATH, arguments).out);
+    EXPECT_GT(others.size(), 1500U);
+    for (const Trace& trace : others) {
+      replayConverterTrace(trace);
+    }
+  }
 }
 
 // Every digraph of the expressions that have a tree is read by dot.

@@ -455,10 +455,12 @@ const TraceCase recordTraces[] = {
      {"-j", "2+3*4", "7/0", "2+*3"},
      "C",
      "",
-     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14}
-{"expression":"7/0","postfix":["7","0","/"],"error":"division by zero","column":2}
-{"expression":"2+*3","error":"missing operand","column":3}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3*4","line":1,"postfix":["2","3","4","*","+"],"value":14})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"7/0","line":2,"postfix":["7","0","/"],"error":{"code":"division-by-zero","message":"division by zero","column":2}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+*3","line":3,"error":{"code":"missing-operand","message":"missing operand","column":3}})xx"
+     "\n",
      R"(reckoner: argument 2: 7/0: division by zero
 reckoner: argument 3: 2+*3: missing operand
 )",
@@ -467,24 +469,38 @@ reckoner: argument 3: 2+*3: missing operand
      {"-j", "-t", "--color=always", "2+3*4"},
      "C.UTF-8",
      "",
-     R"({"expression":"2+3*4","postfix":["2","3","4","*","+"],"value":14,"tree":{"token":"+","left":{"token":"2"},"right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}}}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3*4","line":1,"postfix":["2","3","4","*","+"],"value":14,"tree":{"token":"+","left":{"token":"2"},"right":{"token":"*","left":{"token":"3"},"right":{"token":"4"}}}})xx"
+     "\n",
      "",
      0},
     {Program::full,
      {"-j", "-s", "2+3"},
      "C",
      "",
-     R"({"type":"begin","expression":"2+3","source":"argument 1"}
-{"type":"convert","token":"2","column":1,"actions":["output"],"why":"a number goes to the output","stack":[],"output":["2"]}
-{"type":"convert","token":"+","column":2,"actions":["push +"],"why":"the stack is empty","stack":["+"],"output":["2"]}
-{"type":"convert","token":"3","column":3,"actions":["output"],"why":"a number goes to the output","stack":["+"],"output":["2","3"]}
-{"type":"convert","token":null,"column":4,"actions":["pop +"],"why":"end of expression","stack":[],"output":["2","3","+"]}
-{"type":"evaluate","token":"2","operation":"push 2","stack":[2]}
-{"type":"evaluate","token":"3","operation":"push 3","stack":[2,3]}
-{"type":"evaluate","token":"+","operation":"2 + 3 = 5","stack":[5]}
-{"type":"end","expression":"2+3","postfix":["2","3","+"],"value":5}
-)",
+     R"xx({"v":1,"type":"source","arguments":true})xx"
+     "\n"
+     R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+3","line":1})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"conversion","text":"2+3","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":1,"token":"2","column":1,"pushed":null,"popped":[],"stop":null,"written":["2"],"rule":"operand","why":"a number goes to the output","stack":[],"output":["2"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":2,"token":"+","column":2,"pushed":"+","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["+"],"output":["2"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":3,"token":"3","column":3,"pushed":null,"popped":[],"stop":null,"written":["3"],"rule":"operand","why":"a number goes to the output","stack":["+"],"output":["2","3"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"conversion","step":4,"token":null,"column":null,"pushed":null,"popped":[{"item":"+","rule":"end"}],"stop":null,"written":["+"],"rule":"end","why":"end of expression","stack":[],"output":["2","3","+"]})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"evaluation","text":"2 3 +","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":1,"token":"2","column":1,"pushed":"2","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["2"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":2,"token":"3","column":3,"pushed":"3","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["2","3"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":3,"token":"+","column":2,"pushed":"5","popped":[{"item":"3","rule":"apply"},{"item":"2","rule":"apply"}],"stop":null,"written":[],"rule":"apply","why":"an operator takes the two values on top","stack":["5"],"output":[],"left":2,"right":3,"result":5})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3","line":1,"postfix":["2","3","+"],"value":5})xx"
+     "\n",
      "",
      0},
     {Program::full,
@@ -492,9 +508,10 @@ reckoner: argument 3: 2+*3: missing operand
      "C",
      "caf\xc3\xa9+1 9\xff"
      "9\n",
-     R"({"expression":"café+1","error":"missing operand","column":6}
-{"expression":"9\u00ff9","error":"missing operator","column":3}
-)",
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":"café+1","line":1,"error":{"code":"missing-operand","message":"missing operand","column":6}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"reckoner","expression":{"bytes":"Of85"},"line":1,"error":{"code":"missing-operator","message":"missing operator","column":3}})xx"
+     "\n",
      R"(reckoner: -:1: caf??+1: missing operand
 reckoner: -:1: 9?9: missing operator
 )",
@@ -503,22 +520,30 @@ reckoner: -:1: 9?9: missing operator
      {"-m", "2", "-j", "a+b*c"},
      "C",
      "",
-     R"({"expression":"a+b*c","mode":"infix-to-postfix","result":"abc*+"}
-)",
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"a+b*c","line":1,"result":"abc*+"})xx"
+     "\n",
      "",
      0},
     {Program::transcriber,
      {"-m", "3", "-j", "-s", "-t", "ab+"},
      "C",
      "",
-     "{\"type\":\"begin\",\"expression\":\"ab+\",\"source\":\"argument 1\"}\n"
-     "{\"type\":\"phase\",\"phase\":\"rebuild\",\"text\":\"ab+\"}\n"
-     "{\"type\":\"rebuild\",\"char\":\"a\",\"column\":1,\"fragments\":[\"a\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":\"b\",\"column\":2,\"fragments\":[\"a\",\"b\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":\"+\",\"column\":3,\"fragments\":[\"(a+b)\"]}\n"
-     "{\"type\":\"rebuild\",\"char\":null,\"column\":4,\"fragments\":[\"(a+b)\"]}\n"
-     "{\"type\":\"end\",\"expression\":\"ab+\",\"mode\":\"postfix-to-infix\",\"result\":\"(a+b)\","
-     "\"tree\":{\"token\":\"+\",\"left\":{\"token\":\"a\"},\"right\":{\"token\":\"b\"}}}\n",
+     R"xx({"v":1,"type":"source","arguments":true})xx"
+     "\n"
+     R"xx({"v":1,"type":"begin","program":"transcriber","mode":"postfix-to-infix","expression":"ab+","line":1})xx"
+     "\n"
+     R"xx({"v":1,"type":"phase","phase":"rebuild","text":"ab+","direction":"left-to-right"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":1,"token":"a","column":1,"pushed":"a","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":2,"token":"b","column":2,"pushed":"b","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a","b"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":3,"token":"+","column":3,"pushed":"(a+b)","popped":[{"item":"b","rule":"combine"},{"item":"a","rule":"combine"}],"stop":null,"written":[],"rule":"combine","why":"an operator takes the two fragments on top","stack":["(a+b)"],"output":[],"left_fragment":"a","right_fragment":"b"})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"rebuild","step":4,"token":null,"column":null,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"end","why":"the fragment left is the infix","stack":["(a+b)"],"output":[]})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"ab+","line":1,"result":"(a+b)","tree":{"token":"+","left":{"token":"a"},"right":{"token":"b"}}})xx"
+     "\n",
      "",
      0},
     {Program::transcriber,
@@ -526,13 +551,605 @@ reckoner: -:1: 9?9: missing operator
      "C",
      "a+\xe9\n"
      "\"\\\n",
-     R"({"expression":"a+\u00e9","mode":"infix-to-postfix","error":"invalid character","column":3}
-{"expression":"\"\\","mode":"infix-to-postfix","error":"invalid character","column":1}
-)",
-     TRANSCRIBER_NAME R"(: -:1: invalid character
-)" TRANSCRIBER_NAME R"(: -:2: invalid character
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":{"bytes":"YSvp"},"line":1,"error":{"code":"invalid-character","message":"invalid character","column":3}})xx"
+     "\n"
+     R"xx({"v":1,"type":"end","program":"transcriber","expression":"\"\\","line":2,"error":{"code":"invalid-character","message":"invalid character","column":1}})xx"
+     "\n",
+     R"(transcriber: -:1: invalid character
+transcriber: -:2: invalid character
 )",
      1},
+};
+
+// The faults whole, each kind in each phase that finds it, with its record
+// at the step where it is found, and as each format writes them.
+const TraceCase
+    faultTraces[] =
+        {
+            {Program::full,
+             {"--format=markdown", "-s", "1+2)", "7/0"},
+             "C",
+             "",
+             R"xx(## argument 1: 1+2))xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(unbalanced brackets at column 4 of 1+2))xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(## argument 2: 7/0)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(**conversion to postfix**)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(| step | column | token | done | why | stack | output |)xx"
+             "\n"
+             R"xx(| ---: | ---: | --- | --- | --- | --- | --- |)xx"
+             "\n"
+             R"xx(| 1 | 1 | **7** | output | a number goes to the output |  | **7** |)xx"
+             "\n"
+             R"xx(| 2 | 2 | **/** | push / | the stack is empty | **/** | 7 |)xx"
+             "\n"
+             R"xx(| 3 | 3 | **0** | output | a number goes to the output | / | 7 **0** |)xx"
+             "\n"
+             R"xx(| 4 | 4 | **end** | pop / | end of expression |  | 7 0 **/** |)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(postfix form: 7 0 /)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(**evaluation**)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(| step | token | operation | stack |)xx"
+             "\n"
+             R"xx(| ---: | --- | --- | --- |)xx"
+             "\n"
+             R"xx(| 1 | **7** | push 7 | **7** |)xx"
+             "\n"
+             R"xx(| 2 | **0** | push 0 | 7 **0** |)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(division by zero at column 2 of 7/0)xx"
+             "\n"
+             R"xx()xx"
+             "\n",
+             R"xx(reckoner: argument 1: 1+2): unbalanced brackets)xx"
+             "\n"
+             R"xx(reckoner: argument 2: 7/0: division by zero)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "4", "--format=markdown", "-s", "+abc"},
+             "C",
+             "",
+             R"xx(## argument 1: +abc, mode 4, prefix-to-infix)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(**rebuild of the text reversed, each fragment reversed: cba+**)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(| step | column | char | done | fragments |)xx"
+             "\n"
+             R"xx(| ---: | ---: | --- | --- | --- |)xx"
+             "\n"
+             R"xx(| 1 | 4 | **c** | push c | **c** |)xx"
+             "\n"
+             R"xx(| 2 | 3 | **b** | push b | c **b** |)xx"
+             "\n"
+             R"xx(| 3 | 2 | **a** | push a | c b **a** |)xx"
+             "\n"
+             R"xx(| 4 | 1 | **+** | pop 2, push )b+a( | c **)b+a(** |)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(reversed: (a+b))xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(missing operator at column 5 of +abc)xx"
+             "\n"
+             R"xx()xx"
+             "\n",
+             R"xx(transcriber: argument 1: missing operator)xx"
+             "\n",
+             1},
+            {Program::full,
+             {"--format=latex", "-s", "2+*3", "7/0"},
+             "C",
+             "",
+             R"xx(\subsection*{\texttt{argument 1: 2+*3}})xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\noindent\texttt{missing operand at column 3 of 2+*3}\par\medskip)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\subsection*{\texttt{argument 2: 7/0}})xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\noindent\textbf{\texttt{conversion to postfix}}\par\smallskip)xx"
+             "\n"
+             R"xx(\noindent{\small\ttfamily\begin{tabular}{rrlllll})xx"
+             "\n"
+             R"xx(\toprule)xx"
+             "\n"
+             R"xx(step & column & token & done & why & stack & output \\)xx"
+             "\n"
+             R"xx(\midrule)xx"
+             "\n"
+             R"xx(1 & 1 & \textbf{7} & output & a number goes to the output &  & \textbf{7} \\)xx"
+             "\n"
+             R"xx(2 & 2 & \textbf{/} & push / & the stack is empty & \textbf{/} & 7 \\)xx"
+             "\n"
+             R"xx(3 & 3 & \textbf{0} & output & a number goes to the output & / & 7 \textbf{0} \\)xx"
+             "\n"
+             R"xx(4 & 4 & \textbf{end} & pop / & end of expression &  & 7 0 \textbf{/} \\)xx"
+             "\n"
+             R"xx(\bottomrule)xx"
+             "\n"
+             R"xx(\end{tabular}}\par\medskip)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\noindent\texttt{postfix form: 7 0 /}\par\medskip)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\noindent\textbf{\texttt{evaluation}}\par\smallskip)xx"
+             "\n"
+             R"xx(\noindent{\small\ttfamily\begin{tabular}{rlll})xx"
+             "\n"
+             R"xx(\toprule)xx"
+             "\n"
+             R"xx(step & token & operation & stack \\)xx"
+             "\n"
+             R"xx(\midrule)xx"
+             "\n"
+             R"xx(1 & \textbf{7} & push 7 & \textbf{7} \\)xx"
+             "\n"
+             R"xx(2 & \textbf{0} & push 0 & 7 \textbf{0} \\)xx"
+             "\n"
+             R"xx(\bottomrule)xx"
+             "\n"
+             R"xx(\end{tabular}}\par\medskip)xx"
+             "\n"
+             R"xx()xx"
+             "\n"
+             R"xx(\noindent\texttt{division by zero at column 2 of 7/0}\par\medskip)xx"
+             "\n"
+             R"xx()xx"
+             "\n",
+             R"xx(reckoner: argument 1: 2+*3: missing operand)xx"
+             "\n"
+             R"xx(reckoner: argument 2: 7/0: division by zero)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "1", "--format=html", "-s", "(a+b"},
+             "C",
+             "",
+             R"xx(<!DOCTYPE html>)xx"
+             "\n"
+             R"xx(<html lang="en">)xx"
+             "\n"
+             R"xx(<head>)xx"
+             "\n"
+             R"xx(<meta charset="utf-8">)xx"
+             "\n"
+             R"xx(<title>trace</title>)xx"
+             "\n"
+             R"xx(<style>)xx"
+             "\n"
+             R"xx(body { font-family: sans-serif; margin: 2em; })xx"
+             "\n"
+             R"xx(table { border-collapse: collapse; margin: 0.5em 0 1em; })xx"
+             "\n"
+             R"xx(th, td { padding: 0.15em 0.6em; text-align: left; font-family: monospace; })xx"
+             "\n"
+             R"xx(th { border-bottom: 1px solid #444; })xx"
+             "\n"
+             R"xx(td.number, th.number { text-align: right; })xx"
+             "\n"
+             R"xx(.current { background: #222; color: #fff; })xx"
+             "\n"
+             R"xx(.added { font-weight: bold; text-decoration: underline; })xx"
+             "\n"
+             R"xx(svg text { font-family: monospace; font-size: 14px; })xx"
+             "\n"
+             R"xx(@media print { * { print-color-adjust: exact; -webkit-print-color-adjust: exact; } })xx"
+             "\n"
+             R"xx(</style>)xx"
+             "\n"
+             R"xx(</head>)xx"
+             "\n"
+             R"xx(<body>)xx"
+             "\n"
+             R"xx(<h2>argument 1: (a+b, mode 1, infix-to-prefix</h2>)xx"
+             "\n"
+             R"xx(<h3>scan of the text reversed, ) opening, ( closing, only a higher level popping: b+a(</h3>)xx"
+             "\n"
+             R"xx(<table>)xx"
+             "\n"
+             R"xx(<thead><tr><th class="number">step</th><th class="number">column</th><th>char</th><th>done</th><th>why</th><th>stack</th><th>output</th></tr></thead>)xx"
+             "\n"
+             R"xx(<tbody>)xx"
+             "\n"
+             R"xx(<tr><td class="number">1</td><td class="number">4</td><td><span class="current">b</span></td><td>output</td><td>operands go to the output</td><td></td><td><span class="added">b</span></td></tr>)xx"
+             "\n"
+             R"xx(<tr><td class="number">2</td><td class="number">3</td><td><span class="current">+</span></td><td>push +</td><td>the stack is empty</td><td><span class="added">+</span></td><td>b</td></tr>)xx"
+             "\n"
+             R"xx(<tr><td class="number">3</td><td class="number">2</td><td><span class="current">a</span></td><td>output</td><td>operands go to the output</td><td>+</td><td>b<span class="added">a</span></td></tr>)xx"
+             "\n"
+             R"xx(</tbody>)xx"
+             "\n"
+             R"xx(</table>)xx"
+             "\n"
+             R"xx(<p>reversed: ab</p>)xx"
+             "\n"
+             R"xx(<h3>scan, left to right: (a+b</h3>)xx"
+             "\n"
+             R"xx(<table>)xx"
+             "\n"
+             R"xx(<thead><tr><th class="number">step</th><th class="number">column</th><th>char</th><th>done</th><th>why</th><th>stack</th><th>output</th></tr></thead>)xx"
+             "\n"
+             R"xx(<tbody>)xx"
+             "\n"
+             R"xx(<tr><td class="number">1</td><td class="number">1</td><td><span class="current">(</span></td><td>push (</td><td>( waits for )</td><td><span class="added">(</span></td><td></td></tr>)xx"
+             "\n"
+             R"xx(<tr><td class="number">2</td><td class="number">2</td><td><span class="current">a</span></td><td>output</td><td>operands go to the output</td><td>(</td><td><span class="added">a</span></td></tr>)xx"
+             "\n"
+             R"xx(<tr><td class="number">3</td><td class="number">3</td><td><span class="current">+</span></td><td>push +</td><td>( stays until )</td><td>( <span class="added">+</span></td><td>a</td></tr>)xx"
+             "\n"
+             R"xx(<tr><td class="number">4</td><td class="number">4</td><td><span class="current">b</span></td><td>output</td><td>operands go to the output</td><td>( +</td><td>a<span class="added">b</span></td></tr>)xx"
+             "\n"
+             R"xx(</tbody>)xx"
+             "\n"
+             R"xx(</table>)xx"
+             "\n"
+             R"xx(<p>unbalanced brackets at column 5 of (a+b</p>)xx"
+             "\n"
+             R"xx(</body>)xx"
+             "\n"
+             R"xx(</html>)xx"
+             "\n",
+             R"xx(transcriber: argument 1: unbalanced brackets)xx"
+             "\n",
+             1},
+            {Program::full,
+             {"-s", "-j", "1+2)", "2+*3"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"1+2)","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"check","text":"1+2)","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":1,"token":"1","column":1,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand was due, and a number is one","stack":[],"output":[],"expected":"operand","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":2,"token":"+","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operator","why":"an operator was due, and this is one","stack":[],"output":[],"expected":"operator","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":3,"token":"2","column":3,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand was due, and a number is one","stack":[],"output":[],"expected":"operand","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":4,"token":")","column":4,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"unbalanced brackets","stack":[],"output":[],"expected":"operator","depth":0,"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"check","step":4,"column":4,"code":"unbalanced-brackets","message":"unbalanced brackets"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"1+2)","line":1,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":4}})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+*3","line":2})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"check","text":"2+*3","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":1,"token":"2","column":1,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand was due, and a number is one","stack":[],"output":[],"expected":"operand","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":2,"token":"+","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operator","why":"an operator was due, and this is one","stack":[],"output":[],"expected":"operator","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":3,"token":"*","column":3,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"missing operand","stack":[],"output":[],"expected":"operand","depth":0,"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"check","step":3,"column":3,"code":"missing-operand","message":"missing operand"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+*3","line":2,"error":{"code":"missing-operand","message":"missing operand","column":3}})xx"
+             "\n",
+             R"xx(reckoner: argument 1: 1+2): unbalanced brackets)xx"
+             "\n"
+             R"xx(reckoner: argument 2: 2+*3: missing operand)xx"
+             "\n",
+             1},
+            {Program::full,
+             {"-s", "-j", "12345678901", "(1+2"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"12345678901","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"check","text":"12345678901","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":1,"token":"0","column":10,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"number too long","stack":[],"output":[],"expected":"operand","depth":0,"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"check","step":1,"column":10,"code":"number-too-long","message":"number too long"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"12345678901","line":1,"error":{"code":"number-too-long","message":"number too long","column":10}})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"(1+2","line":2})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"check","text":"(1+2","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":1,"token":"(","column":1,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"opening-bracket","why":"an operand was due, and ( opens one","stack":[],"output":[],"expected":"operand","depth":0})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":2,"token":"1","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand was due, and a number is one","stack":[],"output":[],"expected":"operand","depth":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":3,"token":"+","column":3,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operator","why":"an operator was due, and this is one","stack":[],"output":[],"expected":"operator","depth":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":4,"token":"2","column":4,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand was due, and a number is one","stack":[],"output":[],"expected":"operand","depth":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"check","step":5,"token":null,"column":null,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"unbalanced brackets","stack":[],"output":[],"expected":"operator","depth":1,"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"check","step":5,"column":5,"code":"unbalanced-brackets","message":"unbalanced brackets"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"(1+2","line":2,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":5}})xx"
+             "\n",
+             R"xx(reckoner: argument 1: 12345678901: number too long)xx"
+             "\n"
+             R"xx(reckoner: argument 2: (1+2: unbalanced brackets)xx"
+             "\n",
+             1},
+            {Program::full,
+             {"-s", "-j", "7/0"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"7/0","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"conversion","text":"7/0","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":1,"token":"7","column":1,"pushed":null,"popped":[],"stop":null,"written":["7"],"rule":"operand","why":"a number goes to the output","stack":[],"output":["7"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":2,"token":"/","column":2,"pushed":"/","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["/"],"output":["7"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":3,"token":"0","column":3,"pushed":null,"popped":[],"stop":null,"written":["0"],"rule":"operand","why":"a number goes to the output","stack":["/"],"output":["7","0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":4,"token":null,"column":null,"pushed":null,"popped":[{"item":"/","rule":"end"}],"stop":null,"written":["/"],"rule":"end","why":"end of expression","stack":[],"output":["7","0","/"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"evaluation","text":"7 0 /","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":1,"token":"7","column":1,"pushed":"7","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["7"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":2,"token":"0","column":3,"pushed":"0","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["7","0"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":3,"token":"/","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"apply","why":"division by zero","stack":["7","0"],"output":[],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"evaluation","step":3,"column":2,"code":"division-by-zero","message":"division by zero"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"7/0","line":1,"postfix":["7","0","/"],"error":{"code":"division-by-zero","message":"division by zero","column":2}})xx"
+             "\n",
+             R"xx(reckoner: argument 1: 7/0: division by zero)xx"
+             "\n",
+             1},
+            {Program::basic,
+             {"-s", "-j", "0%(0-1)"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"basic","expression":"0%(0-1)","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"conversion","text":"0%(0-1)","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":1,"token":"0","column":1,"pushed":null,"popped":[],"stop":null,"written":["0"],"rule":"operand","why":"a number goes to the output","stack":[],"output":["0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":2,"token":"%","column":2,"pushed":"%","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["%"],"output":["0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":3,"token":"(","column":3,"pushed":"(","popped":[],"stop":null,"written":[],"rule":"opening-bracket","why":"( waits for )","stack":["%","("],"output":["0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":4,"token":"0","column":4,"pushed":null,"popped":[],"stop":null,"written":["0"],"rule":"operand","why":"a number goes to the output","stack":["%","("],"output":["0","0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":5,"token":"-","column":5,"pushed":"-","popped":[],"stop":"opening-bracket","written":[],"rule":"operator","why":"( stays until )","stack":["%","(","-"],"output":["0","0"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":6,"token":"1","column":6,"pushed":null,"popped":[],"stop":null,"written":["1"],"rule":"operand","why":"a number goes to the output","stack":["%","(","-"],"output":["0","0","1"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":7,"token":")","column":7,"pushed":null,"popped":[{"item":"-","rule":"closing-bracket"}],"stop":null,"dropped":"(","written":["-"],"rule":"closing-bracket","why":") closes its (","stack":["%"],"output":["0","0","1","-"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"conversion","step":8,"token":null,"column":null,"pushed":null,"popped":[{"item":"%","rule":"end"}],"stop":null,"written":["%"],"rule":"end","why":"end of expression","stack":[],"output":["0","0","1","-","%"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"evaluation","text":"0 0 1 - %","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":1,"token":"0","column":1,"pushed":"0","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["0"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":2,"token":"0","column":4,"pushed":"0","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["0","0"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":3,"token":"1","column":6,"pushed":"1","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["0","0","1"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":4,"token":"-","column":5,"pushed":"-1","popped":[{"item":"1","rule":"apply"},{"item":"0","rule":"apply"}],"stop":null,"written":[],"rule":"apply","why":"an operator takes the two values on top","stack":["0","-1"],"output":[],"left":0,"right":1,"result":-1})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"evaluation","step":5,"token":"%","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"apply","why":"division by zero","stack":["0","-1"],"output":[],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"evaluation","step":5,"column":2,"code":"division-by-zero","message":"division by zero"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"0%(0-1)","line":1,"postfix":["0","0","1","-","%"],"error":{"code":"division-by-zero","message":"division by zero","column":2}})xx"
+             "\n",
+             R"xx(reckoner-basic: argument 1: 0%(0-1): division by zero)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "2", "-s", "-j", "a+*b"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"infix-to-postfix","expression":"a+*b","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"scan","text":"a+*b","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":1,"token":"a","column":1,"pushed":null,"popped":[],"stop":null,"written":["a"],"rule":"operand","why":"operands go to the output","stack":[],"output":["a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":2,"token":"+","column":2,"pushed":"+","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["+"],"output":["a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":3,"token":"*","column":3,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"missing operand","stack":["+"],"output":["a"],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"scan","step":3,"column":3,"code":"missing-operand","message":"missing operand"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"a+*b","line":1,"error":{"code":"missing-operand","message":"missing operand","column":3}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: missing operand)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "1", "-s", "-j", "(a+b"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"infix-to-prefix","expression":"(a+b","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"mirrored-scan","text":"b+a(","direction":"right-to-left"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-scan","step":1,"token":"b","column":4,"phase_column":1,"pushed":null,"popped":[],"stop":null,"written":["b"],"rule":"operand","why":"operands go to the output","stack":[],"output":["b"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-scan","step":2,"token":"+","column":3,"phase_column":2,"pushed":"+","popped":[],"stop":"stack-empty","written":[],"rule":"operator","why":"the stack is empty","stack":["+"],"output":["b"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-scan","step":3,"token":"a","column":2,"phase_column":3,"pushed":null,"popped":[],"stop":null,"written":["a"],"rule":"operand","why":"operands go to the output","stack":["+"],"output":["b","a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-scan","step":4,"token":"(","column":1,"phase_column":4,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"unbalanced brackets","stack":["+"],"output":["b","a"],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"mirrored-scan","step":4,"column":1,"phase_column":4,"code":"unbalanced-brackets","message":"unbalanced brackets"})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"scan","text":"(a+b","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":1,"token":"(","column":1,"pushed":"(","popped":[],"stop":null,"written":[],"rule":"opening-bracket","why":"( waits for )","stack":["("],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":2,"token":"a","column":2,"pushed":null,"popped":[],"stop":null,"written":["a"],"rule":"operand","why":"operands go to the output","stack":["("],"output":["a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":3,"token":"+","column":3,"pushed":"+","popped":[],"stop":"opening-bracket","written":[],"rule":"operator","why":"( stays until )","stack":["(","+"],"output":["a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":4,"token":"b","column":4,"pushed":null,"popped":[],"stop":null,"written":["b"],"rule":"operand","why":"operands go to the output","stack":["(","+"],"output":["a","b"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":5,"token":null,"column":5,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"unbalanced brackets","stack":["(","+"],"output":["a","b"],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"scan","step":5,"column":5,"code":"unbalanced-brackets","message":"unbalanced brackets"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"(a+b","line":1,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":5}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: unbalanced brackets)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "3", "-s", "-j", "ab+c"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"postfix-to-infix","expression":"ab+c","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"rebuild","text":"ab+c","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"rebuild","step":1,"token":"a","column":1,"pushed":"a","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"rebuild","step":2,"token":"b","column":2,"pushed":"b","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["a","b"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"rebuild","step":3,"token":"+","column":3,"pushed":"(a+b)","popped":[{"item":"b","rule":"combine"},{"item":"a","rule":"combine"}],"stop":null,"written":[],"rule":"combine","why":"an operator takes the two fragments on top","stack":["(a+b)"],"output":[],"left_fragment":"a","right_fragment":"b"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"rebuild","step":4,"token":"c","column":4,"pushed":"c","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["(a+b)","c"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"rebuild","step":5,"token":null,"column":5,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"missing operator","stack":["(a+b)","c"],"output":[],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"rebuild","step":5,"column":5,"code":"missing-operator","message":"missing operator"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"ab+c","line":1,"error":{"code":"missing-operator","message":"missing operator","column":5}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: missing operator)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "4", "-s", "-j", "+abc"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"prefix-to-infix","expression":"+abc","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"mirrored-rebuild","text":"cba+","direction":"right-to-left"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":1,"token":"c","column":4,"phase_column":1,"pushed":"c","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["c"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":2,"token":"b","column":3,"phase_column":2,"pushed":"b","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["c","b"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":3,"token":"a","column":2,"phase_column":3,"pushed":"a","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["c","b","a"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":4,"token":"+","column":1,"phase_column":4,"pushed":"(a+b)","popped":[{"item":"a","rule":"combine"},{"item":"b","rule":"combine"}],"stop":null,"written":[],"rule":"combine","why":"an operator takes the two fragments on top","stack":["c","(a+b)"],"output":[],"left_fragment":"a","right_fragment":"b"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":5,"token":null,"column":5,"phase_column":5,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"missing operator","stack":["c","(a+b)"],"output":[],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"mirrored-rebuild","step":5,"column":5,"phase_column":5,"code":"missing-operator","message":"missing operator"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"+abc","line":1,"error":{"code":"missing-operator","message":"missing operator","column":5}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: missing operator)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "5", "-s", "-j", "&ab"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"prefix-to-postfix","expression":"&ab","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"mirrored-rebuild","text":"ba&","direction":"right-to-left"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":1,"token":"b","column":3,"phase_column":1,"pushed":"b","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["b"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":2,"token":"a","column":2,"phase_column":2,"pushed":"a","popped":[],"stop":null,"written":[],"rule":"operand","why":"an operand is a fragment of its own","stack":["b","a"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":3,"token":"&","column":1,"phase_column":3,"pushed":"(a&b)","popped":[{"item":"a","rule":"combine"},{"item":"b","rule":"combine"}],"stop":null,"written":[],"rule":"combine","why":"an operator takes the two fragments on top","stack":["(a&b)"],"output":[],"left_fragment":"a","right_fragment":"b"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"mirrored-rebuild","step":4,"token":null,"column":null,"phase_column":4,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"end","why":"the fragment left is the infix","stack":["(a&b)"],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"phase","phase":"scan","text":"(a&b)","direction":"left-to-right"})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":1,"token":"(","column":null,"phase_column":1,"pushed":"(","popped":[],"stop":null,"written":[],"rule":"opening-bracket","why":"( waits for )","stack":["("],"output":[]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":2,"token":"a","column":2,"phase_column":2,"pushed":null,"popped":[],"stop":null,"written":["a"],"rule":"operand","why":"operands go to the output","stack":["("],"output":["a"]})xx"
+             "\n"
+             R"xx({"v":1,"type":"step","phase":"scan","step":3,"token":"&","column":1,"phase_column":3,"pushed":null,"popped":[],"stop":null,"written":[],"rule":null,"why":"invalid character","stack":["("],"output":["a"],"fault":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"scan","step":3,"column":1,"phase_column":3,"code":"invalid-character","message":"invalid character"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"&ab","line":1,"error":{"code":"invalid-character","message":"invalid character","column":1}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: invalid character)xx"
+             "\n",
+             1},
+            {Program::transcriber,
+             {"-m", "2", "-s", "-j", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"source","arguments":true})xx"
+             "\n"
+             R"xx({"v":1,"type":"begin","program":"transcriber","mode":"infix-to-postfix","expression":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","line":1})xx"
+             "\n"
+             R"xx({"v":1,"type":"fault","phase":"reading","step":0,"column":50,"code":"expression-too-long","message":"expression too long"})xx"
+             "\n"
+             R"xx({"v":1,"type":"end","program":"transcriber","expression":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","line":1,"error":{"code":"expression-too-long","message":"expression too long","column":50}})xx"
+             "\n",
+             R"xx(transcriber: argument 1: expression too long)xx"
+             "\n",
+             1},
 };
 
 const TraceCase converterTraces[] = {
@@ -732,6 +1349,7 @@ ab+c
 INSTANTIATE_TEST_SUITE_P(Calculator, TraceTest, testing::ValuesIn(calculatorTraces));
 INSTANTIATE_TEST_SUITE_P(Records, TraceTest, testing::ValuesIn(recordTraces));
 INSTANTIATE_TEST_SUITE_P(Converter, TraceTest, testing::ValuesIn(converterTraces));
+INSTANTIATE_TEST_SUITE_P(Faults, TraceTest, testing::ValuesIn(faultTraces));
 
 }  // namespace
 }  // namespace script

@@ -1,6 +1,6 @@
 // The expression's tree drawn in text, as a Graphviz digraph and as JSON.
 
-#include "formats/tree.h"
+#include "trace/tree.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace formats {
+namespace trace {
 namespace {
 
 // (2+(3*4)) as the evaluation of "2 3 4 * +" makes it: operands first.
@@ -111,4 +111,4 @@ TEST(WriteDot, IsReadByGraphvizWhateverTheLabels) {
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace trace

@@ -5,13 +5,15 @@
 // columns that may be cut at their left end, so that their right end, where
 // a stack has its top and an output its latest token, stays in view.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace trace {
 
 // How the marked part of a cell is shown when marking is on.
 enum class Mark : unsigned char { bold, reverse };
@@ -45,6 +47,24 @@ struct Look {
   int marking = 0;        // 1: marks shown bold or in reverse video
 };
 
+// The columns of a table of steps that stack and write: "step", "column",
+// `tokenHeading`, "done", "why", "stack" and "output".
+constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
+  return {{
+      {"step", 1, 0, Mark::bold},
+      {"column", 1, 0, Mark::bold},
+      {tokenHeading, 0, 0, Mark::reverse},
+      {"done", 0, 0, Mark::bold},
+      {"why", 0, 0, Mark::bold},
+      {"stack", 0, 1, Mark::bold},
+      {"output", 0, 1, Mark::bold},
+  }};
+}
+
+// A row's first three cells: the step's number, its column (1 for the
+// first byte) and its token, marked as the current one.
+Row stepRow(std::size_t step, std::int64_t column, std::string_view token);
+
 // Appends the headings and the rows, one line each. A row with fewer cells
 // than columns is blank in the rest.
 void writeTable(std::string& out, const Table& table, const Look& look);
@@ -74,4 +94,4 @@ void appendShown(std::string& out, std::string_view text);
 void writeFault(std::string& out, std::string_view expression, std::size_t column,
                 std::string_view reason);
 
-}  // namespace formats
+}  // namespace trace

@@ -1,4 +1,4 @@
-#include "formats/json.h"
+#include "trace/json.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace formats {
+namespace trace {
 namespace {
 
 // What a byte needs in a JSON string: 0 nothing, 1 an escape, 2 a look at
@@ -302,6 +302,111 @@ void jsonText(JsonLines& out, std::string_view bytes) {
   advance(out, writeText(to, bytes));
 }
 
+int isUtf8(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = utf8SequenceLength(bytes.substr(at));
+    if (length == 0) {
+      return 0;
+    }
+    at += length;
+  }
+  return 1;
+}
+
+namespace {
+
+// Writes `bytes` in base64 at `to`, which has room for 4 bytes for every 3
+// and 4 more, and returns where it ends.
+char* writeBase64(char* to, std::string_view bytes) {
+  constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t at = 0;
+  auto byte = [&](std::size_t k) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[k]));
+  };
+  for (; at + 3 <= bytes.size(); at += 3) {
+    unsigned bits = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
+    const char four[] = {digits[bits >> 18], digits[(bits >> 12) & 63], digits[(bits >> 6) & 63],
+                         digits[bits & 63]};
+    std::memcpy(to, four, 4);
+    to += 4;
+  }
+  std::size_t left = bytes.size() - at;
+  if (left > 0) {
+    unsigned bits = byte(at) << 16 | (left == 2 ? byte(at + 1) << 8 : 0);
+    *to++ = digits[bits >> 18];
+    *to++ = digits[(bits >> 12) & 63];
+    *to++ = left == 2 ? digits[(bits >> 6) & 63] : '=';
+    *to++ = '=';
+  }
+  return to;
+}
+
+// Writes the user's `bytes` at `to`, which has room for 14 + 6 times
+// their size, and returns where it ends.
+char* writeUserText(char* to, std::string_view bytes) {
+  // Most are a token or an item of a stack: one byte, or a few, that need
+  // nothing.
+  if (bytes.size() == 1 && byteNeeds[static_cast<unsigned char>(bytes[0])] == 0) {
+    const char quoted[] = {'"', bytes[0], '"'};
+    std::memcpy(to, quoted, sizeof quoted);
+    return to + sizeof quoted;
+  }
+  if (std::all_of(bytes.begin(), bytes.end(),
+                  [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; })) {
+    *to++ = '"';
+    std::memcpy(to, bytes.data(), bytes.size());
+    to += bytes.size();
+    *to++ = '"';
+    return to;
+  }
+  if (isUtf8(bytes) == 1) {
+    return writeText(to, bytes);
+  }
+  constexpr std::string_view opening = "{\"bytes\":\"";
+  std::memcpy(to, opening.data(), opening.size());
+  to = writeBase64(to + opening.size(), bytes);
+  *to++ = '"';
+  *to++ = '}';
+  return to;
+}
+
+}  // namespace
+
+void jsonUserText(JsonLines& out, std::string_view bytes) {
+  int comma = needsComma(out);
+  char* to = room(out, 16 + 6 * bytes.size());
+  if (comma == 1) {
+    *to++ = ',';
+  }
+  advance(out, writeUserText(to, bytes));
+}
+
+void jsonUserList(JsonLines& out, std::span<const std::string_view> items) {
+  std::size_t worst = 3;
+  for (std::string_view item : items) {
+    worst += 16 + 6 * item.size();
+  }
+  int comma = needsComma(out);
+  char* to = room(out, worst);
+  if (comma == 1) {
+    *to++ = ',';
+  }
+  *to++ = '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) {
+      *to++ = ',';
+    }
+    to = writeUserText(to, items[i]);
+  }
+  *to++ = ']';
+  advance(out, to);
+}
+
 void jsonPlain(JsonLines& out, std::string_view text) {
   assert(std::all_of(text.begin(), text.end(),
                      [](char c) { return byteNeeds[static_cast<unsigned char>(c)] == 0; }));
@@ -454,4 +559,4 @@ void jsonField(JsonLines& out, std::string_view name, std::int64_t value) {
   jsonInteger(out, value);
 }
 
-}  // namespace formats
+}  // namespace trace

@@ -2,14 +2,14 @@
 // width by cutting the stack and output columns at their left, and marked
 // with escape codes only when asked to.
 
-#include "formats/table.h"
+#include "trace/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace formats {
+namespace trace {
 namespace {
 
 constexpr Column columns[] = {
@@ -118,4 +118,4 @@ TEST(WriteFault, PutsTheCaretUnderTheColumnFound) {
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace trace

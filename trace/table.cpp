@@ -1,8 +1,8 @@
-#include "formats/table.h"
+#include "trace/table.h"
 
 #include <algorithm>
 
-namespace formats {
+namespace trace {
 namespace {
 
 constexpr std::string_view markEnd = "\x1b[0m";
@@ -76,9 +76,9 @@ Cell cutCell(const Cell& cell, std::size_t width, const Look& look) {
 // smaller than its length in bytes.
 void writeCell(std::string& out, const Cell& cell, std::size_t shownWidth, std::size_t width,
                const Column& column, const Look& look, int last) {
-  std::string padding(width > shownWidth ? width - shownWidth : 0, ' ');
+  std::size_t padding = width > shownWidth ? width - shownWidth : 0;
   if (column.rightAligned == 1) {
-    out += padding;
+    out.append(padding, ' ');
   }
   std::size_t from = std::min(cell.markFrom, cell.text.size());
   std::size_t to = std::min(cell.markTo, cell.text.size());
@@ -92,7 +92,7 @@ void writeCell(std::string& out, const Cell& cell, std::size_t shownWidth, std::
     out += cell.text;
   }
   if (column.rightAligned == 0 && last == 0) {
-    out += padding;
+    out.append(padding, ' ');
   }
 }
 
@@ -101,9 +101,15 @@ void writeRow(std::string& out, const Row& row, const std::vector<std::size_t>& 
   Cell blank;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Cell& given = i < row.size() ? row[i] : blank;
-    Cell shown = cutCell(given, widths[i], look);
     std::size_t shownWidth = given.text.size() > widths[i] ? widths[i] : given.text.size();
-    writeCell(out, shown, shownWidth, widths[i], columns[i], look, i + 1 == columns.size() ? 1 : 0);
+    int last = i + 1 == columns.size() ? 1 : 0;
+    // Only a cell wider than its column is copied, to be cut.
+    if (given.text.size() > widths[i]) {
+      writeCell(out, cutCell(given, widths[i], look), shownWidth, widths[i], columns[i], look,
+                last);
+    } else {
+      writeCell(out, given, shownWidth, widths[i], columns[i], look, last);
+    }
     if (i + 1 < columns.size()) {
       out += "  ";
     }
@@ -118,8 +124,13 @@ void writeRow(std::string& out, const Row& row, const std::vector<std::size_t>& 
 }  // namespace
 
 void appendShown(std::string& out, std::string_view text) {
+  auto printable = [](char c) { return c >= ' ' && c <= '~'; };
+  if (std::all_of(text.begin(), text.end(), printable)) {
+    out.append(text);  // as nearly every cell is
+    return;
+  }
   for (char c : text) {
-    out += c >= ' ' && c <= '~' ? c : '?';
+    out += printable(c) ? c : '?';
   }
 }
 
@@ -156,6 +167,11 @@ Cell joinedCell(std::span<const std::string> items, std::size_t markFrom) {
   }
   cell.markTo = markFrom < items.size() ? cell.text.size() : 0;
   return cell;
+}
+
+Row stepRow(std::size_t step, std::int64_t column, std::string_view token) {
+  return {textCell(std::to_string(step), 0), textCell(std::to_string(column), 0),
+          textCell(token, 1)};
 }
 
 Cell textCell(std::string_view text, int marked) {
@@ -201,4 +217,4 @@ void writeFault(std::string& out, std::string_view expression, std::size_t colum
   out += '\n';
 }
 
-}  // namespace formats
+}  // namespace trace

@@ -1,4 +1,4 @@
-#include "formats/output.h"
+#include "trace/output.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -9,20 +9,22 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
-namespace formats {
+namespace trace {
 
-int parseColorWhen(const char* text, ColorWhen& when) {
-  if (std::string_view(text) == "auto") {
-    when = ColorWhen::automatic;
-  } else if (std::string_view(text) == "always") {
-    when = ColorWhen::always;
-  } else if (std::string_view(text) == "never") {
-    when = ColorWhen::never;
-  } else {
-    return 0;
+int parseFormat(const char* name, Format& format) {
+  constexpr std::pair<std::string_view, Format> names[] = {
+      {"text", Format::text}, {"markdown", Format::markdown}, {"latex", Format::latex},
+      {"html", Format::html}, {"json", Format::json},         {"dot", Format::dot},
+  };
+  for (const auto& [known, value] : names) {
+    if (known == name) {
+      format = value;
+      return 1;
+    }
   }
-  return 1;
+  return 0;
 }
 
 std::size_t terminalWidth(int fd) {
@@ -72,4 +74,4 @@ Look lookAt(const Show& show, int fd) {
   return look;
 }
 
-}  // namespace formats
+}  // namespace trace

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace formats {
+namespace trace {
 
 // Records on their way out. Only the first `length` bytes of `bytes` are
 // written; the rest is room, made a block at a time, so that a write asks
@@ -48,6 +48,15 @@ void jsonKey(JsonLines& out, std::string_view name);
 // UTF-8 sequence as it is, and every byte that is no part of one as the
 // "\u00XX" of that byte, so that no byte is lost and the line stays JSON.
 void jsonText(JsonLines& out, std::string_view bytes);
+
+// Appends text that carries the user's bytes: a JSON string when they are
+// UTF-8, else {"bytes":"BASE64"} of them, so that nothing is lost and no
+// two texts read alike.
+void jsonUserText(JsonLines& out, std::string_view bytes);
+void jsonUserList(JsonLines& out, std::span<const std::string_view> items);
+
+// 1 when `bytes` are all UTF-8.
+int isUtf8(std::string_view bytes);
 
 // Appends ["...","..."]: each of `items` as jsonText writes it, in one go.
 void jsonList(JsonLines& out, std::span<const std::string_view> items);
@@ -86,4 +95,4 @@ void jsonField(JsonLines& out, std::string_view name, std::int64_t value);
 // surrogate, a code point past U+10FFFF, or a sequence cut short).
 std::size_t utf8SequenceLength(std::string_view bytes);
 
-}  // namespace formats
+}  // namespace trace

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/json.h"
+#include "trace/json.h"
 
-namespace formats {
+namespace trace {
 
 inline constexpr int noNode = -1;
 
@@ -51,4 +51,4 @@ void writeDot(std::string& out, const Tree& tree, int root);
 // {"token":"+","left":{...},"right":{...}}, an operand {"token":"2"}.
 void writeTreeJson(JsonLines& out, const Tree& tree, int root);
 
-}  // namespace formats
+}  // namespace trace

@@ -1,7 +1,7 @@
 // JSON Lines as the trace writes them: strings escaped so that every line is
 // JSON and no byte of the input is lost, and records put together.
 
-#include "formats/json.h"
+#include "trace/json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace formats {
+namespace trace {
 namespace {
 
 struct EscapeCase {
@@ -133,4 +133,4 @@ TEST(Utf8SequenceLength, TakesTheLongestValidFormsAtTheirBounds) {
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace trace

@@ -1,9 +1,9 @@
-#include "formats/tree.h"
+#include "trace/tree.h"
 
-#include "formats/json.h"
-#include "formats/table.h"
+#include "trace/json.h"
+#include "trace/table.h"
 
-namespace formats {
+namespace trace {
 namespace {
 
 struct Branches {
@@ -129,7 +129,8 @@ void writeTreeJson(JsonLines& out, const Tree& tree, int root) {
   }
   const TreeNode& node = tree.nodes[static_cast<std::size_t>(root)];
   openObject(out);
-  jsonField(out, "token", node.token);
+  jsonKey(out, "token");
+  jsonUserText(out, node.token);
   if (isOperator(node) == 1) {
     jsonKey(out, "left");
     writeTreeJson(out, tree, node.left);
@@ -139,4 +140,4 @@ void writeTreeJson(JsonLines& out, const Tree& tree, int root) {
   closeObject(out);
 }
 
-}  // namespace formats
+}  // namespace trace

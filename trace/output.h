@@ -5,28 +5,31 @@
 
 #include <cstddef>
 
-#include "formats/table.h"
+#include "trace/table.h"
 
-namespace formats {
+namespace trace {
 
 enum class ColorWhen : unsigned char { automatic, always, never };
 
-// The options --steps, --tree, --dot, --json and --color.
+// How the trace is written: --format=text|markdown|latex|html|json|dot.
+enum class Format : unsigned char { text, markdown, latex, html, json, dot };
+
+// The options --steps and --tree (what is shown), --format, --json and
+// --dot (how) and --color.
 struct Show {
   int steps = 0;
   int tree = 0;
-  int dot = 0;
-  int json = 0;
+  Format format = Format::text;
   ColorWhen color = ColorWhen::automatic;
 };
 
-// 1 when any of the trace's pictures is asked for.
+// 1 when anything but the plain answers is asked for.
 inline int showsAnything(const Show& show) {
-  return show.steps == 1 || show.tree == 1 || show.dot == 1 || show.json == 1 ? 1 : 0;
+  return show.steps == 1 || show.tree == 1 || show.format != Format::text ? 1 : 0;
 }
 
-// "auto", "always" or "never" into `when`; returns 0 for anything else.
-int parseColorWhen(const char* text, ColorWhen& when);
+// The format named `name` into `format`; returns 0 for a name it does not know.
+int parseFormat(const char* name, Format& format);
 
 // The width of the terminal on descriptor `fd`, or 0 when it is none or
 // does not say.
@@ -44,4 +47,4 @@ int marksWanted(ColorWhen when, int fd);
 // How the table and the tree are to look on descriptor `fd`.
 Look lookAt(const Show& show, int fd);
 
-}  // namespace formats
+}  // namespace trace

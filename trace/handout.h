@@ -1,0 +1,83 @@
+#pragma once
+
+// What the formats for handouts and slides (Markdown, LaTeX, HTML) share:
+// from the records, gathered into tables a phase (steps.h), each writes
+// for every expression a heading, its tables, its outcome and its tree;
+// or, without --steps and --tree, one table of the expressions and their
+// answers. A format is the few ways it marks these up.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "trace/steps.h"
+#include "trace/writer.h"
+
+namespace trace {
+
+class HandoutWriter : public Writer {
+ public:
+  using Writer::Writer;
+  void begin(const Begin& begin) override;
+  void phase(const PhaseStart& start) override;
+  void step(const Step& step) override;
+  void fault(const Fault& fault) override;
+  void end(const End& end) override;
+  void close() override;
+
+ protected:
+  // The page's start and end, around everything else.
+  virtual void openDocument() {}
+  virtual void closeDocument() {}
+  // "argument 1: 2+3*4", and for transcriber the mode.
+  virtual void heading(std::string_view title) = 0;
+  // A phase's title ("conversion to postfix") and its table.
+  virtual void table(std::string_view title, const Table& table) = 0;
+  // A line of text: "postfix form: 2 3 4 * +", "value: 14", a fault.
+  virtual void line(std::string_view text) = 0;
+  // The expression's tree under `root`.
+  virtual void tree(const Tree& tree, int root) = 0;
+
+  StepTables tables_;
+
+ private:
+  void writeExpression(const Gathered& gathered);
+  void addAnswer(const Gathered& gathered);
+
+  int opened_ = 0;
+  Table answers_;
+};
+
+// The bytes of `chars` as a table to look them up in, as the escapes of the
+// formats ask of every byte they write.
+constexpr std::array<bool, 256> byteSet(std::string_view chars) {
+  std::array<bool, 256> set{};
+  for (char c : chars) {
+    set[static_cast<unsigned char>(c)] = true;
+  }
+  return set;
+}
+
+// 1 when every byte of `text` is printable ASCII and none is in `special`.
+inline int isPlain(std::string_view text, const std::array<bool, 256>& special) {
+  for (char c : text) {
+    if (c < ' ' || c > '~' || special[static_cast<unsigned char>(c)]) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// A cell's text escaped by `escape`, its marked part between `open` and
+// `close`.
+std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
+                       std::string_view open, std::string_view close);
+
+// The title of a phase's table, as every format heads it.
+std::string phaseTitle(const PhaseTable& table);
+
+// `bytes` with every byte that is no part of a UTF-8 sequence shown as
+// "\xFF", so that the text is UTF-8 whatever the bytes.
+std::string shownUtf8(std::string_view bytes);
+
+}  // namespace trace

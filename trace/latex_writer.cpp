@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "trace/handout.h"
+
+// LaTeX for handouts: a booktabs table for each phase, to go into a
+// document whose preamble loads booktabs (the manual pages give it); the
+// tree as a verbatim block in ASCII. Every byte that LaTeX would read as a
+// command is escaped, and every byte that is not printable ASCII is
+// written as \xFF, so that pdflatex takes whatever the expression holds.
+
+namespace trace {
+namespace {
+
+// `text` in typewriter type as LaTeX reads it back. The characters the
+// typewriter font holds in their ASCII places are named by those: the
+// commands for them would call for a font pdflatex may have to make.
+std::string escaped(std::string_view text) {
+  static constexpr std::array<bool, 256> commands = byteSet("\\^~{}_$&#%");
+  if (isPlain(text, commands) == 1) {
+    return std::string(text);
+  }
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+      case '^':
+      case '~':
+      case '{':
+      case '}':
+      case '_':
+      case '$':
+        out += "{\\char" + std::to_string(byte) + "}";
+        continue;
+      case '&':
+      case '#':
+      case '%':
+        out += '\\';
+        out += c;
+        continue;
+      default:
+        break;
+    }
+    if (byte < 0x20 || byte >= 0x7F) {
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
+      out += hex;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string cellText(const Cell& cell) {
+  return markedText(cell, escaped, "\\textbf{", "}");
+}
+
+class LatexWriter final : public HandoutWriter {
+ public:
+  using HandoutWriter::HandoutWriter;
+
+ private:
+  void heading(std::string_view title) override {
+    text_ += "\\subsection*{\\texttt{" + escaped(title) + "}}\n\n";
+  }
+  void table(std::string_view title, const Table& table) override;
+  void line(std::string_view text) override {
+    text_ += "\\noindent\\texttt{" + escaped(text) + "}\\par\\medskip\n\n";
+  }
+  void tree(const Tree& tree, int root) override {
+    // ASCII lines: pdflatex's verbatim takes no box-drawing characters.
+    text_ += "\\begin{verbatim}\n";
+    writeTreeText(text_, tree, root, 0);
+    text_ += "\\end{verbatim}\n\n";
+  }
+};
+
+void LatexWriter::table(std::string_view title, const Table& table) {
+  text_ += "\\noindent\\textbf{\\texttt{" + escaped(title) + "}}\\par\\smallskip\n";
+  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{";
+  for (const Column& column : table.columns) {
+    text_ += column.rightAligned == 1 ? "r" : "l";
+  }
+  text_ += "}\n\\toprule\n";
+  for (std::size_t k = 0; k < table.columns.size(); ++k) {
+    text_ += (k > 0 ? " & " : "") + escaped(table.columns[k].heading);
+  }
+  text_ += " \\\\\n\\midrule\n";
+  for (const Row& row : table.rows) {
+    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+      text_ += k > 0 ? " & " : "";
+      text_ += k < row.size() ? cellText(row[k]) : std::string();
+    }
+    text_ += " \\\\\n";
+  }
+  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n";
+}
+
+}  // namespace
+
+std::unique_ptr<Writer> makeLatexWriter(const Settings& settings) {
+  return std::make_unique<LatexWriter>(settings);
+}
+
+}  // namespace trace

@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "trace/handout.h"
+
+// GitHub-flavoured Markdown: a table for each phase, what Markdown would
+// read as markup escaped, the marks in bold, and the tree as a fenced block.
+
+namespace trace {
+namespace {
+
+// `text` with every character that Markdown or a table reads escaped by a
+// backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
+std::string escaped(std::string_view text) {
+  static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+  if (isPlain(text, markup) == 1) {
+    return std::string(text);
+  }
+  std::string out;
+  for (char c : shownUtf8(text)) {
+    if (markup[static_cast<unsigned char>(c)]) {
+      out += '\\';
+    }
+    out += c;
+  }
+  return out;
+}
+
+// A cell, its marked part in bold.
+std::string cellText(const Cell& cell) {
+  return markedText(cell, escaped, "**", "**");
+}
+
+class MarkdownWriter final : public HandoutWriter {
+ public:
+  using HandoutWriter::HandoutWriter;
+
+ private:
+  void heading(std::string_view title) override {
+    text_ += "## " + escaped(title) + "\n\n";
+  }
+  void table(std::string_view title, const Table& table) override;
+  void line(std::string_view text) override {
+    text_ += escaped(text) + "\n\n";
+  }
+  void tree(const Tree& tree, int root) override;
+};
+
+void MarkdownWriter::table(std::string_view title, const Table& table) {
+  text_ += "**" + escaped(title) + "**\n\n|";
+  std::string rule = "|";
+  for (const Column& column : table.columns) {
+    text_ += " " + escaped(column.heading) + " |";
+    rule += column.rightAligned == 1 ? " ---: |" : " --- |";
+  }
+  text_ += "\n" + rule + "\n";
+  for (const Row& row : table.rows) {
+    text_ += "|";
+    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+      text_ += ' ';
+      text_ += k < row.size() ? cellText(row[k]) : std::string();
+      text_ += " |";
+    }
+    text_ += "\n";
+  }
+  text_ += "\n";
+}
+
+void MarkdownWriter::tree(const Tree& tree, int root) {
+  text_ += "```\n";
+  writeTreeText(text_, tree, root, settings_.look.utf8);
+  text_ += "```\n\n";
+}
+
+}  // namespace
+
+std::unique_ptr<Writer> makeMarkdownWriter(const Settings& settings) {
+  return std::make_unique<MarkdownWriter>(settings);
+}
+
+}  // namespace trace

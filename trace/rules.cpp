@@ -1,0 +1,195 @@
+#include "trace/rules.h"
+
+#include <algorithm>
+
+#include "trace/record.h"
+
+namespace trace {
+namespace {
+
+// The brackets as the phase reads them: the mirrored scan opens with ")".
+char openingOf(Phase phase) {
+  return isMirrored(phase) == 1 ? ')' : '(';
+}
+
+char closingOf(Phase phase) {
+  return isMirrored(phase) == 1 ? '(' : ')';
+}
+
+std::string_view first(std::string_view text) {
+  return text.substr(0, 1);
+}
+
+// "T does not outrank P" and the rule's clause, for the first pop.
+void explainPop(std::string_view token, const Pop& pop, std::string& why) {
+  why.append(token).append(" does not outrank ").append(pop.item);
+  switch (pop.rule) {
+    case Rule::equalLeftToRight:
+      why += ": equal, left to right";
+      break;
+    case Rule::noRank:
+    case Rule::noRankInEdition:
+      why += ": ";
+      why += pop.unranked;
+      why += " has no rank";
+      why += pop.rule == Rule::noRankInEdition ? " in the basic edition" : "";
+      break;
+    default:
+      break;
+  }
+}
+
+// Why an operator or an opening bracket was stacked where it was.
+std::string_view explainPush(const Step& step, std::string& why) {
+  const char opening = openingOf(step.phase);
+  const char closing = closingOf(step.phase);
+  if (step.rule == Rule::openingBracket) {
+    return opening == '(' ? "( waits for )" : ") waits for (";
+  }
+  if (step.pops.empty() && step.stop == Rule::stackEmpty) {
+    return "the stack is empty";
+  }
+  why.clear();
+  std::string_view token = first(step.token);
+  if (!step.pops.empty()) {
+    explainPop(token, step.pops[0], why);
+  }
+  std::string_view gap = why.empty() ? "" : "; ";
+  std::string_view top = step.stack.size() >= 2 ? step.stack[step.stack.size() - 2] : "";
+  switch (step.stop) {
+    case Rule::openingBracket:
+      why.append(gap).append(1, opening).append(" stays until ").append(1, closing);
+      break;
+    case Rule::ranksAbove:
+      why.append(gap).append(token).append(" ranks above ").append(top);
+      break;
+    case Rule::equalStays:
+      why.append(gap).append(token).append(" does not pop ").append(top);
+      why += ": equal, only a higher level pops here";
+      break;
+    default:
+      break;
+  }
+  return why;
+}
+
+// Why a step of the token check did what it did.
+std::string_view explainCheck(const Step& step) {
+  switch (step.rule) {
+    case Rule::operand:
+      return step.expected == Expect::operand ? "an operand was due, and a number is one"
+                                              : "an operator was due, not a number";
+    case Rule::openingBracket:
+      return step.expected == Expect::operand ? "an operand was due, and ( opens one"
+                                              : "an operator was due, not (";
+    case Rule::closingBracket:
+      return step.expected == Expect::operand ? "an operand was due, not )"
+                                              : "an operator was due, and ) closes its (";
+    case Rule::operatorPushed:
+      return step.expected == Expect::operand ? "an operand was due, not an operator"
+                                              : "an operator was due, and this is one";
+    case Rule::dropped:
+      return "a byte that is no token is dropped";
+    default:
+      return step.expected == Expect::operand ? "the end, where an operand was due"
+                                              : "the end, where an operator was due";
+  }
+}
+
+}  // namespace
+
+std::string errorCode(std::string_view message) {
+  std::string code(message);
+  std::replace(code.begin(), code.end(), ' ', '-');
+  return code;
+}
+
+std::string_view ruleCode(Rule rule) {
+  constexpr std::string_view codes[] = {
+      "none",
+      "operand",
+      "operator",
+      "stack-empty",
+      "ranks-above",
+      "does-not-outrank",
+      "equal-left-to-right",
+      "equal-stays",
+      "no-rank",
+      "no-rank-in-edition",
+      "opening-bracket",
+      "closing-bracket",
+      "dropped",
+      "skipped",
+      "end",
+      "apply",
+      "last-value",
+      "combine",
+  };
+  static_assert(std::size(codes) == static_cast<std::size_t>(Rule::combine) + 1);
+  return codes[static_cast<std::size_t>(rule)];
+}
+
+namespace {
+
+// What an operand does, in the phase that takes it.
+std::string_view explainOperand(Phase phase) {
+  switch (phase) {
+    case Phase::conversion:
+      return "a number goes to the output";
+    case Phase::evaluation:
+      return "a number goes onto the stack";
+    case Phase::scan:
+    case Phase::mirroredScan:
+      return "operands go to the output";
+    default:
+      return "an operand is a fragment of its own";
+  }
+}
+
+}  // namespace
+
+std::string_view explain(const Step& step, std::string& made) {
+  if (step.phase == Phase::check) {
+    return explainCheck(step);
+  }
+  switch (step.rule) {
+    case Rule::operand:
+      return explainOperand(step.phase);
+    case Rule::closingBracket:
+      return isMirrored(step.phase) == 1 ? "( closes its )" : ") closes its (";
+    case Rule::skipped:
+      return "blanks are skipped";
+    case Rule::dropped:
+      return "a byte that is no token is dropped";
+    case Rule::end:
+      return step.phase == Phase::rebuild || step.phase == Phase::mirroredRebuild
+                 ? "the fragment left is the infix"
+                 : "end of expression";
+    case Rule::apply:
+      return "an operator takes the two values on top";
+    case Rule::lastValue:
+      return "an operator that finds one value ends the walk";
+    case Rule::combine:
+      return "an operator takes the two fragments on top";
+    default:
+      return explainPush(step, made);
+  }
+}
+
+}  // namespace trace
+
+namespace trace {
+
+std::string_view phaseName(Phase phase) {
+  constexpr std::string_view names[] = {
+      "check", "conversion", "evaluation",       "mirrored-scan",
+      "scan",  "rebuild",    "mirrored-rebuild", "reading",
+  };
+  return names[static_cast<std::size_t>(phase)];
+}
+
+int isMirrored(Phase phase) {
+  return phase == Phase::mirroredScan || phase == Phase::mirroredRebuild ? 1 : 0;
+}
+
+}  // namespace trace

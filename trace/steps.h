@@ -1,0 +1,91 @@
+#pragma once
+
+// The step records of one expression gathered into tables of cells, a
+// table a phase, as every format that draws tables shows them: the text
+// table, Markdown, LaTeX and HTML. The records of the token check, of a
+// byte dropped and of the step where a fault is found are kept in the
+// records alone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trace/record.h"
+#include "trace/table.h"
+#include "trace/tree.h"
+
+namespace trace {
+
+struct PhaseTable {
+  Phase phase;
+  std::string text;  // the text the phase walks, as it walks it
+  Table table;
+  std::string closing;  // the line after the table: "postfix form: ..." or "reversed: ..."
+};
+
+// One expression, begin to end.
+struct Gathered {
+  Program program = Program::reckoner;
+  std::string place;  // where it comes from, as a person reads it
+  std::string expression;
+  std::string edition;  // or the mode's name
+  char mode = '\0';
+  std::vector<PhaseTable> phases;
+  std::string faultText;         // the text the last fault was found in, the right way round
+  std::int32_t faultColumn = 0;  // in faultText; 0 for none
+  int failed = 0;
+  std::string message;
+  std::string answer;  // the value or the result
+  Tree tree;
+  int root = noNode;
+};
+
+// A cell of the items of a stack or an output, joined by blanks, marked
+// from the first item that differs from the row before's; each fragment of
+// a mirrored rebuild is shown reversed, as the stage holds it.
+class ListMemory {
+ public:
+  Cell cell(std::span<const std::string_view> items, Phase phase);
+  // A new table starts: nothing came before.
+  void forget();
+
+ private:
+  std::string raw_;
+  std::vector<std::size_t> ends_;
+  std::string beforeRaw_;
+  std::vector<std::size_t> beforeEnds_;
+};
+
+class StepTables {
+ public:
+  void begin(const Begin& begin, std::string_view place);
+  void phase(const PhaseStart& start);
+  void step(const Step& step);
+  void fault(const Fault& fault);
+  void end(const End& end);
+
+  Gathered gathered;
+
+ private:
+  void addScanRow(const Step& step, PhaseTable& table);
+  void addEvaluationRow(const Step& step, PhaseTable& table);
+  void addRebuildRow(const Step& step, PhaseTable& table);
+
+  ListMemory stacks_;
+  ListMemory outputs_;
+  std::string lastOutput_;
+};
+
+// What a step did, as the table's "done" (or "operation") column says it:
+// "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
+// rebuild's fragments are named as the stage holds them, reversed.
+std::string doneText(const Step& step);
+
+// A character as a cell shows it: blanks and tabs by name.
+std::string charText(std::string_view c);
+
+// The column of the step in the phase's text the right way round, as the
+// tables give it: for the end of a text read from right to left, 0.
+std::int64_t tableColumn(const Step& step, std::size_t textLength);
+
+}  // namespace trace

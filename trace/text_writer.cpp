@@ -1,0 +1,142 @@
+#include <memory>
+#include <string>
+
+#include "trace/steps.h"
+#include "trace/tree.h"
+#include "trace/writer.h"
+
+namespace trace {
+namespace {
+
+// The heading of one of transcriber's tables, and what its phase reads.
+std::string phaseHeading(const PhaseTable& table) {
+  std::string heading;
+  switch (table.phase) {
+    case Phase::scan:
+      heading = "scan, left to right: ";
+      break;
+    case Phase::mirroredScan:
+      heading = "scan of the text reversed, ) opening, ( closing, only a higher level popping: ";
+      break;
+    case Phase::rebuild:
+      heading = "rebuild, left to right: ";
+      break;
+    case Phase::mirroredRebuild:
+      heading = "rebuild of the text reversed, each fragment reversed: ";
+      break;
+    default:
+      break;
+  }
+  appendShown(heading, table.text);
+  return heading + "\n";
+}
+
+// The value or the result, or the fault under the text it was found in.
+void writeOutcome(std::string& out, const Gathered& gathered) {
+  if (gathered.failed == 0) {
+    out += gathered.program == Program::reckoner ? "value: " : "result: ";
+    appendShown(out, gathered.answer);
+    out += '\n';
+    return;
+  }
+  std::size_t column = gathered.faultColumn > 0 ? static_cast<std::size_t>(gathered.faultColumn)
+                                                : gathered.faultText.size() + 1;
+  writeFault(out, gathered.faultText, column, gathered.message);
+}
+
+// reckoner's tables: the conversion with the postfix form after it, and the
+// evaluation, each when it has steps.
+void writeReckonerTables(std::string& out, const Gathered& gathered, const Look& look) {
+  for (const PhaseTable& table : gathered.phases) {
+    if (table.table.rows.empty()) {
+      continue;
+    }
+    out += table.phase == Phase::conversion ? "conversion to postfix:\n" : "evaluation:\n";
+    writeTable(out, table.table, look);
+    if (!table.closing.empty()) {
+      out += table.closing + "\n";
+    }
+  }
+}
+
+void writeTranscriberTables(std::string& out, const Gathered& gathered, const Look& look) {
+  out += std::string("mode ") + gathered.mode + ", " + gathered.edition + "\n";
+  for (const PhaseTable& table : gathered.phases) {
+    out += phaseHeading(table);
+    writeTable(out, table.table, look);
+    if (!table.closing.empty()) {
+      out += table.closing + "\n";
+    }
+  }
+}
+
+// The step table, the tree drawn in text, and the answers as ever.
+class TextWriter final : public Writer {
+ public:
+  using Writer::Writer;
+  void begin(const Begin& begin) override {
+    tables_.begin(begin, begin.place);
+  }
+  void phase(const PhaseStart& start) override {
+    tables_.phase(start);
+  }
+  void step(const Step& step) override {
+    tables_.step(step);
+  }
+  void fault(const Fault& fault) override {
+    tables_.fault(fault);
+  }
+  void end(const End& end) override;
+
+ private:
+  StepTables tables_;
+  int shown_ = 0;
+};
+
+void TextWriter::end(const End& end) {
+  tables_.end(end);
+  const Gathered& gathered = tables_.gathered;
+  std::string pictures;
+  if (settings_.show.steps == 1) {
+    pictures += gathered.place + ": ";
+    appendShown(pictures, gathered.expression);
+    pictures += '\n';
+    if (gathered.program == Program::reckoner) {
+      writeReckonerTables(pictures, gathered, settings_.look);
+    } else {
+      writeTranscriberTables(pictures, gathered, settings_.look);
+    }
+    writeOutcome(pictures, gathered);
+  }
+  if (gathered.root != noNode && settings_.show.tree == 1) {
+    pictures += settings_.show.steps == 1 ? "tree:\n" : "";
+    writeTreeText(pictures, gathered.tree, gathered.root, settings_.look.utf8);
+  }
+  if (!pictures.empty() && shown_++ > 0) {
+    text_ += '\n';  // a blank line between the expressions' pictures
+  }
+  text_ += pictures;
+}
+
+// The tree as a Graphviz digraph, for every expression that has one.
+class DotWriter final : public Writer {
+ public:
+  using Writer::Writer;
+  void end(const End& end) override {
+    if (end.tree != nullptr) {
+      writeDot(text_, *end.tree, end.root);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> makeTextWriter(const Settings& settings) {
+  return std::make_unique<TextWriter>(settings);
+}
+
+std::unique_ptr<Writer> makeDotWriter(const Settings& settings) {
+  return std::make_unique<DotWriter>(settings);
+}
+
+}  // namespace trace
