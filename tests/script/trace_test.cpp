@@ -555,8 +555,8 @@ reckoner: -:1: 9?9: missing operator
      "\n"
      R"xx({"v":1,"type":"end","program":"transcriber","expression":"\"\\","line":2,"error":{"code":"invalid-character","message":"invalid character","column":1}})xx"
      "\n",
-     R"(transcriber: -:1: invalid character
-transcriber: -:2: invalid character
+     TRANSCRIBER_NAME R"(: -:1: invalid character
+)" TRANSCRIBER_NAME R"(: -:2: invalid character
 )",
      1},
 };
@@ -661,8 +661,8 @@ const TraceCase
              "\n"
              R"xx()xx"
              "\n",
-             R"xx(transcriber: argument 1: missing operator)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: missing operator)xx"
+                              "\n",
              1},
             {Program::full,
              {"--format=latex", "-s", "2+*3", "7/0"},
@@ -825,8 +825,8 @@ const TraceCase
              "\n"
              R"xx(</html>)xx"
              "\n",
-             R"xx(transcriber: argument 1: unbalanced brackets)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: unbalanced brackets)xx"
+                              "\n",
              1},
             {Program::full,
              {"-s", "-j", "1+2)", "2+*3"},
@@ -1006,8 +1006,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"a+*b","line":1,"error":{"code":"missing-operand","message":"missing operand","column":3}})xx"
              "\n",
-             R"xx(transcriber: argument 1: missing operand)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: missing operand)xx"
+                              "\n",
              1},
             {Program::transcriber,
              {"-m", "1", "-s", "-j", "(a+b"},
@@ -1045,8 +1045,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"(a+b","line":1,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":5}})xx"
              "\n",
-             R"xx(transcriber: argument 1: unbalanced brackets)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: unbalanced brackets)xx"
+                              "\n",
              1},
             {Program::transcriber,
              {"-m", "3", "-s", "-j", "ab+c"},
@@ -1072,8 +1072,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"ab+c","line":1,"error":{"code":"missing-operator","message":"missing operator","column":5}})xx"
              "\n",
-             R"xx(transcriber: argument 1: missing operator)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: missing operator)xx"
+                              "\n",
              1},
             {Program::transcriber,
              {"-m", "4", "-s", "-j", "+abc"},
@@ -1099,8 +1099,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"+abc","line":1,"error":{"code":"missing-operator","message":"missing operator","column":5}})xx"
              "\n",
-             R"xx(transcriber: argument 1: missing operator)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: missing operator)xx"
+                              "\n",
              1},
             {Program::transcriber,
              {"-m", "5", "-s", "-j", "&ab"},
@@ -1132,8 +1132,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"&ab","line":1,"error":{"code":"invalid-character","message":"invalid character","column":1}})xx"
              "\n",
-             R"xx(transcriber: argument 1: invalid character)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: invalid character)xx"
+                              "\n",
              1},
             {Program::transcriber,
              {"-m", "2", "-s", "-j", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
@@ -1147,8 +1147,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"transcriber","expression":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","line":1,"error":{"code":"expression-too-long","message":"expression too long","column":50}})xx"
              "\n",
-             R"xx(transcriber: argument 1: expression too long)xx"
-             "\n",
+             TRANSCRIBER_NAME R"xx(: argument 1: expression too long)xx"
+                              "\n",
              1},
 };
 
