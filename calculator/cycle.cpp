@@ -231,7 +231,7 @@ const char* expressionPrompt() {
   }
 }
 
-std::size_t readExpression(console::InputStream& in) {
+std::size_t readExpression(console::InputStream& in, std::uint64_t& offset) {
   resetCycle();
   std::size_t lineBreaks = 0;
   // Whole stretches of the input buffer at a time: a word may be endless.
@@ -251,6 +251,7 @@ std::size_t readExpression(console::InputStream& in) {
       break;
     }
     lineBreaks += kind >> 1;  // 1 for a line feed
+    offset = (kind >> 1) != 0 ? 0 : offset + 1;
     ++skipped;
   }
   console::consumeInput(in, skipped);
@@ -302,7 +303,8 @@ Answer answerExpression(Observer* observer) {
 
 CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {
   console::showPrompt(in, out, lead, expressionPrompt(), wordIsBuffered(in) == 1 ? 0 : 1);
-  readExpression(in);
+  std::uint64_t offset = 0;  // the dialogue names no place in a line
+  readExpression(in, offset);
   if (in.readError != 0) {
     return CycleEnd::readFailed;
   }

@@ -100,8 +100,8 @@ namespace {
 // loops over words come in both kinds, chosen once for a whole argument or
 // file, so that the way of every untraced word is the one it always was.
 template <bool traced>
-int answerWordAs(const Place& place, int showPostfix, std::FILE* out) {
-  Answer answer = traced ? traceWord(place, out) : answerExpression();
+int answerWordAs(const Place& place, std::uint64_t offset, int showPostfix, std::FILE* out) {
+  Answer answer = traced ? traceWord(place, offset, out) : answerExpression();
   if (answer.error == Error::none) {
     if (!traced || traceShowsAnswerLine() == 1) {
       writeAnswer(answer.value, showPostfix, out);
@@ -117,7 +117,9 @@ int answerArgumentAs(const char* text, std::uint64_t position, int showPostfix, 
   int status = cli::statusAnswered;
   std::string_view rest(text);
   while (takeNextWord(rest) == 1) {
-    if (answerWordAs<traced>({nullptr, position}, showPostfix, out) != 1) {
+    // takeNextWord leaves `rest` just past the word it took.
+    auto offset = static_cast<std::uint64_t>(rest.data() - text) - cycle.wordLength;
+    if (answerWordAs<traced>({nullptr, position}, offset, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
     if (cli::outputFailed(out) == 1) {
@@ -131,8 +133,9 @@ template <bool traced>
 int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
   int status = cli::statusAnswered;
   std::uint64_t line = 1;
+  std::uint64_t offset = 0;  // in its line, of the word read
   for (;;) {
-    line += readExpression(in);
+    line += readExpression(in, offset);
     if (in.readError != 0) {
       cli::reportReadError(file, in.readError);
       return cli::statusTrouble;
@@ -140,9 +143,10 @@ int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, 
     if (cycle.expressionLength == 0) {
       return status;  // a word is never empty, so this is the end of input
     }
-    if (answerWordAs<traced>({file, line}, showPostfix, out) != 1) {
+    if (answerWordAs<traced>({file, line}, offset, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
+    offset += cycle.wordLength;
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
@@ -152,8 +156,8 @@ int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, 
 }  // namespace
 
 int answerWord(const Place& place, int showPostfix, std::FILE* out) {
-  return traceSettings.on == 1 ? answerWordAs<true>(place, showPostfix, out)
-                               : answerWordAs<false>(place, showPostfix, out);
+  return traceSettings.on == 1 ? answerWordAs<true>(place, 0, showPostfix, out)
+                               : answerWordAs<false>(place, 0, showPostfix, out);
 }
 
 int answerArgument(const char* text, std::uint64_t position, int showPostfix, std::FILE* out) {

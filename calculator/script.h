@@ -13,7 +13,8 @@ namespace calculator {
 
 using cli::Place;
 
-// Answers the word of this cycle (see readExpression and takeExpression):
+// Answers the word of this cycle (see readExpression and takeExpression),
+// which a trace shows at the start of its line:
 // writes its value, after its postfix form when `showPostfix` is 1, as one
 // line to `out`, or "NAME: PLACE: WORD: REASON" to standard error. Returns 1
 // when the word had a value, else 0.

@@ -79,7 +79,7 @@ class Tracer final : public Observer {
   void fault(const FaultStep& step) override;
 
   // Starts a word from `place`.
-  void start(const cli::Place& place);
+  void start(const cli::Place& place, std::uint64_t offset);
   // Ends the word with its answer.
   void finish(const Answer& answer);
 
@@ -98,6 +98,7 @@ class Tracer final : public Observer {
   const char* file_ = nullptr;
   int sourceShown_ = 0;
   cli::Place place_{};
+  std::uint64_t offset_ = 0;  // of the word in its line
   std::string placeText_;
   std::string_view word_;
   std::vector<TokenSeen> tokens_;
@@ -127,13 +128,14 @@ trace::Step Tracer::blankStep(Phase phase) {
   return step;
 }
 
-void Tracer::start(const cli::Place& place) {
+void Tracer::start(const cli::Place& place, std::uint64_t offset) {
   if (sourceShown_ == 0 || place.file != file_) {
     writer->source({place.file == nullptr ? 1 : 0, place.file != nullptr ? place.file : ""});
     sourceShown_ = 1;
     file_ = place.file;
   }
   place_ = place;
+  offset_ = offset;
   placeText_ = cli::sourceText(place);
   tokens_.clear();
   stack_.clear();
@@ -148,8 +150,9 @@ void Tracer::start(const cli::Place& place) {
 void Tracer::begin(std::string_view word) {
   word_ = word;
   std::uint64_t length = std::max<std::uint64_t>(word.size(), cycle.wordLength);
-  writer->begin({trace::Program::reckoner, word, length, place_.index, -1,
-                 basicEdition ? "basic" : "full", '\0', placeText_});
+  writer->begin({trace::Program::reckoner, word, length, place_.index,
+                 static_cast<std::int64_t>(offset_), basicEdition ? "basic" : "full", '\0',
+                 placeText_});
 }
 
 void Tracer::startPhase(Phase phase, std::string_view text, int ownText) {
@@ -455,8 +458,8 @@ int traceShowsAnswerLine() {
 }
 
 // Apart from the answer of every word, which it would otherwise swell.
-[[gnu::noinline]] Answer traceWord(const cli::Place& place, std::FILE* out) {
-  tracer.start(place);
+[[gnu::noinline]] Answer traceWord(const cli::Place& place, std::uint64_t offset, std::FILE* out) {
+  tracer.start(place, offset);
   Answer answer = answerExpression(&tracer);
   tracer.finish(answer);
   cli::writeLines(out, tracer.writer->written());

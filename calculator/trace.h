@@ -21,9 +21,10 @@ extern trace::Settings traceSettings;
 void startTrace();
 
 // Answers the word of this cycle as answerExpression does, from `place`,
-// and writes its records to `out` in the format chosen. Returns the answer,
-// whose message or answer line the caller writes.
-Answer traceWord(const cli::Place& place, std::FILE* out);
+// where it starts `offset` bytes into its line or argument, and writes its
+// records to `out` in the format chosen. Returns the answer, whose message
+// or answer line the caller writes.
+Answer traceWord(const cli::Place& place, std::uint64_t offset, std::FILE* out);
 
 // 1 when the answer line still follows what traceWord wrote: with --tree
 // alone, as text.

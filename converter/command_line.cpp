@@ -89,11 +89,12 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-// `length` is strlen(inputLine); `given` is the line as given, for a trace.
+// `length` is strlen(inputLine); `given` is the line as given, or as much
+// of it as a trace keeps, and `givenLength` its whole length, for a trace.
 int answerLine(char mode, Error lineError, std::size_t length, std::string_view given,
-               const cli::Place& place, std::FILE* out) {
+               std::uint64_t givenLength, const cli::Place& place, std::FILE* out) {
   if (traceSettings.on == 1) {
-    return traceLine(mode, lineError, length, given, place, out);
+    return traceLine(mode, lineError, length, {given, givenLength}, place, out);
   }
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out);
   if (conversion.error != Error::none) {
@@ -134,8 +135,13 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
   int status = cli::statusAnswered;
   Error lineError = Error::none;
   std::size_t length = 0;
-  for (std::uint64_t line = 1; readScriptLine(in, lineError, length) == 1; ++line) {
-    if (answerLine(mode, lineError, length, {state.inputLine, length}, {file, line}, out) != 1) {
+  // A trace shows more of a line than inputLine holds, and its length.
+  KeptLine kept{trace::longestKept, {}, 0};
+  KeptLine* keeping = traceSettings.on == 1 ? &kept : nullptr;
+  for (std::uint64_t line = 1; readScriptLine(in, lineError, length, keeping) == 1; ++line) {
+    std::string_view given = keeping != nullptr ? std::string_view(kept.text)
+                                                : std::string_view(state.inputLine, length);
+    if (answerLine(mode, lineError, length, given, kept.length, {file, line}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -179,7 +185,8 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    if (answerLine(line.mode, lineError, length, expression, {nullptr, position}, out) != 1) {
+    if (answerLine(line.mode, lineError, length, expression, std::strlen(expression),
+                   {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {

@@ -148,7 +148,31 @@ Error readExpressionLine(console::InputStream& in) {
   return nulByteError(static_cast<std::size_t>(length));
 }
 
-int readScriptLine(console::InputStream& in, Error& error, std::size_t& length) {
+namespace {
+
+// Adds to `kept` what it has room for of `bytes`, which follow the first
+// `before` bytes of the line.
+void keepLineBytes(KeptLine* kept, std::size_t before, std::span<const unsigned char> bytes) {
+  if (kept != nullptr && before == 0) {
+    kept->text.clear();
+  }
+  if (kept != nullptr && kept->text.size() < kept->room) {
+    std::size_t taken = std::min(bytes.size(), kept->room - kept->text.size());
+    kept->text.append(reinterpret_cast<const char*>(bytes.data()), taken);
+  }
+}
+
+// Ends `kept` on the line's whole length, `whole`.
+void endKeptLine(KeptLine* kept, std::size_t whole) {
+  if (kept != nullptr) {
+    kept->text.resize(std::min(kept->text.size(), whole));  // without a "\r" dropped
+    kept->length = whole;
+  }
+}
+
+}  // namespace
+
+int readScriptLine(console::InputStream& in, Error& error, std::size_t& length, KeptLine* kept) {
   std::size_t whole = 0;  // the length of the whole line, of which 49 bytes are kept
   unsigned char last = '\0';
   int found = 0;
@@ -162,9 +186,10 @@ int readScriptLine(console::InputStream& in, Error& error, std::size_t& length) 
             ? bytes.size()
             : static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - bytes.data());
     if (whole < static_cast<std::size_t>(longestText)) {
-      std::size_t kept = std::min(taken, static_cast<std::size_t>(longestText) - whole);
-      std::memcpy(state.inputLine + whole, bytes.data(), kept);
+      std::size_t fits = std::min(taken, static_cast<std::size_t>(longestText) - whole);
+      std::memcpy(state.inputLine + whole, bytes.data(), fits);
     }
+    keepLineBytes(kept, whole, bytes.first(taken));
     if (taken > 0) {
       last = bytes[taken - 1];
     }
@@ -182,6 +207,7 @@ int readScriptLine(console::InputStream& in, Error& error, std::size_t& length) 
   if (ended == 1 && last == '\r' && whole > 0) {
     --whole;  // a "\r\n" line end
   }
+  endKeptLine(kept, whole);
   if (whole > static_cast<std::size_t>(longestText)) {
     state.inputLine[longestText] = '\0';
     length = std::strlen(state.inputLine);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "console/input.h"
 #include "converter/errors.h"
@@ -20,8 +22,17 @@ Error readExpressionLine(console::InputStream& in);
 // readExpressionLine, but without the "\r" of a "\r\n" line end, and a line
 // that is too long is read to its end. Returns 0 when the input has ended
 // before the line, else 1 with `error` set to what the line is and `length`
-// to the length of the text in inputLine, up to its first NUL.
-int readScriptLine(console::InputStream& in, Error& error, std::size_t& length);
+// to the length of the text in inputLine, up to its first NUL. A trace
+// keeps more of the line than inputLine can: with `kept`, its first
+// `kept->room` bytes go to `kept->text` and its whole length to
+// `kept->length`.
+struct KeptLine {
+  std::size_t room;
+  std::string text;
+  std::uint64_t length;
+};
+int readScriptLine(console::InputStream& in, Error& error, std::size_t& length,
+                   KeptLine* kept = nullptr);
 
 // Reverses a NUL-terminated string in place.
 void reverseText(char* text);

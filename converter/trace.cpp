@@ -61,7 +61,7 @@ class Tracer final : public Observer {
   void fault(const FaultStep& step) override;
 
   // Starts a line from `place`, in `mode`.
-  void start(const cli::Place& place, std::string_view expression, char mode);
+  void start(const cli::Place& place, GivenLine expression, char mode);
   void finish(const Conversion& conversion);
 
   std::unique_ptr<trace::Writer> writer;
@@ -131,7 +131,7 @@ void Tracer::place(trace::Step& step, std::int32_t column, int fault) const {
   step.column = at < origins_.size() ? origins_[at] : 0;
 }
 
-void Tracer::start(const cli::Place& place, std::string_view expression, char mode) {
+void Tracer::start(const cli::Place& place, GivenLine expression, char mode) {
   if (sourceShown_ == 0 || place.file != file_) {
     writer->source({place.file == nullptr ? 1 : 0, place.file != nullptr ? place.file : ""});
     sourceShown_ = 1;
@@ -139,7 +139,7 @@ void Tracer::start(const cli::Place& place, std::string_view expression, char mo
   }
   place_ = place;
   placeText_ = cli::sourceText(place);
-  expression_.assign(expression.substr(0, trace::longestKept));
+  expression_.assign(expression.text.substr(0, trace::longestKept));
   mode_ = mode;
   phase_ = trace::Phase::reading;
   mirrored_ = 0;
@@ -155,7 +155,8 @@ void Tracer::start(const cli::Place& place, std::string_view expression, char mo
   operands_.clear();
   treeDone_ = 0;
   const Mode* found = findMode(mode);
-  writer->begin({trace::Program::transcriber, expression_, expression.size(), place.index, -1,
+  writer->begin({trace::Program::transcriber, expression_,
+                 std::max<std::uint64_t>(expression.length, expression_.size()), place.index, -1,
                  found != nullptr ? found->name : "", mode, placeText_});
 }
 
@@ -388,7 +389,7 @@ void startTrace() {
   tracer.writer = trace::makeWriter(traceSettings);
 }
 
-int traceLine(char mode, Error lineError, std::size_t length, std::string_view expression,
+int traceLine(char mode, Error lineError, std::size_t length, GivenLine expression,
               const cli::Place& place, std::FILE* out) {
   tracer.start(place, expression, mode);
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out, &tracer);

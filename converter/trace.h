@@ -5,6 +5,7 @@
 // trace/record.h, and handed to the writer of the format chosen at start.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -23,10 +24,15 @@ void startTrace();
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the
 // script does, with its records written to `out` in the format chosen;
-// `expression` is the line as given, for the records. The message for a
+// `expression` is the line as given, for the records: its first
+// trace::longestKept bytes are kept. The message for a
 // line without a result goes to standard error as ever. Returns 1 when the
 // line had a result, else 0.
-int traceLine(char mode, Error lineError, std::size_t length, std::string_view expression,
+struct GivenLine {
+  std::string_view text;  // the line as given, or its first bytes
+  std::uint64_t length;   // the whole line's
+};
+int traceLine(char mode, Error lineError, std::size_t length, GivenLine expression,
               const cli::Place& place, std::FILE* out);
 
 // Writes what ends the whole output of the format (an HTML page's end).

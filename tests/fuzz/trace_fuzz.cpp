@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   length = std::strlen(converter::state.inputLine);
   std::string expression(converter::state.inputLine, length);
   std::string out = traced([&](std::FILE* to) {
-    converter::traceLine(mode, converter::Error::none, length, expression, {nullptr, 1}, to);
+    converter::traceLine(mode, converter::Error::none, length, {expression, expression.size()},
+                         {nullptr, 1}, to);
   });
 #else
   cli::programName = calculator::programName();

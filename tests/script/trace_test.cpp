@@ -479,7 +479,8 @@ reckoner: argument 3: 2+*3: missing operand
      "",
      R"xx({"v":1,"type":"source","arguments":true})xx"
      "\n"
-     R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+3","line":1})xx"
+     R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+3","line":1)xx"
+     R"xx(,"offset":0})xx"
      "\n"
      R"xx({"v":1,"type":"phase","phase":"conversion","text":"2+3","direction":"left-to-right"})xx"
      "\n"
@@ -834,7 +835,8 @@ const TraceCase
              "",
              R"xx({"v":1,"type":"source","arguments":true})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"1+2)","line":1})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"1+2)","line":1)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"check","text":"1+2)","direction":"left-to-right"})xx"
              "\n"
@@ -850,7 +852,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"reckoner","expression":"1+2)","line":1,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":4}})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+*3","line":2})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"2+*3","line":2)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"check","text":"2+*3","direction":"left-to-right"})xx"
              "\n"
@@ -875,7 +878,8 @@ const TraceCase
              "",
              R"xx({"v":1,"type":"source","arguments":true})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"12345678901","line":1})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"12345678901","line":1)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"check","text":"12345678901","direction":"left-to-right"})xx"
              "\n"
@@ -885,7 +889,8 @@ const TraceCase
              "\n"
              R"xx({"v":1,"type":"end","program":"reckoner","expression":"12345678901","line":1,"error":{"code":"number-too-long","message":"number too long","column":10}})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"(1+2","line":2})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"(1+2","line":2)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"check","text":"(1+2","direction":"left-to-right"})xx"
              "\n"
@@ -914,7 +919,8 @@ const TraceCase
              "",
              R"xx({"v":1,"type":"source","arguments":true})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"7/0","line":1})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":"7/0","line":1)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"conversion","text":"7/0","direction":"left-to-right"})xx"
              "\n"
@@ -947,7 +953,8 @@ const TraceCase
              "",
              R"xx({"v":1,"type":"source","arguments":true})xx"
              "\n"
-             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"basic","expression":"0%(0-1)","line":1})xx"
+             R"xx({"v":1,"type":"begin","program":"reckoner","edition":"basic","expression":"0%(0-1)","line":1)xx"
+             R"xx(,"offset":0})xx"
              "\n"
              R"xx({"v":1,"type":"phase","phase":"conversion","text":"0%(0-1)","direction":"left-to-right"})xx"
              "\n"
@@ -1350,6 +1357,86 @@ INSTANTIATE_TEST_SUITE_P(Calculator, TraceTest, testing::ValuesIn(calculatorTrac
 INSTANTIATE_TEST_SUITE_P(Records, TraceTest, testing::ValuesIn(recordTraces));
 INSTANTIATE_TEST_SUITE_P(Converter, TraceTest, testing::ValuesIn(converterTraces));
 INSTANTIATE_TEST_SUITE_P(Faults, TraceTest, testing::ValuesIn(faultTraces));
+
+// Where each expression begins, as its begin record says: its line, the
+// word's offset in that line, and for a long expression its first bytes
+// with its whole length, whether it came from a file or an argument.
+struct BeginCase {
+  Program program;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::vector<std::string> begins;  // the begin records, one a line, in order
+};
+
+void PrintTo(const BeginCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.arguments);
+}
+
+std::vector<std::string> beginRecords(const std::string& out) {
+  std::vector<std::string> begins;
+  std::size_t at = 0;
+  for (std::size_t end = out.find('\n'); end != std::string::npos; end = out.find('\n', at)) {
+    std::string line = out.substr(at, end - at);
+    if (line.find(R"("type":"begin")") != std::string::npos) {
+      begins.push_back(line);
+    }
+    at = end + 1;
+  }
+  return begins;
+}
+
+const std::string longLine = std::string(4100, '7');
+const std::string longKept = std::string(4096, '7');
+
+std::string reckonerBegin(const std::string& expression, int line, int offset) {
+  return R"({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":")" +
+         expression + R"(","line":)" + std::to_string(line) + R"(,"offset":)" +
+         std::to_string(offset) + "}";
+}
+
+std::string transcriberBegin(const std::string& expression, const std::string& more, int line) {
+  return R"({"v":1,"type":"begin","program":"transcriber","mode":"infix-to-postfix","expression":")" +
+         expression + "\"" + more + R"(,"line":)" + std::to_string(line) + "}";
+}
+
+const BeginCase beginCases[] = {
+    {Program::full,
+     {"-s", "-j", "-f", "-"},
+     "1+2  3*4\n\n \t7/0 x\r\n9",
+     {reckonerBegin("1+2", 1, 0), reckonerBegin("3*4", 1, 5), reckonerBegin("7/0", 3, 2),
+      reckonerBegin("x", 3, 6), reckonerBegin("9", 4, 0)}},
+    {Program::full,
+     {"-s", "-j", " 5+1   9", "2"},
+     "",
+     {reckonerBegin("5+1", 1, 1), reckonerBegin("9", 1, 7), reckonerBegin("2", 2, 0)}},
+    {Program::full,
+     {"-s", "-j", "-f", "-"},
+     "1 " + longLine + " 2\n",
+     {reckonerBegin("1", 1, 0),
+      R"({"v":1,"type":"begin","program":"reckoner","edition":"full","expression":")" + longKept +
+          R"(","length":4100,"line":1,"offset":2})",
+      reckonerBegin("2", 1, 4103)}},
+    {Program::transcriber,
+     {"-m", "2", "-s", "-j", "-f", "-"},
+     std::string(60, 'a') + "\r\n" + longLine + "\na+b\n",
+     {transcriberBegin(std::string(60, 'a'), "", 1),
+      transcriberBegin(longKept, R"(,"length":4100)", 2), transcriberBegin("a+b", "", 3)}},
+    {Program::transcriber,
+     {"-m", "2", "-s", "-j", std::string(60, 'a'), longLine},
+     "",
+     {transcriberBegin(std::string(60, 'a'), "", 1),
+      transcriberBegin(longKept, R"(,"length":4100)", 2)}},
+};
+
+class BeginTest : public testing::TestWithParam<BeginCase> {};
+
+TEST_P(BeginTest, NamesTheLineTheOffsetAndTheWholeLength) {
+  const BeginCase& c = GetParam();
+  Outcome outcome = run(pathOf(c.program), c.arguments, c.input);
+  EXPECT_EQ(beginRecords(outcome.out), c.begins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, BeginTest, testing::ValuesIn(beginCases));
 
 }  // namespace
 }  // namespace script
