@@ -121,8 +121,9 @@ void keepInExpression(std::span<const unsigned char> bytes) {
 // appends what fits of it to the expression in the same pass, noting when
 // some did not fit; returns the length scanned. A block goes at a time
 // while both the input and the expression have room for it: it is stored
-// whole, and only its bytes up to the word's end count.
-std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
+// whole, and only its bytes up to the word's end count. Built into
+// readExpression, its one caller, where every word passes.
+[[gnu::always_inline]] inline std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
   constexpr std::size_t room = longestExpression;
   const unsigned char* const from = bytes.data();
   const std::size_t size = bytes.size();
@@ -231,7 +232,7 @@ const char* expressionPrompt() {
   }
 }
 
-std::size_t readExpression(console::InputStream& in, std::uint64_t& offset) {
+std::size_t readExpression(console::InputStream& in, std::uint64_t* offset) {
   resetCycle();
   std::size_t lineBreaks = 0;
   // Whole stretches of the input buffer at a time: a word may be endless.
@@ -251,7 +252,9 @@ std::size_t readExpression(console::InputStream& in, std::uint64_t& offset) {
       break;
     }
     lineBreaks += kind >> 1;  // 1 for a line feed
-    offset = (kind >> 1) != 0 ? 0 : offset + 1;
+    if (offset != nullptr) {
+      *offset = (kind >> 1) != 0 ? 0 : *offset + 1;
+    }
     ++skipped;
   }
   console::consumeInput(in, skipped);
@@ -303,8 +306,7 @@ Answer answerExpression(Observer* observer) {
 
 CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {
   console::showPrompt(in, out, lead, expressionPrompt(), wordIsBuffered(in) == 1 ? 0 : 1);
-  std::uint64_t offset = 0;  // the dialogue names no place in a line
-  readExpression(in, offset);
+  readExpression(in);
   if (in.readError != 0) {
     return CycleEnd::readFailed;
   }

@@ -133,9 +133,9 @@ template <bool traced>
 int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
   int status = cli::statusAnswered;
   std::uint64_t line = 1;
-  std::uint64_t offset = 0;  // in its line, of the word read
+  std::uint64_t offset = 0;  // in its line, of the word read; only a trace names it
   for (;;) {
-    line += readExpression(in, offset);
+    line += readExpression(in, traced ? &offset : nullptr);
     if (in.readError != 0) {
       cli::reportReadError(file, in.readError);
       return cli::statusTrouble;
@@ -146,7 +146,9 @@ int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, 
     if (answerWordAs<traced>({file, line}, offset, showPostfix, out) != 1) {
       status = cli::worse(status, cli::statusSomeFailed);
     }
-    offset += cycle.wordLength;
+    if (traced) {
+      offset += cycle.wordLength;
+    }
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
