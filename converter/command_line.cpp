@@ -89,12 +89,11 @@ void writeHelp(std::FILE* out) {
 
 // Writes the result of the line in inputLine, or reports at `place` why
 // there is none. Returns 1 when there was a result.
-// `length` is strlen(inputLine); `given` is the line as given, or as much
-// of it as a trace keeps, and `givenLength` its whole length, for a trace.
+// `length` is strlen(inputLine); `given` is the line as given, for a trace.
 int answerLine(char mode, Error lineError, std::size_t length, std::string_view given,
-               std::uint64_t givenLength, const cli::Place& place, std::FILE* out) {
+               const cli::Place& place, std::FILE* out) {
   if (traceSettings.on == 1) {
-    return traceLine(mode, lineError, length, {given, givenLength}, place, out);
+    return traceLine(mode, lineError, length, {given, given.size()}, place, out);
   }
   Conversion conversion = convertMeasuredLine(mode, lineError, length, out);
   if (conversion.error != Error::none) {
@@ -131,17 +130,24 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
   return status;
 }
 
-int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
+namespace {
+
+// answerStream, with each line's trace when `traced`. The loop comes in
+// both kinds, chosen once for the whole input, so that an untraced line
+// goes the way it always went.
+template <bool traced>
+int answerStreamAs(console::InputStream& in, const char* file, char mode, std::FILE* out) {
   int status = cli::statusAnswered;
   Error lineError = Error::none;
   std::size_t length = 0;
   // A trace shows more of a line than inputLine holds, and its length.
   KeptLine kept{trace::longestKept, {}, 0};
-  KeptLine* keeping = traceSettings.on == 1 ? &kept : nullptr;
-  for (std::uint64_t line = 1; readScriptLine(in, lineError, length, keeping) == 1; ++line) {
-    std::string_view given = keeping != nullptr ? std::string_view(kept.text)
-                                                : std::string_view(state.inputLine, length);
-    if (answerLine(mode, lineError, length, given, kept.length, {file, line}, out) != 1) {
+  for (std::uint64_t line = 1; readScriptLine(in, lineError, length, traced ? &kept : nullptr) == 1;
+       ++line) {
+    int answered =
+        traced ? traceLine(mode, lineError, length, {kept.text, kept.length}, {file, line}, out)
+               : answerLine(mode, lineError, length, {state.inputLine, length}, {file, line}, out);
+    if (answered != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
@@ -153,6 +159,13 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
     return cli::statusTrouble;
   }
   return status;
+}
+
+}  // namespace
+
+int answerStream(console::InputStream& in, const char* file, char mode, std::FILE* out) {
+  return traceSettings.on == 1 ? answerStreamAs<true>(in, file, mode, out)
+                               : answerStreamAs<false>(in, file, mode, out);
 }
 
 namespace {
@@ -185,8 +198,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     std::memcpy(state.inputLine, expression, length);
     state.inputLine[length] = '\0';
-    if (answerLine(line.mode, lineError, length, expression, std::strlen(expression),
-                   {nullptr, position}, out) != 1) {
+    if (answerLine(line.mode, lineError, length, expression, {nullptr, position}, out) != 1) {
       status = cli::statusSomeFailed;
     }
     if (cli::outputFailed(out) == 1) {
