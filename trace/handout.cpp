@@ -16,16 +16,26 @@ constexpr Column answerColumns[] = {
 
 }  // namespace
 
-std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
-                       std::string_view open, std::string_view close) {
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  std::string_view text = cell.text;
+std::string escapedText(std::string_view text, Escape escape) {
+  std::string out;
+  escape(out, text);
+  return out;
+}
+
+void appendMarked(std::string& out, const Table& table, const Cell& cell, Escape escape,
+                  std::string_view open, std::string_view close) {
+  std::string_view text = table.textOf(cell);
+  std::size_t from = std::min(cell.markFrom, text.size());
+  std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return escape(text);
+    escape(out, text);
+    return;
   }
-  return escape(text.substr(0, from)) + std::string(open) + escape(text.substr(from, to - from)) +
-         std::string(close) + escape(text.substr(to));
+  escape(out, text.substr(0, from));
+  out += open;
+  escape(out, text.substr(from, to - from));
+  out += close;
+  escape(out, text.substr(to));
 }
 
 std::string phaseTitle(const PhaseTable& table) {
@@ -106,10 +116,10 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
   heading(title);
   if (settings_.show.steps == 1) {
     for (const PhaseTable& phaseTable : gathered.phases) {
-      if (!phaseTable.table.rows.empty() || gathered.program == Program::transcriber) {
+      if (phaseTable.table.rowCount() > 0 || gathered.program == Program::transcriber) {
         table(phaseTitle(phaseTable), phaseTable.table);
       }
-      if (!phaseTable.closing.empty() && !phaseTable.table.rows.empty()) {
+      if (!phaseTable.closing.empty() && phaseTable.table.rowCount() > 0) {
         line(phaseTable.closing);
       }
     }
@@ -130,10 +140,12 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
 }
 
 void HandoutWriter::addAnswer(const Gathered& gathered) {
-  answers_.columns = answerColumns;
-  answers_.rows.push_back(
-      {textCell(gathered.place, 0), textCell(gathered.expression, 0),
-       textCell(gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed)});
+  if (answers_.columns().empty()) {
+    answers_.clear(answerColumns);
+  }
+  addTextCell(answers_, gathered.place, 0);
+  addTextCell(answers_, gathered.expression, 0);
+  addTextCell(answers_, gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed);
 }
 
 void HandoutWriter::close() {
@@ -141,7 +153,7 @@ void HandoutWriter::close() {
     openDocument();
     opened_ = 1;
   }
-  if (!answers_.rows.empty()) {
+  if (answers_.rowCount() > 0) {
     table("answers", answers_);
   }
   closeDocument();

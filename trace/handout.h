@@ -68,10 +68,16 @@ inline int isPlain(std::string_view text, const std::array<bool, 256>& special) 
   return 1;
 }
 
-// A cell's text escaped by `escape`, its marked part between `open` and
-// `close`.
-std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
-                       std::string_view open, std::string_view close);
+// How a format escapes a text: appending it to `out`.
+using Escape = void (*)(std::string& out, std::string_view text);
+
+// Appends `text` escaped by `escape`, as a string.
+std::string escapedText(std::string_view text, Escape escape);
+
+// Appends the text of `cell` of `table` escaped by `escape`, its marked part
+// between `open` and `close`.
+void appendMarked(std::string& out, const Table& table, const Cell& cell, Escape escape,
+                  std::string_view open, std::string_view close);
 
 // The title of a phase's table, as every format heads it.
 std::string phaseTitle(const PhaseTable& table);

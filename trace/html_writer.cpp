@@ -28,12 +28,12 @@ constexpr std::string_view pageStart =
 
 // `text` as HTML shows it: the characters HTML reads escaped, and every byte
 // that is no part of a UTF-8 sequence as \xFF.
-std::string escaped(std::string_view text) {
+void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> special = byteSet("&<>\"'");
   if (isPlain(text, special) == 1) {
-    return std::string(text);
+    out += text;
+    return;
   }
-  std::string out;
   for (char c : shownUtf8(text)) {
     switch (c) {
       case '&':
@@ -55,13 +55,10 @@ std::string escaped(std::string_view text) {
         out += c;
     }
   }
-  return out;
 }
 
-std::string cellText(const Cell& cell, const Column& column) {
-  return column.mark == Mark::reverse
-             ? markedText(cell, escaped, "<span class=\"current\">", "</span>")
-             : markedText(cell, escaped, "<span class=\"added\">", "</span>");
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 // Where each node of the tree stands: its place from the left in the order
@@ -126,17 +123,20 @@ class HtmlWriter final : public HandoutWriter {
 
 void HtmlWriter::table(std::string_view title, const Table& table) {
   text_ += "<h3>" + escaped(title) + "</h3>\n<table>\n<thead><tr>";
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
     text_ += escaped(column.heading) + "</th>";
   }
   text_ += "</tr></thead>\n<tbody>\n";
-  for (const Row& row : table.rows) {
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
     text_ += "<tr>";
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      const Column& column = table.columns[k];
+    for (std::size_t k = 0; k < table.columns().size(); ++k) {
+      const Column& column = table.columns()[k];
       text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
-      text_ += k < row.size() ? cellText(row[k], column) : std::string();
+      appendMarked(
+          text_, table, table.cell(row, k), escape,
+          column.mark == Mark::reverse ? "<span class=\"current\">" : "<span class=\"added\">",
+          "</span>");
       text_ += "</td>";
     }
     text_ += "</tr>\n";

@@ -17,12 +17,12 @@ namespace {
 // `text` in typewriter type as LaTeX reads it back. The characters the
 // typewriter font holds in their ASCII places are named by those: the
 // commands for them would call for a font pdflatex may have to make.
-std::string escaped(std::string_view text) {
+void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> commands = byteSet("\\^~{}_$&#%");
   if (isPlain(text, commands) == 1) {
-    return std::string(text);
+    out += text;
+    return;
   }
-  std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
     switch (c) {
@@ -33,7 +33,9 @@ std::string escaped(std::string_view text) {
       case '}':
       case '_':
       case '$':
-        out += "{\\char" + std::to_string(byte) + "}";
+        out += "{\\char";
+        appendNumber(out, byte);
+        out += '}';
         continue;
       case '&':
       case '#':
@@ -52,11 +54,10 @@ std::string escaped(std::string_view text) {
     }
     out += c;
   }
-  return out;
 }
 
-std::string cellText(const Cell& cell) {
-  return markedText(cell, escaped, "\\textbf{", "}");
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 class LatexWriter final : public HandoutWriter {
@@ -82,18 +83,18 @@ class LatexWriter final : public HandoutWriter {
 void LatexWriter::table(std::string_view title, const Table& table) {
   text_ += "\\noindent\\textbf{\\texttt{" + escaped(title) + "}}\\par\\smallskip\n";
   text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{";
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "r" : "l";
   }
   text_ += "}\n\\toprule\n";
-  for (std::size_t k = 0; k < table.columns.size(); ++k) {
-    text_ += (k > 0 ? " & " : "") + escaped(table.columns[k].heading);
+  for (std::size_t k = 0; k < table.columns().size(); ++k) {
+    text_ += (k > 0 ? " & " : "") + escaped(table.columns()[k].heading);
   }
   text_ += " \\\\\n\\midrule\n";
-  for (const Row& row : table.rows) {
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (std::size_t k = 0; k < table.columns().size(); ++k) {
       text_ += k > 0 ? " & " : "";
-      text_ += k < row.size() ? cellText(row[k]) : std::string();
+      appendMarked(text_, table, table.cell(row, k), escape, "\\textbf{", "}");
     }
     text_ += " \\\\\n";
   }

@@ -12,24 +12,22 @@ namespace {
 
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
-std::string escaped(std::string_view text) {
+void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
   if (isPlain(text, markup) == 1) {
-    return std::string(text);
+    out += text;
+    return;
   }
-  std::string out;
   for (char c : shownUtf8(text)) {
     if (markup[static_cast<unsigned char>(c)]) {
       out += '\\';
     }
     out += c;
   }
-  return out;
 }
 
-// A cell, its marked part in bold.
-std::string cellText(const Cell& cell) {
-  return markedText(cell, escaped, "**", "**");
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 class MarkdownWriter final : public HandoutWriter {
@@ -50,19 +48,20 @@ class MarkdownWriter final : public HandoutWriter {
 void MarkdownWriter::table(std::string_view title, const Table& table) {
   text_ += "**" + escaped(title) + "**\n\n|";
   std::string rule = "|";
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     text_ += " " + escaped(column.heading) + " |";
     rule += column.rightAligned == 1 ? " ---: |" : " --- |";
   }
   text_ += "\n" + rule + "\n";
-  for (const Row& row : table.rows) {
-    text_ += "|";
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    text_ += '|';
+    for (std::size_t k = 0; k < table.columns().size(); ++k) {
       text_ += ' ';
-      text_ += k < row.size() ? cellText(row[k]) : std::string();
+      // A cell's marked part in bold.
+      appendMarked(text_, table, table.cell(row, k), escape, "**", "**");
       text_ += " |";
     }
-    text_ += "\n";
+    text_ += '\n';
   }
   text_ += "\n";
 }

@@ -45,7 +45,7 @@ struct Gathered {
 // a mirrored rebuild is shown reversed, as the stage holds it.
 class ListMemory {
  public:
-  Cell cell(std::span<const std::string_view> items, Phase phase);
+  void addCell(Table& table, std::span<const std::string_view> items, Phase phase);
   // A new table starts: nothing came before.
   void forget();
 
@@ -74,15 +74,18 @@ class StepTables {
   ListMemory stacks_;
   ListMemory outputs_;
   std::string lastOutput_;
+  std::string joined_;
+  // The tables of the expressions before, emptied, kept for their room.
+  std::vector<PhaseTable> spare_;
 };
 
 // What a step did, as the table's "done" (or "operation") column says it:
 // "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
 // rebuild's fragments are named as the stage holds them, reversed.
-std::string doneText(const Step& step);
+void appendDone(std::string& out, const Step& step);
 
 // A character as a cell shows it: blanks and tabs by name.
-std::string charText(std::string_view c);
+std::string_view charText(std::string_view c);
 
 // The column of the step in the phase's text the right way round, as the
 // tables give it: for the end of a text read from right to left, 0.
