@@ -10,6 +10,8 @@
 // each tree as inline SVG laid out here, so that no Graphviz is needed.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view pageStart =
@@ -37,19 +39,19 @@ void escape(std::string& out, std::string_view text) {
   for (char c : shownUtf8(text)) {
     switch (c) {
       case '&':
-        out += "&amp;";
+        out += "&amp;"sv;
         break;
       case '<':
-        out += "&lt;";
+        out += "&lt;"sv;
         break;
       case '>':
-        out += "&gt;";
+        out += "&gt;"sv;
         break;
       case '"':
-        out += "&quot;";
+        out += "&quot;"sv;
         break;
       case '\'':
-        out += "&#39;";
+        out += "&#39;"sv;
         break;
       default:
         out += c;
@@ -109,7 +111,7 @@ class HtmlWriter final : public HandoutWriter {
     text_ += pageStart;
   }
   void closeDocument() override {
-    text_ += "</body>\n</html>\n";
+    text_ += "</body>\n</html>\n"sv;
   }
   void heading(std::string_view title) override {
     text_ += "<h2>" + escaped(title) + "</h2>\n";
@@ -127,9 +129,9 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
     text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
     text_ += escaped(column.heading) + "</th>";
   }
-  text_ += "</tr></thead>\n<tbody>\n";
+  text_ += "</tr></thead>\n<tbody>\n"sv;
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    text_ += "<tr>";
+    text_ += "<tr>"sv;
     for (std::size_t k = 0; k < table.columns().size(); ++k) {
       const Column& column = table.columns()[k];
       text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
@@ -137,11 +139,11 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
           text_, table, table.cell(row, k), escape,
           column.mark == Mark::reverse ? "<span class=\"current\">" : "<span class=\"added\">",
           "</span>");
-      text_ += "</td>";
+      text_ += "</td>"sv;
     }
-    text_ += "</tr>\n";
+    text_ += "</tr>\n"sv;
   }
-  text_ += "</tbody>\n</table>\n";
+  text_ += "</tbody>\n</table>\n"sv;
 }
 
 void HtmlWriter::tree(const Tree& tree, int root) {
@@ -182,7 +184,7 @@ void HtmlWriter::tree(const Tree& tree, int root) {
              "\" text-anchor=\"middle\" dominant-baseline=\"central\">" + escaped(node.token) +
              "</text>\n";
   }
-  text_ += "</svg>\n";
+  text_ += "</svg>\n"sv;
 }
 
 }  // namespace

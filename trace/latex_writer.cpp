@@ -12,6 +12,8 @@
 // written as \xFF, so that pdflatex takes whatever the expression holds.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 // `text` in typewriter type as LaTeX reads it back. The characters the
@@ -33,7 +35,7 @@ void escape(std::string& out, std::string_view text) {
       case '}':
       case '_':
       case '$':
-        out += "{\\char";
+        out += "{\\char"sv;
         appendNumber(out, byte);
         out += '}';
         continue;
@@ -74,31 +76,31 @@ class LatexWriter final : public HandoutWriter {
   }
   void tree(const Tree& tree, int root) override {
     // ASCII lines: pdflatex's verbatim takes no box-drawing characters.
-    text_ += "\\begin{verbatim}\n";
+    text_ += "\\begin{verbatim}\n"sv;
     writeTreeText(text_, tree, root, 0);
-    text_ += "\\end{verbatim}\n\n";
+    text_ += "\\end{verbatim}\n\n"sv;
   }
 };
 
 void LatexWriter::table(std::string_view title, const Table& table) {
   text_ += "\\noindent\\textbf{\\texttt{" + escaped(title) + "}}\\par\\smallskip\n";
-  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{";
+  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
   for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "r" : "l";
   }
-  text_ += "}\n\\toprule\n";
+  text_ += "}\n\\toprule\n"sv;
   for (std::size_t k = 0; k < table.columns().size(); ++k) {
     text_ += (k > 0 ? " & " : "") + escaped(table.columns()[k].heading);
   }
-  text_ += " \\\\\n\\midrule\n";
+  text_ += " \\\\\n\\midrule\n"sv;
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     for (std::size_t k = 0; k < table.columns().size(); ++k) {
       text_ += k > 0 ? " & " : "";
       appendMarked(text_, table, table.cell(row, k), escape, "\\textbf{", "}");
     }
-    text_ += " \\\\\n";
+    text_ += " \\\\\n"sv;
   }
-  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n";
+  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // read as markup escaped, the marks in bold, and the tree as a fenced block.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 // `text` with every character that Markdown or a table reads escaped by a
@@ -59,17 +61,17 @@ void MarkdownWriter::table(std::string_view title, const Table& table) {
       text_ += ' ';
       // A cell's marked part in bold.
       appendMarked(text_, table, table.cell(row, k), escape, "**", "**");
-      text_ += " |";
+      text_ += " |"sv;
     }
     text_ += '\n';
   }
-  text_ += "\n";
+  text_ += "\n"sv;
 }
 
 void MarkdownWriter::tree(const Tree& tree, int root) {
-  text_ += "```\n";
+  text_ += "```\n"sv;
   writeTreeText(text_, tree, root, settings_.look.utf8);
-  text_ += "```\n\n";
+  text_ += "```\n\n"sv;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::array<Column, 7> conversionColumns = stepColumns("token");
@@ -44,7 +46,7 @@ void appendStageForm(std::string& out, std::string_view fragment, Phase phase) {
 }
 
 void appendPops(std::string& out, const Step& step) {
-  out += "pop";
+  out += "pop"sv;
   for (const Pop& pop : step.pops) {
     out += ' ';
     out += pop.item;
@@ -54,17 +56,17 @@ void appendPops(std::string& out, const Step& step) {
 void appendScanDone(std::string& out, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      out += "output";
+      out += "output"sv;
       return;
     case Rule::skipped:
-      out += "skip";
+      out += "skip"sv;
       return;
     case Rule::dropped:
-      out += "drop";
+      out += "drop"sv;
       return;
     case Rule::closingBracket:
       appendPops(out, step);
-      out += " to ";
+      out += " to "sv;
       out += step.dropped;
       return;
     case Rule::end:
@@ -77,20 +79,20 @@ void appendScanDone(std::string& out, const Step& step) {
   }
   if (!step.pops.empty()) {
     appendPops(out, step);
-    out += ", ";
+    out += ", "sv;
   }
-  out += "push ";
+  out += "push "sv;
   out += step.pushed;
 }
 
 void appendEvaluationDone(std::string& out, const Step& step) {
   if (step.rule == Rule::operand) {
-    out += "push ";
+    out += "push "sv;
     out += step.token;
     return;
   }
   if (step.rule != Rule::apply) {
-    out += "one value left: the walk ends";
+    out += "one value left: the walk ends"sv;
     return;
   }
   appendNumber(out, step.left);
@@ -98,17 +100,17 @@ void appendEvaluationDone(std::string& out, const Step& step) {
   out += step.token;
   out += ' ';
   appendNumber(out, step.right);
-  out += " = ";
+  out += " = "sv;
   appendNumber(out, step.result);
   switch (step.note) {
     case Note::wrapped:
-      out += " (wrapped around)";
+      out += " (wrapped around)"sv;
       break;
     case Note::truncated:
-      out += " (truncated toward zero)";
+      out += " (truncated toward zero)"sv;
       break;
     case Note::keepsLeft:
-      out += " (keeps the left value)";
+      out += " (keeps the left value)"sv;
       break;
     case Note::none:
       break;
@@ -118,20 +120,30 @@ void appendEvaluationDone(std::string& out, const Step& step) {
 void appendRebuildDone(std::string& out, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      out += "push ";
+      out += "push "sv;
       out += step.token;
       return;
     case Rule::combine:
-      out += "pop 2, push ";
+      out += "pop 2, push "sv;
       appendStageForm(out, step.pushed, step.phase);
       return;
     case Rule::skipped:
-      out += "skip";
+      out += "skip"sv;
       return;
     default:
       break;
   }
-  out += "the fragment left is the infix";
+  out += "the fragment left is the infix"sv;
+}
+
+// Where a table of a scan has its output.
+constexpr std::size_t outputColumn = 6;
+static_assert(conversionColumns[outputColumn].heading == "output" &&
+              scanColumns[outputColumn].heading == "output");
+
+std::size_t cellLength(const Table& table, std::size_t row, std::size_t column) {
+  const Cell& cell = table.cell(row, column);
+  return cell.to - cell.from;
 }
 
 }  // namespace
@@ -212,6 +224,11 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
   gathered.expression.assign(begin.expression);
   gathered.edition.assign(begin.edition);
   gathered.mode = begin.mode;
+  printable_ = begin.length == begin.expression.size() &&
+                       std::all_of(begin.expression.begin(), begin.expression.end(),
+                                   [](char c) { return c >= ' ' && c <= '~'; })
+                   ? 1
+                   : 0;
   for (PhaseTable& table : gathered.phases) {
     spare_.push_back(std::move(table));
   }
@@ -229,6 +246,7 @@ void StepTables::phase(const PhaseStart& start) {
   if (start.phase == Phase::check) {
     return;
   }
+  finishPhase();
   if (spare_.empty()) {
     spare_.emplace_back();
   }
@@ -237,7 +255,7 @@ void StepTables::phase(const PhaseStart& start) {
   PhaseTable& table = gathered.phases.back();
   table.phase = start.phase;
   table.text.assign(start.text);
-  table.table.clear(columnsOf(start.phase));
+  table.table.clear(columnsOf(start.phase), printable_);
   table.closing.assign(isMirrored(start.phase) == 1 ? "reversed: " : "");
   gathered.faultText.assign(start.text);
   if (isMirrored(start.phase) == 1) {
@@ -245,7 +263,6 @@ void StepTables::phase(const PhaseStart& start) {
   }
   stacks_.forget();
   outputs_.forget();
-  lastOutput_.clear();
 }
 
 void StepTables::step(const Step& step) {
@@ -278,27 +295,39 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   table.table.close(0, 0);
   addTextCell(table.table, step.why, 0);
   stacks_.addCell(table.table, step.stack, step.phase);
-  joined_.clear();
-  for (std::string_view item : step.output) {
-    joined_ += reckoner == 1 && !joined_.empty() ? " " : "";
-    joined_ += item;
-  }
   if (reckoner == 1) {
     outputs_.addCell(table.table, step.output, step.phase);
-  } else {
-    // The output grows at its end: what it gained is what is new.
-    table.table.open() += joined_;
-    table.table.close(std::min(lastOutput_.size(), joined_.size()), joined_.size());
+    return;
   }
-  lastOutput_.swap(joined_);
-  if (reckoner == 1) {
+  // The output grows at its end: what it gained is what is new.
+  std::size_t rows = table.table.rowCount();
+  std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
+  std::string& text = table.table.open();
+  for (std::string_view item : step.output) {
+    text += item;
+  }
+  std::size_t length = table.table.openLength();
+  table.table.close(std::min(before, length), length);
+}
+
+void StepTables::finishPhase() {
+  if (gathered.phases.empty()) {
+    return;
+  }
+  PhaseTable& table = gathered.phases.back();
+  std::size_t rows = table.table.rowCount();
+  int scan = table.phase == Phase::conversion || table.phase == Phase::mirroredScan ? 1 : 0;
+  if (scan == 0 || rows == 0) {
+    return;
+  }
+  // The last row's output is the whole output, as the closing line gives it.
+  std::string_view output = table.table.textOf(table.table.cell(rows - 1, outputColumn));
+  if (table.phase == Phase::conversion) {
     table.closing.assign("postfix form: ");
-    appendShown(table.closing, lastOutput_);
-  } else if (step.phase == Phase::mirroredScan) {
+    table.closing += output;
+  } else {
     table.closing.assign("reversed: ");
-    table.closing.append(lastOutput_.rbegin(), lastOutput_.rend());
-    std::replace_if(
-        table.closing.begin(), table.closing.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+    table.closing.append(output.rbegin(), output.rend());
   }
 }
 
@@ -332,6 +361,7 @@ void StepTables::fault(const Fault& fault) {
 }
 
 void StepTables::end(const End& end) {
+  finishPhase();
   gathered.failed = end.failed;
   if (end.program == Program::reckoner) {
     gathered.faultText = gathered.expression;

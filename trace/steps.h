@@ -70,11 +70,14 @@ class StepTables {
   void addScanRow(const Step& step, PhaseTable& table);
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
+  // The table of the phase that ends is complete: its closing line.
+  void finishPhase();
 
   ListMemory stacks_;
   ListMemory outputs_;
-  std::string lastOutput_;
-  std::string joined_;
+  // 1 when the whole expression is printable ASCII: so then is every text
+  // the stages make of it, and every cell.
+  int printable_ = 0;
   // The tables of the expressions before, emptied, kept for their room.
   std::vector<PhaseTable> spare_;
 };

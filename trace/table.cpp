@@ -5,6 +5,8 @@
 #include <charconv>
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view markEnd = "\x1b[0m";
@@ -84,7 +86,7 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
 void writeCell(std::string& out, const Shown& cell, std::size_t shownWidth, std::size_t width,
                const Column& column, int marking, int last) {
   std::size_t padding = width > shownWidth ? width - shownWidth : 0;
-  if (column.rightAligned == 1) {
+  if (column.rightAligned == 1 && padding > 0) {
     out.append(padding, ' ');
   }
   std::size_t from = std::min(cell.markFrom, cell.text.size());
@@ -98,7 +100,7 @@ void writeCell(std::string& out, const Shown& cell, std::size_t shownWidth, std:
   } else {
     out.append(cell.text);
   }
-  if (column.rightAligned == 0 && last == 0) {
+  if (column.rightAligned == 0 && last == 0 && padding > 0) {
     out.append(padding, ' ');
   }
 }
@@ -120,7 +122,7 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
     writeCell(out, cutCell(given, widths[i], look, room), shownWidth, widths[i], columns[i],
               headings == 1 ? 0 : look.marking, last);
     if (last == 0) {
-      out += "  ";
+      out += "  "sv;
     }
   }
   // A last cell left empty leaves the blanks before it.
@@ -136,8 +138,9 @@ bool printable(char c) {
 
 }  // namespace
 
-void Table::clear(std::span<const Column> columns) {
+void Table::clear(std::span<const Column> columns, int printable) {
   columns_ = columns;
+  printable_ = printable;
   text_.clear();
   cells_.clear();
 }
@@ -229,7 +232,7 @@ void writeFault(std::string& out, std::string_view expression, std::size_t colum
   appendShown(out, expression);
   out += '\n';
   out.append(column > 1 ? column - 1 : 0, ' ');
-  out += "^ ";
+  out += "^ "sv;
   out += reason;
   out += '\n';
 }

@@ -56,8 +56,10 @@ class Table {
   std::string_view textOf(const Cell& cell) const {
     return std::string_view(text_).substr(cell.from, cell.to - cell.from);
   }
-  // Empties the table for `columns`, keeping its room.
-  void clear(std::span<const Column> columns);
+  // Empties the table for `columns`, keeping its room. With `printable` 1
+  // the caller vouches that every byte its cells will be given is
+  // printable ASCII, and they are copied without a second look.
+  void clear(std::span<const Column> columns, int printable = 0);
 
   // The text to append the next cell's bytes to: open() starts the cell,
   // close() ends it with the part [markFrom, markTo) of it marked, showing
@@ -74,6 +76,7 @@ class Table {
   std::string text_;
   std::vector<Cell> cells_;
   std::size_t opened_ = 0;
+  int printable_ = 0;
 };
 
 // Where the table goes.

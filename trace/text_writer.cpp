@@ -6,22 +6,24 @@
 #include "trace/writer.h"
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 // Appends the heading of one of transcriber's tables, and what its phase reads.
 void writePhaseHeading(std::string& heading, const PhaseTable& table) {
   switch (table.phase) {
     case Phase::scan:
-      heading += "scan, left to right: ";
+      heading += "scan, left to right: "sv;
       break;
     case Phase::mirroredScan:
-      heading += "scan of the text reversed, ) opening, ( closing, only a higher level popping: ";
+      heading += "scan of the text reversed, ) opening, ( closing, only a higher level popping: "sv;
       break;
     case Phase::rebuild:
-      heading += "rebuild, left to right: ";
+      heading += "rebuild, left to right: "sv;
       break;
     case Phase::mirroredRebuild:
-      heading += "rebuild of the text reversed, each fragment reversed: ";
+      heading += "rebuild of the text reversed, each fragment reversed: "sv;
       break;
     default:
       break;
@@ -65,9 +67,9 @@ void writeReckonerTables(std::string& out, const Gathered& gathered, const Look&
 }
 
 void writeTranscriberTables(std::string& out, const Gathered& gathered, const Look& look) {
-  out += "mode ";
+  out += "mode "sv;
   out += gathered.mode;
-  out += ", ";
+  out += ", "sv;
   out += gathered.edition;
   out += '\n';
   for (const PhaseTable& table : gathered.phases) {
@@ -109,7 +111,7 @@ void TextWriter::end(const End& end) {
   }
   if (settings_.show.steps == 1) {
     text_ += gathered.place;
-    text_ += ": ";
+    text_ += ": "sv;
     appendShown(text_, gathered.expression);
     text_ += '\n';
     if (gathered.program == Program::reckoner) {
