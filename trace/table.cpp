@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <cstring>
 
 namespace trace {
 
@@ -81,36 +82,61 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
   return {room, moved(cell.markFrom), moved(cell.markTo)};
 }
 
-// `shownWidth` is the cell's width on the screen, which the ellipsis makes
-// smaller than its length in bytes.
-void writeCell(std::string& out, const Shown& cell, std::size_t shownWidth, std::size_t width,
-               const Column& column, int marking, int last) {
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* blanks(char* at, std::size_t count) {
+  std::memset(at, ' ', count);
+  return at + count;
+}
+
+// The most a cell adds to its line beyond its column's width: the mark's
+// escape codes, an ellipsis of three bytes shown as one, and the gap.
+constexpr std::size_t cellRoom = 2 * markEnd.size() + 2 + 2;
+
+// Writes the cell at `at`; `shownWidth` is its width on the screen, which
+// the ellipsis makes smaller than its length in bytes.
+char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t width,
+                const Column& column, int marking, int last) {
   std::size_t padding = width > shownWidth ? width - shownWidth : 0;
-  if (column.rightAligned == 1 && padding > 0) {
-    out.append(padding, ' ');
+  if (column.rightAligned == 1) {
+    at = blanks(at, padding);
   }
   std::size_t from = std::min(cell.markFrom, cell.text.size());
   std::size_t to = std::min(cell.markTo, cell.text.size());
   if (marking == 1 && from < to) {
-    out.append(cell.text.substr(0, from));
-    out += markStart(column.mark);
-    out.append(cell.text.substr(from, to - from));
-    out += markEnd;
-    out.append(cell.text.substr(to));
+    at = put(at, cell.text.substr(0, from));
+    at = put(at, markStart(column.mark));
+    at = put(at, cell.text.substr(from, to - from));
+    at = put(at, markEnd);
+    at = put(at, cell.text.substr(to));
   } else {
-    out.append(cell.text);
+    at = put(at, cell.text);
   }
-  if (column.rightAligned == 0 && last == 0 && padding > 0) {
-    out.append(padding, ' ');
+  if (column.rightAligned == 0 && last == 0) {
+    at = blanks(at, padding);
   }
+  return at;
 }
 
-// One line of the table: the headings for `row` past the last row.
+// One line of the table: the headings for `row` past the last row. The
+// line is written into room made for the longest it can be, then cut to
+// what was written.
 void writeRow(std::string& out, const Table& table, std::size_t row,
               const std::vector<std::size_t>& widths, const Look& look) {
   std::span<const Column> columns = table.columns();
   int headings = row == table.rowCount() ? 1 : 0;
-  std::string room;
+  std::size_t start = out.size();
+  std::size_t room = 1;
+  for (std::size_t width : widths) {
+    room += width + cellRoom;
+  }
+  out.resize(start + room);
+  char* const first = out.data() + start;
+  char* at = first;
+  std::string cut;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Shown given{columns[i].heading, 0, 0};
     if (headings == 0) {
@@ -119,17 +145,19 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
     }
     std::size_t shownWidth = std::min(given.text.size(), widths[i]);
     int last = i + 1 == columns.size() ? 1 : 0;
-    writeCell(out, cutCell(given, widths[i], look, room), shownWidth, widths[i], columns[i],
-              headings == 1 ? 0 : look.marking, last);
+    at = writeCell(at, cutCell(given, widths[i], look, cut), shownWidth, widths[i], columns[i],
+                   headings == 1 ? 0 : look.marking, last);
     if (last == 0) {
-      out += "  "sv;
+      at = blanks(at, 2);
     }
   }
+  assert(at < first + room);  // the room holds the line and its newline
   // A last cell left empty leaves the blanks before it.
-  while (!out.empty() && out.back() == ' ') {
-    out.pop_back();
+  while (at > first && at[-1] == ' ') {
+    --at;
   }
-  out += '\n';
+  *at++ = '\n';
+  out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 bool printable(char c) {
