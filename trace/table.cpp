@@ -180,8 +180,11 @@ std::string& Table::open() {
 
 void Table::close(std::size_t markFrom, std::size_t markTo) {
   auto from = text_.begin() + static_cast<std::ptrdiff_t>(opened_);
-  std::replace_if(
-      from, text_.end(), [](char c) { return !printable(c); }, '?');
+  if (printable_ == 0) {
+    std::replace_if(
+        from, text_.end(), [](char c) { return !printable(c); }, '?');
+  }
+  assert(std::all_of(from, text_.end(), printable));
   cells_.push_back({opened_, text_.size(), markFrom, markTo});
 }
 
