@@ -150,39 +150,37 @@ std::size_t cellLength(const Table& table, std::size_t row, std::size_t column) 
 
 void ListMemory::addCell(Table& table, std::span<const std::string_view> items, Phase phase) {
   std::string& text = table.open();
+  std::size_t cellStart = text.size();
   std::size_t markFrom = 0;
-  raw_.clear();
-  ends_.clear();
   int differs = 0;
+  items_.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
       text += ' ';
     }
-    std::size_t start = table.openLength();
+    std::size_t start = text.size();
     if (phase == Phase::mirroredRebuild) {
       text.append(items[i].rbegin(), items[i].rend());
     } else {
       text += items[i];
     }
-    std::size_t beforeStart = i == 0 || i > beforeEnds_.size() ? 0 : beforeEnds_[i - 1];
+    table.show(start);
+    items_.push_back({start, text.size()});
+    // The row before's items are in the table as shown, just before.
     if (differs == 0 &&
-        (i >= beforeEnds_.size() ||
-         std::string_view(beforeRaw_).substr(beforeStart, beforeEnds_[i] - beforeStart) !=
-             items[i])) {
+        (i >= before_.size() || std::string_view(text).substr(start) !=
+                                    std::string_view(text).substr(
+                                        before_[i].first, before_[i].second - before_[i].first))) {
       differs = 1;
-      markFrom = start;
+      markFrom = start - cellStart;
     }
-    raw_ += items[i];
-    ends_.push_back(raw_.size());
   }
   table.close(markFrom, differs == 1 ? table.openLength() : 0);
-  raw_.swap(beforeRaw_);
-  ends_.swap(beforeEnds_);
+  items_.swap(before_);
 }
 
 void ListMemory::forget() {
-  beforeRaw_.clear();
-  beforeEnds_.clear();
+  before_.clear();
 }
 
 void appendDone(std::string& out, const Step& step) {

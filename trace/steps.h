@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trace/record.h"
@@ -50,10 +51,10 @@ class ListMemory {
   void forget();
 
  private:
-  std::string raw_;
-  std::vector<std::size_t> ends_;
-  std::string beforeRaw_;
-  std::vector<std::size_t> beforeEnds_;
+  // Where each item of this row's cell and of the row before's is in the
+  // table's text: the bytes [first, second).
+  std::vector<std::pair<std::size_t, std::size_t>> items_;
+  std::vector<std::pair<std::size_t, std::size_t>> before_;
 };
 
 class StepTables {

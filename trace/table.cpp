@@ -164,6 +164,10 @@ bool printable(char c) {
   return c >= ' ' && c <= '~';
 }
 
+bool notPrintable(char c) {
+  return !printable(c);
+}
+
 }  // namespace
 
 void Table::clear(std::span<const Column> columns, int printable) {
@@ -178,13 +182,16 @@ std::string& Table::open() {
   return text_;
 }
 
-void Table::close(std::size_t markFrom, std::size_t markTo) {
-  auto from = text_.begin() + static_cast<std::ptrdiff_t>(opened_);
+void Table::show(std::size_t from) {
+  auto at = text_.begin() + static_cast<std::ptrdiff_t>(from);
   if (printable_ == 0) {
-    std::replace_if(
-        from, text_.end(), [](char c) { return !printable(c); }, '?');
+    std::replace_if(at, text_.end(), notPrintable, '?');
   }
-  assert(std::all_of(from, text_.end(), printable));
+  assert(std::all_of(at, text_.end(), printable));
+}
+
+void Table::close(std::size_t markFrom, std::size_t markTo) {
+  show(opened_);
   cells_.push_back({opened_, text_.size(), markFrom, markTo});
 }
 

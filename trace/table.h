@@ -66,6 +66,9 @@ class Table {
   // every byte of it that is not printable ASCII as "?".
   std::string& open();
   void close(std::size_t markFrom, std::size_t markTo);
+  // Shows every byte from `from` on that is not printable ASCII as "?",
+  // as close() does the whole cell's.
+  void show(std::size_t from);
   // The length of the cell opened so far.
   std::size_t openLength() const {
     return text_.size() - opened_;
