@@ -16,6 +16,24 @@ constexpr Column answerColumns[] = {
 
 }  // namespace
 
+void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
+                   void (*replace)(std::string& out, char c), int utf8) {
+  std::string shown;
+  if (utf8 == 1 && isPlain(text, {}) == 0) {
+    shown = shownUtf8(text);
+    text = shown;
+  }
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (special[static_cast<unsigned char>(text[at])]) {
+      out.append(text.substr(run, at - run));
+      replace(out, text[at]);
+      run = at + 1;
+    }
+  }
+  out.append(text.substr(run));
+}
+
 std::string escapedText(std::string_view text, Escape escape) {
   std::string out;
   escape(out, text);

@@ -68,6 +68,23 @@ inline int isPlain(std::string_view text, const std::array<bool, 256>& special) 
   return 1;
 }
 
+// Appends `text` to `out`, each byte of it in `special` replaced by what
+// `replace` appends for it, copying the runs between them whole. With
+// `utf8` 1 every byte that is no part of a UTF-8 sequence is shown first as
+// shownUtf8 shows it; with 0, `special` is to hold every byte that is not
+// printable ASCII.
+void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
+                   void (*replace)(std::string& out, char c), int utf8);
+
+// The bytes of `chars` and every byte that is not printable ASCII.
+constexpr std::array<bool, 256> byteSetWithControls(std::string_view chars) {
+  std::array<bool, 256> set = byteSet(chars);
+  for (std::size_t byte = 0; byte < set.size(); ++byte) {
+    set[byte] = set[byte] || byte < 0x20 || byte >= 0x7F;
+  }
+  return set;
+}
+
 // How a format escapes a text: appending it to `out`.
 using Escape = void (*)(std::string& out, std::string_view text);
 

@@ -30,33 +30,29 @@ constexpr std::string_view pageStart =
 
 // `text` as HTML shows it: the characters HTML reads escaped, and every byte
 // that is no part of a UTF-8 sequence as \xFF.
+void escapeOne(std::string& out, char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;"sv;
+      break;
+    case '<':
+      out += "&lt;"sv;
+      break;
+    case '>':
+      out += "&gt;"sv;
+      break;
+    case '"':
+      out += "&quot;"sv;
+      break;
+    default:
+      out += "&#39;"sv;
+      break;
+  }
+}
+
 void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> special = byteSet("&<>\"'");
-  if (isPlain(text, special) == 1) {
-    out += text;
-    return;
-  }
-  for (char c : shownUtf8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;"sv;
-        break;
-      case '<':
-        out += "&lt;"sv;
-        break;
-      case '>':
-        out += "&gt;"sv;
-        break;
-      case '"':
-        out += "&quot;"sv;
-        break;
-      case '\'':
-        out += "&#39;"sv;
-        break;
-      default:
-        out += c;
-    }
-  }
+  appendEscaped(out, text, special, escapeOne, 1);
 }
 
 std::string escaped(std::string_view text) {

@@ -19,43 +19,37 @@ namespace {
 // `text` in typewriter type as LaTeX reads it back. The characters the
 // typewriter font holds in their ASCII places are named by those: the
 // commands for them would call for a font pdflatex may have to make.
+void escapeOne(std::string& out, char c) {
+  auto byte = static_cast<unsigned char>(c);
+  switch (c) {
+    case '\\':
+    case '^':
+    case '~':
+    case '{':
+    case '}':
+    case '_':
+    case '$':
+      out += "{\\char"sv;
+      appendNumber(out, byte);
+      out += '}';
+      return;
+    case '&':
+    case '#':
+    case '%':
+      out += '\\';
+      out += c;
+      return;
+    default:
+      break;
+  }
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
+  out += hex;
+}
+
 void escape(std::string& out, std::string_view text) {
-  static constexpr std::array<bool, 256> commands = byteSet("\\^~{}_$&#%");
-  if (isPlain(text, commands) == 1) {
-    out += text;
-    return;
-  }
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\':
-      case '^':
-      case '~':
-      case '{':
-      case '}':
-      case '_':
-      case '$':
-        out += "{\\char"sv;
-        appendNumber(out, byte);
-        out += '}';
-        continue;
-      case '&':
-      case '#':
-      case '%':
-        out += '\\';
-        out += c;
-        continue;
-      default:
-        break;
-    }
-    if (byte < 0x20 || byte >= 0x7F) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
-      out += hex;
-      continue;
-    }
-    out += c;
-  }
+  static constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
+  appendEscaped(out, text, commands, escapeOne, 0);
 }
 
 std::string escaped(std::string_view text) {

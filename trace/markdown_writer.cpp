@@ -16,16 +16,13 @@ namespace {
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
 void escape(std::string& out, std::string_view text) {
   static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
-  if (isPlain(text, markup) == 1) {
-    out += text;
-    return;
-  }
-  for (char c : shownUtf8(text)) {
-    if (markup[static_cast<unsigned char>(c)]) {
-      out += '\\';
-    }
-    out += c;
-  }
+  appendEscaped(
+      out, text, markup,
+      [](std::string& to, char c) {
+        to += '\\';
+        to += c;
+      },
+      1);
 }
 
 std::string escaped(std::string_view text) {
