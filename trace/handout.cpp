@@ -1,6 +1,7 @@
 #include "trace/handout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "trace/json.h"
@@ -23,8 +24,16 @@ void appendEscaped(std::string& out, std::string_view text, const std::array<boo
     shown = shownUtf8(text);
     text = shown;
   }
+  std::size_t first = 0;
+  while (first < text.size() && !special[static_cast<unsigned char>(text[first])]) {
+    ++first;
+  }
+  if (first == text.size()) {
+    out += text;  // as nearly every text is
+    return;
+  }
   std::size_t run = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  for (std::size_t at = first; at < text.size(); ++at) {
     if (special[static_cast<unsigned char>(text[at])]) {
       out.append(text.substr(run, at - run));
       replace(out, text[at]);
@@ -40,20 +49,22 @@ std::string escapedText(std::string_view text, Escape escape) {
   return out;
 }
 
-void appendMarked(std::string& out, const Table& table, const Cell& cell, Escape escape,
-                  std::string_view open, std::string_view close) {
+void appendMarked(std::string& out, const Table& table, const Cell& cell,
+                  const std::array<bool, 256>& special, Replace replace, std::string_view open,
+                  std::string_view close) {
   std::string_view text = table.textOf(cell);
+  assert(isPlain(text, {}) == 1);
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    escape(out, text);
+    appendEscaped(out, text, special, replace, 0);
     return;
   }
-  escape(out, text.substr(0, from));
+  appendEscaped(out, text.substr(0, from), special, replace, 0);
   out += open;
-  escape(out, text.substr(from, to - from));
+  appendEscaped(out, text.substr(from, to - from), special, replace, 0);
   out += close;
-  escape(out, text.substr(to));
+  appendEscaped(out, text.substr(to), special, replace, 0);
 }
 
 std::string phaseTitle(const PhaseTable& table) {

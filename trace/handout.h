@@ -91,10 +91,15 @@ using Escape = void (*)(std::string& out, std::string_view text);
 // Appends `text` escaped by `escape`, as a string.
 std::string escapedText(std::string_view text, Escape escape);
 
-// Appends the text of `cell` of `table` escaped by `escape`, its marked part
-// between `open` and `close`.
-void appendMarked(std::string& out, const Table& table, const Cell& cell, Escape escape,
-                  std::string_view open, std::string_view close);
+// How a format escapes a byte: appending what stands for it to `out`.
+using Replace = void (*)(std::string& out, char c);
+
+// Appends the text of `cell` of `table` escaped as appendEscaped does with
+// `special` and `replace`, its marked part between `open` and `close`. A
+// cell is printable ASCII (table.h), so it needs no look for UTF-8.
+void appendMarked(std::string& out, const Table& table, const Cell& cell,
+                  const std::array<bool, 256>& special, Replace replace, std::string_view open,
+                  std::string_view close);
 
 // The title of a phase's table, as every format heads it.
 std::string phaseTitle(const PhaseTable& table);

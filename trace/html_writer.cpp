@@ -50,8 +50,9 @@ void escapeOne(std::string& out, char c) {
   }
 }
 
+constexpr std::array<bool, 256> special = byteSet("&<>\"'");
+
 void escape(std::string& out, std::string_view text) {
-  static constexpr std::array<bool, 256> special = byteSet("&<>\"'");
   appendEscaped(out, text, special, escapeOne, 1);
 }
 
@@ -132,7 +133,7 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
       const Column& column = table.columns()[k];
       text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
       appendMarked(
-          text_, table, table.cell(row, k), escape,
+          text_, table, table.cell(row, k), special, escapeOne,
           column.mark == Mark::reverse ? "<span class=\"current\">" : "<span class=\"added\">",
           "</span>");
       text_ += "</td>"sv;

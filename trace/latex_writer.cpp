@@ -47,8 +47,9 @@ void escapeOne(std::string& out, char c) {
   out += hex;
 }
 
+constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
+
 void escape(std::string& out, std::string_view text) {
-  static constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
   appendEscaped(out, text, commands, escapeOne, 0);
 }
 
@@ -90,7 +91,7 @@ void LatexWriter::table(std::string_view title, const Table& table) {
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     for (std::size_t k = 0; k < table.columns().size(); ++k) {
       text_ += k > 0 ? " & " : "";
-      appendMarked(text_, table, table.cell(row, k), escape, "\\textbf{", "}");
+      appendMarked(text_, table, table.cell(row, k), commands, escapeOne, "\\textbf{", "}");
     }
     text_ += " \\\\\n"sv;
   }

@@ -14,15 +14,15 @@ namespace {
 
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
+constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+
+void escapeOne(std::string& out, char c) {
+  out += '\\';
+  out += c;
+}
+
 void escape(std::string& out, std::string_view text) {
-  static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
-  appendEscaped(
-      out, text, markup,
-      [](std::string& to, char c) {
-        to += '\\';
-        to += c;
-      },
-      1);
+  appendEscaped(out, text, markup, escapeOne, 1);
 }
 
 std::string escaped(std::string_view text) {
@@ -57,7 +57,7 @@ void MarkdownWriter::table(std::string_view title, const Table& table) {
     for (std::size_t k = 0; k < table.columns().size(); ++k) {
       text_ += ' ';
       // A cell's marked part in bold.
-      appendMarked(text_, table, table.cell(row, k), escape, "**", "**");
+      appendMarked(text_, table, table.cell(row, k), markup, escapeOne, "**", "**");
       text_ += " |"sv;
     }
     text_ += '\n';
