@@ -24,6 +24,9 @@ void appendEscaped(std::string& out, std::string_view text, const std::array<boo
     shown = shownUtf8(text);
     text = shown;
   }
+  if (text.empty()) {
+    return;  // the part before or after a mark, as often as not
+  }
   std::size_t first = 0;
   while (first < text.size() && !special[static_cast<unsigned char>(text[first])]) {
     ++first;
