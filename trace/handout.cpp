@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "trace/json.h"
 
@@ -52,22 +53,72 @@ std::string escapedText(std::string_view text, Escape escape) {
   return out;
 }
 
-void appendMarked(std::string& out, const Table& table, const Cell& cell,
-                  const std::array<bool, 256>& special, Replace replace, std::string_view open,
-                  std::string_view close) {
+namespace {
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* putEscaped(char* at, std::string_view text, const Replacements& replacements) {
+  for (char c : text) {
+    std::string_view replacement = replacements[static_cast<unsigned char>(c)];
+    if (replacement.empty()) {
+      *at++ = c;
+    } else {
+      at = put(at, replacement);
+    }
+  }
+  return at;
+}
+
+// The cell's text escaped, its marked part between the column's marks.
+char* putCell(char* at, const Table& table, const Cell& cell, const Column& column,
+              const RowLook& look) {
   std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
+  const Replacements& replacements = *look.replacements;
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    appendEscaped(out, text, special, replace, 0);
-    return;
+    return putEscaped(at, text, replacements);
   }
-  appendEscaped(out, text.substr(0, from), special, replace, 0);
-  out += open;
-  appendEscaped(out, text.substr(from, to - from), special, replace, 0);
-  out += close;
-  appendEscaped(out, text.substr(to), special, replace, 0);
+  at = putEscaped(at, text.substr(0, from), replacements);
+  at = put(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
+  at = putEscaped(at, text.substr(from, to - from), replacements);
+  at = put(at, look.markClose);
+  return putEscaped(at, text.substr(to), replacements);
+}
+
+}  // namespace
+
+void appendRows(std::string& out, const Table& table, const RowLook& look) {
+  std::span<const Column> columns = table.columns();
+  std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
+             look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
+             look.markClose.size();
+  }
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    std::size_t room = fixed;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      room += table.textOf(table.cell(row, k)).size() * look.longest;
+    }
+    std::size_t start = out.size();
+    out.resize(start + room);
+    char* const first = out.data() + start;
+    char* at = put(first, look.rowOpen);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      at = put(at, k > 0 ? look.between : std::string_view());
+      at = put(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      at = putCell(at, table, table.cell(row, k), columns[k], look);
+      at = put(at, look.cellClose);
+    }
+    at = put(at, look.rowClose);
+    assert(at <= first + room);
+    out.resize(start + static_cast<std::size_t>(at - first));
+  }
 }
 
 std::string phaseTitle(const PhaseTable& table) {

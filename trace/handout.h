@@ -7,8 +7,10 @@
 // answers. A format is the few ways it marks these up.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "trace/steps.h"
 #include "trace/writer.h"
@@ -91,15 +93,39 @@ using Escape = void (*)(std::string& out, std::string_view text);
 // Appends `text` escaped by `escape`, as a string.
 std::string escapedText(std::string_view text, Escape escape);
 
-// How a format escapes a byte: appending what stands for it to `out`.
-using Replace = void (*)(std::string& out, char c);
+// What stands for each byte a format escapes in a cell; empty for a byte
+// written as it is.
+using Replacements = std::array<std::string_view, 256>;
 
-// Appends the text of `cell` of `table` escaped as appendEscaped does with
-// `special` and `replace`, its marked part between `open` and `close`. A
-// cell is printable ASCII (table.h), so it needs no look for UTF-8.
-void appendMarked(std::string& out, const Table& table, const Cell& cell,
-                  const std::array<bool, 256>& special, Replace replace, std::string_view open,
-                  std::string_view close);
+constexpr Replacements replacementsOf(
+    std::initializer_list<std::pair<char, std::string_view>> pairs) {
+  Replacements replacements{};
+  for (const auto& [c, replacement] : pairs) {
+    replacements[static_cast<unsigned char>(c)] = replacement;
+  }
+  return replacements;
+}
+
+// How a format writes the rows of a table: what opens and closes a row and
+// each cell (by the column's rightAligned), what goes between two cells,
+// what marks a cell's changed part (by the column's Mark), and the
+// replacements of its bytes, none longer than `longest`.
+struct RowLook {
+  std::string_view rowOpen;
+  std::string_view rowClose;
+  std::array<std::string_view, 2> cellOpen;
+  std::string_view cellClose;
+  std::string_view between;
+  std::array<std::string_view, 2> markOpen;
+  std::string_view markClose;
+  const Replacements* replacements;
+  std::size_t longest;
+};
+
+// Appends the rows of `table` as `look` has them. Each row is written into
+// room made at once for the longest it can be: a cell is printable ASCII
+// (table.h), so that every byte of it is either itself or its replacement.
+void appendRows(std::string& out, const Table& table, const RowLook& look);
 
 // The title of a phase's table, as every format heads it.
 std::string phaseTitle(const PhaseTable& table);

@@ -30,25 +30,18 @@ constexpr std::string_view pageStart =
 
 // `text` as HTML shows it: the characters HTML reads escaped, and every byte
 // that is no part of a UTF-8 sequence as \xFF.
+constexpr Replacements escapes = replacementsOf(
+    {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}});
+
 void escapeOne(std::string& out, char c) {
-  switch (c) {
-    case '&':
-      out += "&amp;"sv;
-      break;
-    case '<':
-      out += "&lt;"sv;
-      break;
-    case '>':
-      out += "&gt;"sv;
-      break;
-    case '"':
-      out += "&quot;"sv;
-      break;
-    default:
-      out += "&#39;"sv;
-      break;
-  }
+  out += escapes[static_cast<unsigned char>(c)];
 }
+
+// A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
+constexpr RowLook rowLook{
+    "<tr>",    "</tr>\n", {"<td>", "<td class=\"number\">"},
+    "</td>",   "",        {"<span class=\"added\">", "<span class=\"current\">"},
+    "</span>", &escapes,  6};
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");
 
@@ -127,19 +120,7 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
     text_ += escaped(column.heading) + "</th>";
   }
   text_ += "</tr></thead>\n<tbody>\n"sv;
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    text_ += "<tr>"sv;
-    for (std::size_t k = 0; k < table.columns().size(); ++k) {
-      const Column& column = table.columns()[k];
-      text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
-      appendMarked(
-          text_, table, table.cell(row, k), special, escapeOne,
-          column.mark == Mark::reverse ? "<span class=\"current\">" : "<span class=\"added\">",
-          "</span>");
-      text_ += "</td>"sv;
-    }
-    text_ += "</tr>\n"sv;
-  }
+  appendRows(text_, table, rowLook);
   text_ += "</tbody>\n</table>\n"sv;
 }
 

@@ -19,33 +19,32 @@ namespace {
 // `text` in typewriter type as LaTeX reads it back. The characters the
 // typewriter font holds in their ASCII places are named by those: the
 // commands for them would call for a font pdflatex may have to make.
+constexpr Replacements escapes = replacementsOf({{'\\', "{\\char92}"},
+                                                 {'^', "{\\char94}"},
+                                                 {'~', "{\\char126}"},
+                                                 {'{', "{\\char123}"},
+                                                 {'}', "{\\char125}"},
+                                                 {'_', "{\\char95}"},
+                                                 {'$', "{\\char36}"},
+                                                 {'&', "\\&"},
+                                                 {'#', "\\#"},
+                                                 {'%', "\\%"}});
+
+// A byte LaTeX reads as a command, or one that is not printable ASCII.
 void escapeOne(std::string& out, char c) {
   auto byte = static_cast<unsigned char>(c);
-  switch (c) {
-    case '\\':
-    case '^':
-    case '~':
-    case '{':
-    case '}':
-    case '_':
-    case '$':
-      out += "{\\char"sv;
-      appendNumber(out, byte);
-      out += '}';
-      return;
-    case '&':
-    case '#':
-    case '%':
-      out += '\\';
-      out += c;
-      return;
-    default:
-      break;
+  if (!escapes[byte].empty()) {
+    out += escapes[byte];
+    return;
   }
   char hex[24];
   std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
   out += hex;
 }
+
+// A row: "1 & 2 & \textbf{+} \\".
+constexpr RowLook rowLook{"",  " \\\\\n", {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
+                          "}", &escapes,  10};
 
 constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
 
@@ -88,13 +87,7 @@ void LatexWriter::table(std::string_view title, const Table& table) {
     text_ += (k > 0 ? " & " : "") + escaped(table.columns()[k].heading);
   }
   text_ += " \\\\\n\\midrule\n"sv;
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    for (std::size_t k = 0; k < table.columns().size(); ++k) {
-      text_ += k > 0 ? " & " : "";
-      appendMarked(text_, table, table.cell(row, k), commands, escapeOne, "\\textbf{", "}");
-    }
-    text_ += " \\\\\n"sv;
-  }
+  appendRows(text_, table, rowLook);
   text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
 }
 

@@ -15,11 +15,24 @@ namespace {
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
 constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+constexpr Replacements escapes = replacementsOf({{'\\', "\\\\"},
+                                                 {'`', "\\`"},
+                                                 {'*', "\\*"},
+                                                 {'_', "\\_"},
+                                                 {'[', "\\["},
+                                                 {']', "\\]"},
+                                                 {'<', "\\<"},
+                                                 {'>', "\\>"},
+                                                 {'|', "\\|"},
+                                                 {'~', "\\~"},
+                                                 {'#', "\\#"}});
 
 void escapeOne(std::string& out, char c) {
-  out += '\\';
-  out += c;
+  out += escapes[static_cast<unsigned char>(c)];
 }
+
+// A row: "| 1 | 2 | **\*** |", the marked parts in bold.
+constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &escapes, 2};
 
 void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, markup, escapeOne, 1);
@@ -52,16 +65,7 @@ void MarkdownWriter::table(std::string_view title, const Table& table) {
     rule += column.rightAligned == 1 ? " ---: |" : " --- |";
   }
   text_ += "\n" + rule + "\n";
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    text_ += '|';
-    for (std::size_t k = 0; k < table.columns().size(); ++k) {
-      text_ += ' ';
-      // A cell's marked part in bold.
-      appendMarked(text_, table, table.cell(row, k), markup, escapeOne, "**", "**");
-      text_ += " |"sv;
-    }
-    text_ += '\n';
-  }
+  appendRows(text_, table, rowLook);
   text_ += "\n"sv;
 }
 
