@@ -56,7 +56,9 @@ std::string escapedText(std::string_view text, Escape escape) {
 namespace {
 
 char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
+  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
+    std::memcpy(at, text.data(), text.size());
+  }
   return at + text.size();
 }
 

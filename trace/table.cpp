@@ -83,7 +83,9 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
 }
 
 char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
+  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
+    std::memcpy(at, text.data(), text.size());
+  }
   return at + text.size();
 }
 
