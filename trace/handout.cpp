@@ -1,7 +1,9 @@
 #include "trace/handout.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "trace/json.h"
 
@@ -16,16 +18,109 @@ constexpr Column answerColumns[] = {
 
 }  // namespace
 
-std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
-                       std::string_view open, std::string_view close) {
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  std::string_view text = cell.text;
-  if (from >= to) {
-    return escape(text);
+void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
+                   void (*replace)(std::string& out, char c), int utf8) {
+  std::string shown;
+  if (utf8 == 1 && isPlain(text, {}) == 0) {
+    shown = shownUtf8(text);
+    text = shown;
   }
-  return escape(text.substr(0, from)) + std::string(open) + escape(text.substr(from, to - from)) +
-         std::string(close) + escape(text.substr(to));
+  if (text.empty()) {
+    return;  // the part before or after a mark, as often as not
+  }
+  std::size_t first = 0;
+  while (first < text.size() && !special[static_cast<unsigned char>(text[first])]) {
+    ++first;
+  }
+  if (first == text.size()) {
+    out += text;  // as nearly every text is
+    return;
+  }
+  std::size_t run = 0;
+  for (std::size_t at = first; at < text.size(); ++at) {
+    if (special[static_cast<unsigned char>(text[at])]) {
+      out.append(text.substr(run, at - run));
+      replace(out, text[at]);
+      run = at + 1;
+    }
+  }
+  out.append(text.substr(run));
+}
+
+std::string escapedText(std::string_view text, Escape escape) {
+  std::string out;
+  escape(out, text);
+  return out;
+}
+
+namespace {
+
+char* put(char* at, std::string_view text) {
+  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
+    std::memcpy(at, text.data(), text.size());
+  }
+  return at + text.size();
+}
+
+char* putEscaped(char* at, std::string_view text, const Replacements& replacements) {
+  for (char c : text) {
+    std::string_view replacement = replacements[static_cast<unsigned char>(c)];
+    if (replacement.empty()) {
+      *at++ = c;
+    } else {
+      at = put(at, replacement);
+    }
+  }
+  return at;
+}
+
+// The cell's text escaped, its marked part between the column's marks.
+char* putCell(char* at, const Table& table, const Cell& cell, const Column& column,
+              const RowLook& look) {
+  std::string_view text = table.textOf(cell);
+  assert(isPlain(text, {}) == 1);
+  const Replacements& replacements = *look.replacements;
+  std::size_t from = std::min(cell.markFrom, text.size());
+  std::size_t to = std::min(cell.markTo, text.size());
+  if (from >= to) {
+    return putEscaped(at, text, replacements);
+  }
+  at = putEscaped(at, text.substr(0, from), replacements);
+  at = put(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
+  at = putEscaped(at, text.substr(from, to - from), replacements);
+  at = put(at, look.markClose);
+  return putEscaped(at, text.substr(to), replacements);
+}
+
+}  // namespace
+
+void appendRows(std::string& out, const Table& table, const RowLook& look) {
+  std::span<const Column> columns = table.columns();
+  std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
+             look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
+             look.markClose.size();
+  }
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    std::size_t room = fixed;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      room += table.textOf(table.cell(row, k)).size() * look.longest;
+    }
+    std::size_t start = out.size();
+    out.resize(start + room);
+    char* const first = out.data() + start;
+    char* at = put(first, look.rowOpen);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      at = put(at, k > 0 ? look.between : std::string_view());
+      at = put(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      at = putCell(at, table, table.cell(row, k), columns[k], look);
+      at = put(at, look.cellClose);
+    }
+    at = put(at, look.rowClose);
+    assert(at <= first + room);
+    out.resize(start + static_cast<std::size_t>(at - first));
+  }
 }
 
 std::string phaseTitle(const PhaseTable& table) {
@@ -106,10 +201,10 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
   heading(title);
   if (settings_.show.steps == 1) {
     for (const PhaseTable& phaseTable : gathered.phases) {
-      if (!phaseTable.table.rows.empty() || gathered.program == Program::transcriber) {
+      if (phaseTable.table.rowCount() > 0 || gathered.program == Program::transcriber) {
         table(phaseTitle(phaseTable), phaseTable.table);
       }
-      if (!phaseTable.closing.empty() && !phaseTable.table.rows.empty()) {
+      if (!phaseTable.closing.empty() && phaseTable.table.rowCount() > 0) {
         line(phaseTable.closing);
       }
     }
@@ -130,10 +225,12 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
 }
 
 void HandoutWriter::addAnswer(const Gathered& gathered) {
-  answers_.columns = answerColumns;
-  answers_.rows.push_back(
-      {textCell(gathered.place, 0), textCell(gathered.expression, 0),
-       textCell(gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed)});
+  if (answers_.columns().empty()) {
+    answers_.clear(answerColumns);
+  }
+  addTextCell(answers_, gathered.place, 0);
+  addTextCell(answers_, gathered.expression, 0);
+  addTextCell(answers_, gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed);
 }
 
 void HandoutWriter::close() {
@@ -141,7 +238,7 @@ void HandoutWriter::close() {
     openDocument();
     opened_ = 1;
   }
-  if (!answers_.rows.empty()) {
+  if (answers_.rowCount() > 0) {
     table("answers", answers_);
   }
   closeDocument();

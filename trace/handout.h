@@ -7,8 +7,10 @@
 // answers. A format is the few ways it marks these up.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "trace/steps.h"
 #include "trace/writer.h"
@@ -68,10 +70,62 @@ inline int isPlain(std::string_view text, const std::array<bool, 256>& special) 
   return 1;
 }
 
-// A cell's text escaped by `escape`, its marked part between `open` and
-// `close`.
-std::string markedText(const Cell& cell, std::string (*escape)(std::string_view),
-                       std::string_view open, std::string_view close);
+// Appends `text` to `out`, each byte of it in `special` replaced by what
+// `replace` appends for it, copying the runs between them whole. With
+// `utf8` 1 every byte that is no part of a UTF-8 sequence is shown first as
+// shownUtf8 shows it; with 0, `special` is to hold every byte that is not
+// printable ASCII.
+void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
+                   void (*replace)(std::string& out, char c), int utf8);
+
+// The bytes of `chars` and every byte that is not printable ASCII.
+constexpr std::array<bool, 256> byteSetWithControls(std::string_view chars) {
+  std::array<bool, 256> set = byteSet(chars);
+  for (std::size_t byte = 0; byte < set.size(); ++byte) {
+    set[byte] = set[byte] || byte < 0x20 || byte >= 0x7F;
+  }
+  return set;
+}
+
+// How a format escapes a text: appending it to `out`.
+using Escape = void (*)(std::string& out, std::string_view text);
+
+// Appends `text` escaped by `escape`, as a string.
+std::string escapedText(std::string_view text, Escape escape);
+
+// What stands for each byte a format escapes in a cell; empty for a byte
+// written as it is.
+using Replacements = std::array<std::string_view, 256>;
+
+constexpr Replacements replacementsOf(
+    std::initializer_list<std::pair<char, std::string_view>> pairs) {
+  Replacements replacements{};
+  for (const auto& [c, replacement] : pairs) {
+    replacements[static_cast<unsigned char>(c)] = replacement;
+  }
+  return replacements;
+}
+
+// How a format writes the rows of a table: what opens and closes a row and
+// each cell (by the column's rightAligned), what goes between two cells,
+// what marks a cell's changed part (by the column's Mark), and the
+// replacements of its bytes, none longer than `longest`.
+struct RowLook {
+  std::string_view rowOpen;
+  std::string_view rowClose;
+  std::array<std::string_view, 2> cellOpen;
+  std::string_view cellClose;
+  std::string_view between;
+  std::array<std::string_view, 2> markOpen;
+  std::string_view markClose;
+  const Replacements* replacements;
+  std::size_t longest;
+};
+
+// Appends the rows of `table` as `look` has them. Each row is written into
+// room made at once for the longest it can be: a cell is printable ASCII
+// (table.h), so that every byte of it is either itself or its replacement.
+void appendRows(std::string& out, const Table& table, const RowLook& look);
 
 // The title of a phase's table, as every format heads it.
 std::string phaseTitle(const PhaseTable& table);

@@ -10,6 +10,8 @@
 // each tree as inline SVG laid out here, so that no Graphviz is needed.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view pageStart =
@@ -28,40 +30,27 @@ constexpr std::string_view pageStart =
 
 // `text` as HTML shows it: the characters HTML reads escaped, and every byte
 // that is no part of a UTF-8 sequence as \xFF.
-std::string escaped(std::string_view text) {
-  static constexpr std::array<bool, 256> special = byteSet("&<>\"'");
-  if (isPlain(text, special) == 1) {
-    return std::string(text);
-  }
-  std::string out;
-  for (char c : shownUtf8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+constexpr Replacements escapes = replacementsOf(
+    {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}});
+
+void escapeOne(std::string& out, char c) {
+  out += escapes[static_cast<unsigned char>(c)];
 }
 
-std::string cellText(const Cell& cell, const Column& column) {
-  return column.mark == Mark::reverse
-             ? markedText(cell, escaped, "<span class=\"current\">", "</span>")
-             : markedText(cell, escaped, "<span class=\"added\">", "</span>");
+// A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
+constexpr RowLook rowLook{
+    "<tr>",    "</tr>\n", {"<td>", "<td class=\"number\">"},
+    "</td>",   "",        {"<span class=\"added\">", "<span class=\"current\">"},
+    "</span>", &escapes,  6};
+
+constexpr std::array<bool, 256> special = byteSet("&<>\"'");
+
+void escape(std::string& out, std::string_view text) {
+  appendEscaped(out, text, special, escapeOne, 1);
+}
+
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 // Where each node of the tree stands: its place from the left in the order
@@ -112,7 +101,7 @@ class HtmlWriter final : public HandoutWriter {
     text_ += pageStart;
   }
   void closeDocument() override {
-    text_ += "</body>\n</html>\n";
+    text_ += "</body>\n</html>\n"sv;
   }
   void heading(std::string_view title) override {
     text_ += "<h2>" + escaped(title) + "</h2>\n";
@@ -126,22 +115,13 @@ class HtmlWriter final : public HandoutWriter {
 
 void HtmlWriter::table(std::string_view title, const Table& table) {
   text_ += "<h3>" + escaped(title) + "</h3>\n<table>\n<thead><tr>";
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
     text_ += escaped(column.heading) + "</th>";
   }
-  text_ += "</tr></thead>\n<tbody>\n";
-  for (const Row& row : table.rows) {
-    text_ += "<tr>";
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      const Column& column = table.columns[k];
-      text_ += column.rightAligned == 1 ? "<td class=\"number\">" : "<td>";
-      text_ += k < row.size() ? cellText(row[k], column) : std::string();
-      text_ += "</td>";
-    }
-    text_ += "</tr>\n";
-  }
-  text_ += "</tbody>\n</table>\n";
+  text_ += "</tr></thead>\n<tbody>\n"sv;
+  appendRows(text_, table, rowLook);
+  text_ += "</tbody>\n</table>\n"sv;
 }
 
 void HtmlWriter::tree(const Tree& tree, int root) {
@@ -182,7 +162,7 @@ void HtmlWriter::tree(const Tree& tree, int root) {
              "\" text-anchor=\"middle\" dominant-baseline=\"central\">" + escaped(node.token) +
              "</text>\n";
   }
-  text_ += "</svg>\n";
+  text_ += "</svg>\n"sv;
 }
 
 }  // namespace

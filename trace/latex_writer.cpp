@@ -12,51 +12,48 @@
 // written as \xFF, so that pdflatex takes whatever the expression holds.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 // `text` in typewriter type as LaTeX reads it back. The characters the
 // typewriter font holds in their ASCII places are named by those: the
 // commands for them would call for a font pdflatex may have to make.
-std::string escaped(std::string_view text) {
-  static constexpr std::array<bool, 256> commands = byteSet("\\^~{}_$&#%");
-  if (isPlain(text, commands) == 1) {
-    return std::string(text);
+constexpr Replacements escapes = replacementsOf({{'\\', "{\\char92}"},
+                                                 {'^', "{\\char94}"},
+                                                 {'~', "{\\char126}"},
+                                                 {'{', "{\\char123}"},
+                                                 {'}', "{\\char125}"},
+                                                 {'_', "{\\char95}"},
+                                                 {'$', "{\\char36}"},
+                                                 {'&', "\\&"},
+                                                 {'#', "\\#"},
+                                                 {'%', "\\%"}});
+
+// A byte LaTeX reads as a command, or one that is not printable ASCII.
+void escapeOne(std::string& out, char c) {
+  auto byte = static_cast<unsigned char>(c);
+  if (!escapes[byte].empty()) {
+    out += escapes[byte];
+    return;
   }
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\':
-      case '^':
-      case '~':
-      case '{':
-      case '}':
-      case '_':
-      case '$':
-        out += "{\\char" + std::to_string(byte) + "}";
-        continue;
-      case '&':
-      case '#':
-      case '%':
-        out += '\\';
-        out += c;
-        continue;
-      default:
-        break;
-    }
-    if (byte < 0x20 || byte >= 0x7F) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
-      out += hex;
-      continue;
-    }
-    out += c;
-  }
-  return out;
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "{\\char92}x%02X", byte);
+  out += hex;
 }
 
-std::string cellText(const Cell& cell) {
-  return markedText(cell, escaped, "\\textbf{", "}");
+// A row: "1 & 2 & \textbf{+} \\".
+constexpr RowLook rowLook{"",  " \\\\\n", {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
+                          "}", &escapes,  10};
+
+constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
+
+void escape(std::string& out, std::string_view text) {
+  appendEscaped(out, text, commands, escapeOne, 0);
+}
+
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 class LatexWriter final : public HandoutWriter {
@@ -73,31 +70,25 @@ class LatexWriter final : public HandoutWriter {
   }
   void tree(const Tree& tree, int root) override {
     // ASCII lines: pdflatex's verbatim takes no box-drawing characters.
-    text_ += "\\begin{verbatim}\n";
+    text_ += "\\begin{verbatim}\n"sv;
     writeTreeText(text_, tree, root, 0);
-    text_ += "\\end{verbatim}\n\n";
+    text_ += "\\end{verbatim}\n\n"sv;
   }
 };
 
 void LatexWriter::table(std::string_view title, const Table& table) {
   text_ += "\\noindent\\textbf{\\texttt{" + escaped(title) + "}}\\par\\smallskip\n";
-  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{";
-  for (const Column& column : table.columns) {
+  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
+  for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "r" : "l";
   }
-  text_ += "}\n\\toprule\n";
-  for (std::size_t k = 0; k < table.columns.size(); ++k) {
-    text_ += (k > 0 ? " & " : "") + escaped(table.columns[k].heading);
+  text_ += "}\n\\toprule\n"sv;
+  for (std::size_t k = 0; k < table.columns().size(); ++k) {
+    text_ += (k > 0 ? " & " : "") + escaped(table.columns()[k].heading);
   }
-  text_ += " \\\\\n\\midrule\n";
-  for (const Row& row : table.rows) {
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      text_ += k > 0 ? " & " : "";
-      text_ += k < row.size() ? cellText(row[k]) : std::string();
-    }
-    text_ += " \\\\\n";
-  }
-  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n";
+  text_ += " \\\\\n\\midrule\n"sv;
+  appendRows(text_, table, rowLook);
+  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
 }
 
 }  // namespace

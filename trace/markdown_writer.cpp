@@ -8,28 +8,38 @@
 // read as markup escaped, the marks in bold, and the tree as a fenced block.
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
-std::string escaped(std::string_view text) {
-  static constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
-  if (isPlain(text, markup) == 1) {
-    return std::string(text);
-  }
-  std::string out;
-  for (char c : shownUtf8(text)) {
-    if (markup[static_cast<unsigned char>(c)]) {
-      out += '\\';
-    }
-    out += c;
-  }
-  return out;
+constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+constexpr Replacements escapes = replacementsOf({{'\\', "\\\\"},
+                                                 {'`', "\\`"},
+                                                 {'*', "\\*"},
+                                                 {'_', "\\_"},
+                                                 {'[', "\\["},
+                                                 {']', "\\]"},
+                                                 {'<', "\\<"},
+                                                 {'>', "\\>"},
+                                                 {'|', "\\|"},
+                                                 {'~', "\\~"},
+                                                 {'#', "\\#"}});
+
+void escapeOne(std::string& out, char c) {
+  out += escapes[static_cast<unsigned char>(c)];
 }
 
-// A cell, its marked part in bold.
-std::string cellText(const Cell& cell) {
-  return markedText(cell, escaped, "**", "**");
+// A row: "| 1 | 2 | **\*** |", the marked parts in bold.
+constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &escapes, 2};
+
+void escape(std::string& out, std::string_view text) {
+  appendEscaped(out, text, markup, escapeOne, 1);
+}
+
+std::string escaped(std::string_view text) {
+  return escapedText(text, escape);
 }
 
 class MarkdownWriter final : public HandoutWriter {
@@ -50,27 +60,19 @@ class MarkdownWriter final : public HandoutWriter {
 void MarkdownWriter::table(std::string_view title, const Table& table) {
   text_ += "**" + escaped(title) + "**\n\n|";
   std::string rule = "|";
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     text_ += " " + escaped(column.heading) + " |";
     rule += column.rightAligned == 1 ? " ---: |" : " --- |";
   }
   text_ += "\n" + rule + "\n";
-  for (const Row& row : table.rows) {
-    text_ += "|";
-    for (std::size_t k = 0; k < table.columns.size(); ++k) {
-      text_ += ' ';
-      text_ += k < row.size() ? cellText(row[k]) : std::string();
-      text_ += " |";
-    }
-    text_ += "\n";
-  }
-  text_ += "\n";
+  appendRows(text_, table, rowLook);
+  text_ += "\n"sv;
 }
 
 void MarkdownWriter::tree(const Tree& tree, int root) {
-  text_ += "```\n";
+  text_ += "```\n"sv;
   writeTreeText(text_, tree, root, settings_.look.utf8);
-  text_ += "```\n\n";
+  text_ += "```\n\n"sv;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::array<Column, 7> conversionColumns = stepColumns("token");
@@ -35,139 +37,175 @@ std::span<const Column> columnsOf(Phase phase) {
 }
 
 // A fragment as the mirrored rebuild holds it: reversed.
-std::string stageForm(std::string_view fragment, Phase phase) {
-  std::string text(fragment);
+void appendStageForm(std::string& out, std::string_view fragment, Phase phase) {
   if (phase == Phase::mirroredRebuild) {
-    std::reverse(text.begin(), text.end());
+    out.append(fragment.rbegin(), fragment.rend());
+    return;
   }
-  return text;
+  out += fragment;
 }
 
-std::string popsOf(const Step& step) {
-  std::string popped;
+void appendPops(std::string& out, const Step& step) {
+  out += "pop"sv;
   for (const Pop& pop : step.pops) {
-    popped += pop.item;
+    out += ' ';
+    out += pop.item;
   }
-  return popsText(popped);
 }
 
-std::string scanDone(const Step& step) {
+void appendScanDone(std::string& out, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      return "output";
+      out += "output"sv;
+      return;
     case Rule::skipped:
-      return "skip";
+      out += "skip"sv;
+      return;
     case Rule::dropped:
-      return "drop";
+      out += "drop"sv;
+      return;
     case Rule::closingBracket:
-      return popsOf(step) + " to " + std::string(step.dropped);
+      appendPops(out, step);
+      out += " to "sv;
+      out += step.dropped;
+      return;
     case Rule::end:
-      return step.pops.empty() ? "" : popsOf(step);
+      if (!step.pops.empty()) {
+        appendPops(out, step);
+      }
+      return;
     default:
       break;
   }
-  std::string done = step.pops.empty() ? "" : popsOf(step) + ", ";
-  return done + "push " + std::string(step.pushed);
+  if (!step.pops.empty()) {
+    appendPops(out, step);
+    out += ", "sv;
+  }
+  out += "push "sv;
+  out += step.pushed;
 }
 
-std::string evaluationDone(const Step& step) {
+void appendEvaluationDone(std::string& out, const Step& step) {
   if (step.rule == Rule::operand) {
-    return "push " + std::string(step.token);
+    out += "push "sv;
+    out += step.token;
+    return;
   }
   if (step.rule != Rule::apply) {
-    return "one value left: the walk ends";
+    out += "one value left: the walk ends"sv;
+    return;
   }
-  std::string done = std::to_string(step.left) + " " + std::string(step.token) + " " +
-                     std::to_string(step.right) + " = " + std::to_string(step.result);
+  appendNumber(out, step.left);
+  out += ' ';
+  out += step.token;
+  out += ' ';
+  appendNumber(out, step.right);
+  out += " = "sv;
+  appendNumber(out, step.result);
   switch (step.note) {
     case Note::wrapped:
-      return done + " (wrapped around)";
+      out += " (wrapped around)"sv;
+      break;
     case Note::truncated:
-      return done + " (truncated toward zero)";
+      out += " (truncated toward zero)"sv;
+      break;
     case Note::keepsLeft:
-      return done + " (keeps the left value)";
+      out += " (keeps the left value)"sv;
+      break;
     case Note::none:
       break;
   }
-  return done;
 }
 
-std::string rebuildDone(const Step& step) {
+void appendRebuildDone(std::string& out, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      return "push " + std::string(step.token);
+      out += "push "sv;
+      out += step.token;
+      return;
     case Rule::combine:
-      return "pop 2, push " + stageForm(step.pushed, step.phase);
+      out += "pop 2, push "sv;
+      appendStageForm(out, step.pushed, step.phase);
+      return;
     case Rule::skipped:
-      return "skip";
+      out += "skip"sv;
+      return;
     default:
       break;
   }
-  return "the fragment left is the infix";
+  out += "the fragment left is the infix"sv;
+}
+
+// Where a table of a scan has its output.
+constexpr std::size_t outputColumn = 6;
+static_assert(conversionColumns[outputColumn].heading == "output" &&
+              scanColumns[outputColumn].heading == "output");
+
+std::size_t cellLength(const Table& table, std::size_t row, std::size_t column) {
+  const Cell& cell = table.cell(row, column);
+  return cell.to - cell.from;
 }
 
 }  // namespace
 
-Cell ListMemory::cell(std::span<const std::string_view> items, Phase phase) {
-  Cell cell;
-  std::size_t size = items.size();
-  for (std::string_view item : items) {
-    size += item.size();
-  }
-  cell.text.reserve(size);
-  raw_.clear();
-  ends_.clear();
+void ListMemory::addCell(Table& table, std::span<const std::string_view> items, Phase phase) {
+  std::string& text = table.open();
+  std::size_t cellStart = text.size();
+  std::size_t markFrom = 0;
   int differs = 0;
+  items_.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    cell.text += i > 0 ? " " : "";
-    std::size_t start = cell.text.size();
-    appendShown(cell.text, items[i]);
+    if (i > 0) {
+      text += ' ';
+    }
+    std::size_t start = text.size();
     if (phase == Phase::mirroredRebuild) {
-      std::reverse(cell.text.begin() + static_cast<std::ptrdiff_t>(start), cell.text.end());
+      text.append(items[i].rbegin(), items[i].rend());
+    } else {
+      text += items[i];
     }
-    std::string_view before = i < beforeEnds_.size()
-                                  ? std::string_view(beforeRaw_)
-                                        .substr(i == 0 ? 0 : beforeEnds_[i - 1],
-                                                beforeEnds_[i] - (i == 0 ? 0 : beforeEnds_[i - 1]))
-                                  : std::string_view();
-    if (differs == 0 && (i >= beforeEnds_.size() || before != items[i])) {
+    table.show(start);
+    items_.push_back({start, text.size()});
+    // The row before's items are in the table as shown, just before.
+    if (differs == 0 &&
+        (i >= before_.size() || std::string_view(text).substr(start) !=
+                                    std::string_view(text).substr(
+                                        before_[i].first, before_[i].second - before_[i].first))) {
       differs = 1;
-      cell.markFrom = start;
+      markFrom = start - cellStart;
     }
-    raw_ += items[i];
-    ends_.push_back(raw_.size());
   }
-  cell.markTo = differs == 1 ? cell.text.size() : 0;
-  raw_.swap(beforeRaw_);
-  ends_.swap(beforeEnds_);
-  return cell;
+  table.close(markFrom, differs == 1 ? table.openLength() : 0);
+  items_.swap(before_);
 }
 
 void ListMemory::forget() {
-  beforeRaw_.clear();
-  beforeEnds_.clear();
+  before_.clear();
 }
 
-std::string doneText(const Step& step) {
+void appendDone(std::string& out, const Step& step) {
   switch (step.phase) {
     case Phase::evaluation:
-      return evaluationDone(step);
+      appendEvaluationDone(out, step);
+      return;
     case Phase::rebuild:
     case Phase::mirroredRebuild:
-      return rebuildDone(step);
+      appendRebuildDone(out, step);
+      return;
     default:
-      return scanDone(step);
+      appendScanDone(out, step);
+      return;
   }
 }
 
-std::string charText(std::string_view c) {
+std::string_view charText(std::string_view c) {
   if (c == " ") {
     return "blank";
   }
   if (c == "\t") {
     return "tab";
   }
-  return std::string(c);
+  return c;
 }
 
 std::int64_t tableColumn(const Step& step, std::size_t textLength) {
@@ -184,6 +222,14 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
   gathered.expression.assign(begin.expression);
   gathered.edition.assign(begin.edition);
   gathered.mode = begin.mode;
+  printable_ = begin.length == begin.expression.size() &&
+                       std::all_of(begin.expression.begin(), begin.expression.end(),
+                                   [](char c) { return c >= ' ' && c <= '~'; })
+                   ? 1
+                   : 0;
+  for (PhaseTable& table : gathered.phases) {
+    spare_.push_back(std::move(table));
+  }
   gathered.phases.clear();
   gathered.faultText = gathered.expression;
   gathered.faultColumn = 0;
@@ -198,18 +244,23 @@ void StepTables::phase(const PhaseStart& start) {
   if (start.phase == Phase::check) {
     return;
   }
-  PhaseTable table{start.phase, std::string(start.text), {columnsOf(start.phase), {}}, {}};
-  if (isMirrored(start.phase) == 1) {
-    table.closing = "reversed: ";
+  finishPhase();
+  if (spare_.empty()) {
+    spare_.emplace_back();
   }
-  gathered.phases.push_back(std::move(table));
+  gathered.phases.push_back(std::move(spare_.back()));
+  spare_.pop_back();
+  PhaseTable& table = gathered.phases.back();
+  table.phase = start.phase;
+  table.text.assign(start.text);
+  table.table.clear(columnsOf(start.phase), printable_);
+  table.closing.assign(isMirrored(start.phase) == 1 ? "reversed: " : "");
   gathered.faultText.assign(start.text);
   if (isMirrored(start.phase) == 1) {
     std::reverse(gathered.faultText.begin(), gathered.faultText.end());
   }
   stacks_.forget();
   outputs_.forget();
-  lastOutput_.clear();
 }
 
 void StepTables::step(const Step& step) {
@@ -234,54 +285,64 @@ void StepTables::step(const Step& step) {
 
 void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   int reckoner = step.phase == Phase::conversion ? 1 : 0;
-  Row row = stepRow(table.table.rows.size() + 1, tableColumn(step, table.text.size()),
-                    step.end == 1   ? "end"
-                    : reckoner == 1 ? std::string(step.token)
-                                    : charText(step.token));
-  row.push_back(textCell(doneText(step), 0));
-  row.push_back(textCell(step.why, 0));
-  row.push_back(stacks_.cell(step.stack, step.phase));
-  std::string joined;
+  addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
+               step.end == 1   ? "end"
+               : reckoner == 1 ? step.token
+                               : charText(step.token));
+  appendDone(table.table.open(), step);
+  table.table.close(0, 0);
+  addTextCell(table.table, step.why, 0);
+  stacks_.addCell(table.table, step.stack, step.phase);
+  if (reckoner == 1) {
+    outputs_.addCell(table.table, step.output, step.phase);
+    return;
+  }
+  // The output grows at its end: what it gained is what is new.
+  std::size_t rows = table.table.rowCount();
+  std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
+  std::string& text = table.table.open();
   for (std::string_view item : step.output) {
-    joined += reckoner == 1 && !joined.empty() ? " " : "";
-    joined += item;
+    text += item;
   }
-  if (reckoner == 1) {
-    row.push_back(outputs_.cell(step.output, step.phase));
+  std::size_t length = table.table.openLength();
+  table.table.close(std::min(before, length), length);
+}
+
+void StepTables::finishPhase() {
+  if (gathered.phases.empty()) {
+    return;
+  }
+  PhaseTable& table = gathered.phases.back();
+  std::size_t rows = table.table.rowCount();
+  int scan = table.phase == Phase::conversion || table.phase == Phase::mirroredScan ? 1 : 0;
+  if (scan == 0 || rows == 0) {
+    return;
+  }
+  // The last row's output is the whole output, as the closing line gives it.
+  std::string_view output = table.table.textOf(table.table.cell(rows - 1, outputColumn));
+  if (table.phase == Phase::conversion) {
+    table.closing.assign("postfix form: ");
+    table.closing += output;
   } else {
-    // The output grows at its end: what it gained is what is new.
-    Cell cell = textCell(joined, 0);
-    cell.markFrom = std::min(lastOutput_.size(), joined.size());
-    cell.markTo = joined.size();
-    row.push_back(std::move(cell));
-  }
-  lastOutput_ = joined;
-  table.table.rows.push_back(std::move(row));
-  if (reckoner == 1) {
-    table.closing = "postfix form: ";
-    appendShown(table.closing, joined);
-  } else if (step.phase == Phase::mirroredScan) {
-    std::string turned(joined.rbegin(), joined.rend());
-    table.closing = "reversed: ";
-    appendShown(table.closing, turned);
+    table.closing.assign("reversed: ");
+    table.closing.append(output.rbegin(), output.rend());
   }
 }
 
 void StepTables::addEvaluationRow(const Step& step, PhaseTable& table) {
-  table.table.rows.push_back({
-      textCell(std::to_string(table.table.rows.size() + 1), 0),
-      textCell(step.end == 1 ? "end" : step.token, 1),
-      textCell(doneText(step), 0),
-      stacks_.cell(step.stack, step.phase),
-  });
+  addNumberCell(table.table, static_cast<std::int64_t>(table.table.rowCount()) + 1);
+  addTextCell(table.table, step.end == 1 ? "end" : step.token, 1);
+  appendDone(table.table.open(), step);
+  table.table.close(0, 0);
+  stacks_.addCell(table.table, step.stack, step.phase);
 }
 
 void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
-  Row row = stepRow(table.table.rows.size() + 1, tableColumn(step, table.text.size()),
-                    step.end == 1 ? "end" : charText(step.token));
-  row.push_back(textCell(doneText(step), 0));
-  row.push_back(stacks_.cell(step.stack, step.phase));
-  table.table.rows.push_back(std::move(row));
+  addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
+               step.end == 1 ? "end" : charText(step.token));
+  appendDone(table.table.open(), step);
+  table.table.close(0, 0);
+  stacks_.addCell(table.table, step.stack, step.phase);
   if (!step.stack.empty() && step.phase == Phase::mirroredRebuild) {
     // The fragment on top as it reads in the result: as the record has it.
     table.closing = "reversed: ";
@@ -298,6 +359,7 @@ void StepTables::fault(const Fault& fault) {
 }
 
 void StepTables::end(const End& end) {
+  finishPhase();
   gathered.failed = end.failed;
   if (end.program == Program::reckoner) {
     gathered.faultText = gathered.expression;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trace/record.h"
@@ -45,15 +46,15 @@ struct Gathered {
 // a mirrored rebuild is shown reversed, as the stage holds it.
 class ListMemory {
  public:
-  Cell cell(std::span<const std::string_view> items, Phase phase);
+  void addCell(Table& table, std::span<const std::string_view> items, Phase phase);
   // A new table starts: nothing came before.
   void forget();
 
  private:
-  std::string raw_;
-  std::vector<std::size_t> ends_;
-  std::string beforeRaw_;
-  std::vector<std::size_t> beforeEnds_;
+  // Where each item of this row's cell and of the row before's is in the
+  // table's text: the bytes [first, second).
+  std::vector<std::pair<std::size_t, std::size_t>> items_;
+  std::vector<std::pair<std::size_t, std::size_t>> before_;
 };
 
 class StepTables {
@@ -70,19 +71,25 @@ class StepTables {
   void addScanRow(const Step& step, PhaseTable& table);
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
+  // The table of the phase that ends is complete: its closing line.
+  void finishPhase();
 
   ListMemory stacks_;
   ListMemory outputs_;
-  std::string lastOutput_;
+  // 1 when the whole expression is printable ASCII: so then is every text
+  // the stages make of it, and every cell.
+  int printable_ = 0;
+  // The tables of the expressions before, emptied, kept for their room.
+  std::vector<PhaseTable> spare_;
 };
 
 // What a step did, as the table's "done" (or "operation") column says it:
 // "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
 // rebuild's fragments are named as the stage holds them, reversed.
-std::string doneText(const Step& step);
+void appendDone(std::string& out, const Step& step);
 
 // A character as a cell shows it: blanks and tabs by name.
-std::string charText(std::string_view c);
+std::string_view charText(std::string_view c);
 
 // The column of the step in the phase's text the right way round, as the
 // tables give it: for the end of a text read from right to left, 0.

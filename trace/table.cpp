@@ -1,8 +1,13 @@
 #include "trace/table.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cstring>
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view markEnd = "\x1b[0m";
@@ -19,12 +24,13 @@ std::size_t narrowest(const Column& column) {
 
 std::vector<std::size_t> naturalWidths(const Table& table) {
   std::vector<std::size_t> widths;
-  for (const Column& column : table.columns) {
+  for (const Column& column : table.columns()) {
     widths.push_back(column.heading.size());
   }
-  for (const Row& row : table.rows) {
-    for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-      widths[i] = std::max(widths[i], row[i].text.size());
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const Cell& cell = table.cell(row, i);
+      widths[i] = std::max(widths[i], cell.to - cell.from);
     }
   }
   return widths;
@@ -54,9 +60,16 @@ void fitWidths(std::vector<std::size_t>& widths, std::span<const Column> columns
   }
 }
 
+// A cell's text as it is written, and the part of it marked.
+struct Shown {
+  std::string_view text;
+  std::size_t markFrom;
+  std::size_t markTo;
+};
+
 // The cell as it is shown in `width` columns: cut at its left with the
-// ellipsis when it is wider, its mark moved along.
-Cell cutCell(const Cell& cell, std::size_t width, const Look& look) {
+// ellipsis, made in `room`, when it is wider, its mark moved along.
+Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::string& room) {
   if (cell.text.size() <= width) {
     return cell;
   }
@@ -64,67 +77,127 @@ Cell cutCell(const Cell& cell, std::size_t width, const Look& look) {
   std::size_t ellipsisWidth = look.utf8 == 1 ? 1 : 3;
   std::size_t dropped = cell.text.size() - (width - ellipsisWidth);
   auto moved = [&](std::size_t at) { return std::max(at, dropped) - dropped + ellipsis.size(); };
-  Cell shown;
-  shown.text.assign(ellipsis);
-  shown.text.append(cell.text, dropped);
-  shown.markFrom = moved(cell.markFrom);
-  shown.markTo = moved(cell.markTo);
-  return shown;
+  room.assign(ellipsis);
+  room.append(cell.text.substr(dropped));
+  return {room, moved(cell.markFrom), moved(cell.markTo)};
 }
 
-// `shownWidth` is the cell's width on the screen, which the ellipsis makes
-// smaller than its length in bytes.
-void writeCell(std::string& out, const Cell& cell, std::size_t shownWidth, std::size_t width,
-               const Column& column, const Look& look, int last) {
+char* put(char* at, std::string_view text) {
+  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
+    std::memcpy(at, text.data(), text.size());
+  }
+  return at + text.size();
+}
+
+char* blanks(char* at, std::size_t count) {
+  std::memset(at, ' ', count);
+  return at + count;
+}
+
+// The most a cell adds to its line beyond its column's width: the mark's
+// escape codes, an ellipsis of three bytes shown as one, and the gap.
+constexpr std::size_t cellRoom = 2 * markEnd.size() + 2 + 2;
+
+// Writes the cell at `at`; `shownWidth` is its width on the screen, which
+// the ellipsis makes smaller than its length in bytes.
+char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t width,
+                const Column& column, int marking, int last) {
   std::size_t padding = width > shownWidth ? width - shownWidth : 0;
   if (column.rightAligned == 1) {
-    out.append(padding, ' ');
+    at = blanks(at, padding);
   }
   std::size_t from = std::min(cell.markFrom, cell.text.size());
   std::size_t to = std::min(cell.markTo, cell.text.size());
-  if (look.marking == 1 && from < to) {
-    out.append(cell.text, 0, from);
-    out += markStart(column.mark);
-    out.append(cell.text, from, to - from);
-    out += markEnd;
-    out.append(cell.text, to);
+  if (marking == 1 && from < to) {
+    at = put(at, cell.text.substr(0, from));
+    at = put(at, markStart(column.mark));
+    at = put(at, cell.text.substr(from, to - from));
+    at = put(at, markEnd);
+    at = put(at, cell.text.substr(to));
   } else {
-    out += cell.text;
+    at = put(at, cell.text);
   }
   if (column.rightAligned == 0 && last == 0) {
-    out.append(padding, ' ');
+    at = blanks(at, padding);
   }
+  return at;
 }
 
-void writeRow(std::string& out, const Row& row, const std::vector<std::size_t>& widths,
-              std::span<const Column> columns, const Look& look) {
-  Cell blank;
+// One line of the table: the headings for `row` past the last row. The
+// line is written into room made for the longest it can be, then cut to
+// what was written.
+void writeRow(std::string& out, const Table& table, std::size_t row,
+              const std::vector<std::size_t>& widths, const Look& look) {
+  std::span<const Column> columns = table.columns();
+  int headings = row == table.rowCount() ? 1 : 0;
+  std::size_t start = out.size();
+  std::size_t room = 1;
+  for (std::size_t width : widths) {
+    room += width + cellRoom;
+  }
+  out.resize(start + room);
+  char* const first = out.data() + start;
+  char* at = first;
+  std::string cut;
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Cell& given = i < row.size() ? row[i] : blank;
-    std::size_t shownWidth = given.text.size() > widths[i] ? widths[i] : given.text.size();
+    Shown given{columns[i].heading, 0, 0};
+    if (headings == 0) {
+      const Cell& cell = table.cell(row, i);
+      given = {table.textOf(cell), cell.markFrom, cell.markTo};
+    }
+    std::size_t shownWidth = std::min(given.text.size(), widths[i]);
     int last = i + 1 == columns.size() ? 1 : 0;
-    // Only a cell wider than its column is copied, to be cut.
-    if (given.text.size() > widths[i]) {
-      writeCell(out, cutCell(given, widths[i], look), shownWidth, widths[i], columns[i], look,
-                last);
-    } else {
-      writeCell(out, given, shownWidth, widths[i], columns[i], look, last);
-    }
-    if (i + 1 < columns.size()) {
-      out += "  ";
+    at = writeCell(at, cutCell(given, widths[i], look, cut), shownWidth, widths[i], columns[i],
+                   headings == 1 ? 0 : look.marking, last);
+    if (last == 0) {
+      at = blanks(at, 2);
     }
   }
+  assert(at < first + room);  // the room holds the line and its newline
   // A last cell left empty leaves the blanks before it.
-  while (!out.empty() && out.back() == ' ') {
-    out.pop_back();
+  while (at > first && at[-1] == ' ') {
+    --at;
   }
-  out += '\n';
+  *at++ = '\n';
+  out.resize(start + static_cast<std::size_t>(at - first));
+}
+
+bool printable(char c) {
+  return c >= ' ' && c <= '~';
+}
+
+bool notPrintable(char c) {
+  return !printable(c);
 }
 
 }  // namespace
 
+void Table::clear(std::span<const Column> columns, int printable) {
+  columns_ = columns;
+  printable_ = printable;
+  text_.clear();
+  cells_.clear();
+}
+
+std::string& Table::open() {
+  opened_ = text_.size();
+  return text_;
+}
+
+void Table::show(std::size_t from) {
+  auto at = text_.begin() + static_cast<std::ptrdiff_t>(from);
+  if (printable_ == 0) {
+    std::replace_if(at, text_.end(), notPrintable, '?');
+  }
+  assert(std::all_of(at, text_.end(), printable));
+}
+
+void Table::close(std::size_t markFrom, std::size_t markTo) {
+  show(opened_);
+  cells_.push_back({opened_, text_.size(), markFrom, markTo});
+}
+
 void appendShown(std::string& out, std::string_view text) {
-  auto printable = [](char c) { return c >= ' ' && c <= '~'; };
   if (std::all_of(text.begin(), text.end(), printable)) {
     out.append(text);  // as nearly every cell is
     return;
@@ -134,51 +207,56 @@ void appendShown(std::string& out, std::string_view text) {
   }
 }
 
+void appendNumber(std::string& out, std::int64_t number) {
+  char digits[24];
+  auto written = std::to_chars(digits, digits + sizeof digits, number);
+  assert(written.ec == std::errc());  // 24 bytes hold any 64-bit number
+  out.append(digits, written.ptr);
+}
+
 void writeTable(std::string& out, const Table& table, const Look& look) {
-  if (table.columns.empty()) {
+  if (table.columns().empty()) {
     return;
   }
   std::vector<std::size_t> widths = naturalWidths(table);
   if (look.width > 0) {
-    fitWidths(widths, table.columns, look.width);
+    fitWidths(widths, table.columns(), look.width);
   }
-  Row headings;
-  for (const Column& column : table.columns) {
-    headings.push_back(textCell(column.heading, 0));
-  }
-  Look plain = look;
-  plain.marking = 0;
-  writeRow(out, headings, widths, table.columns, plain);
-  for (const Row& row : table.rows) {
-    writeRow(out, row, widths, table.columns, look);
+  writeRow(out, table, table.rowCount(), widths, look);
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    writeRow(out, table, row, widths, look);
   }
 }
 
-Cell joinedCell(std::span<const std::string> items, std::size_t markFrom) {
-  Cell cell;
+void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom) {
+  std::string& text = table.open();
+  std::size_t from = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
-      cell.text += ' ';
+      text += ' ';
     }
     if (i == markFrom) {
-      cell.markFrom = cell.text.size();
+      from = table.openLength();
     }
-    appendShown(cell.text, items[i]);
+    text += items[i];
   }
-  cell.markTo = markFrom < items.size() ? cell.text.size() : 0;
-  return cell;
+  table.close(from, markFrom < items.size() ? table.openLength() : 0);
 }
 
-Row stepRow(std::size_t step, std::int64_t column, std::string_view token) {
-  return {textCell(std::to_string(step), 0), textCell(std::to_string(column), 0),
-          textCell(token, 1)};
+void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token) {
+  addNumberCell(table, static_cast<std::int64_t>(step));
+  addNumberCell(table, column);
+  addTextCell(table, token, 1);
 }
 
-Cell textCell(std::string_view text, int marked) {
-  Cell cell;
-  appendShown(cell.text, text);
-  cell.markTo = marked == 1 ? cell.text.size() : 0;
-  return cell;
+void addTextCell(Table& table, std::string_view text, int marked) {
+  table.open() += text;
+  table.close(0, marked == 1 ? text.size() : 0);
+}
+
+void addNumberCell(Table& table, std::int64_t number) {
+  appendNumber(table.open(), number);
+  table.close(0, 0);
 }
 
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now) {
@@ -189,30 +267,12 @@ std::size_t sameAtStart(std::span<const std::string> before, std::span<const std
   return same;
 }
 
-std::string popsText(std::string_view popped) {
-  std::string text = "pop";
-  for (char c : popped) {
-    text += ' ';
-    text += c;
-  }
-  return text;
-}
-
-std::string joinedText(std::span<const std::string_view> actions) {
-  std::string text;
-  for (std::string_view action : actions) {
-    text += text.empty() ? "" : ", ";
-    text += action;
-  }
-  return text;
-}
-
 void writeFault(std::string& out, std::string_view expression, std::size_t column,
                 std::string_view reason) {
   appendShown(out, expression);
   out += '\n';
   out.append(column > 1 ? column - 1 : 0, ' ');
-  out += "^ ";
+  out += "^ "sv;
   out += reason;
   out += '\n';
 }

@@ -25,19 +25,61 @@ struct Column {
   Mark mark;
 };
 
-// A cell's text, and the bytes [markFrom, markTo) of it that changed in its
-// row. Every byte that is not printable ASCII is shown as "?".
+// A cell: the bytes [from, to) of its table's text, and the bytes
+// [markFrom, markTo) of it, counted from its start, that changed in its row.
 struct Cell {
-  std::string text;
+  std::size_t from = 0;
+  std::size_t to = 0;
   std::size_t markFrom = 0;
   std::size_t markTo = 0;
 };
 
-using Row = std::vector<Cell>;
+// The rows of a table, one cell a column, their texts written one after
+// another into one buffer as they come: a table of any length makes no
+// string of its own a cell, and cleared for the next expression it keeps
+// its room. Every byte of its text is printable ASCII (a byte that is not
+// is shown as "?"), which the writers' escapes rely on.
+class Table {
+ public:
+  Table() = default;
+  explicit Table(std::span<const Column> columns) : columns_(columns) {}
 
-struct Table {
-  std::span<const Column> columns;
-  std::vector<Row> rows;  // each with one cell per column
+  std::span<const Column> columns() const {
+    return columns_;
+  }
+  std::size_t rowCount() const {
+    return columns_.empty() ? 0 : cells_.size() / columns_.size();
+  }
+  const Cell& cell(std::size_t row, std::size_t column) const {
+    return cells_[row * columns_.size() + column];
+  }
+  std::string_view textOf(const Cell& cell) const {
+    return std::string_view(text_).substr(cell.from, cell.to - cell.from);
+  }
+  // Empties the table for `columns`, keeping its room. With `printable` 1
+  // the caller vouches that every byte its cells will be given is
+  // printable ASCII, and they are copied without a second look.
+  void clear(std::span<const Column> columns, int printable = 0);
+
+  // The text to append the next cell's bytes to: open() starts the cell,
+  // close() ends it with the part [markFrom, markTo) of it marked, showing
+  // every byte of it that is not printable ASCII as "?".
+  std::string& open();
+  void close(std::size_t markFrom, std::size_t markTo);
+  // Shows every byte from `from` on that is not printable ASCII as "?",
+  // as close() does the whole cell's.
+  void show(std::size_t from);
+  // The length of the cell opened so far.
+  std::size_t openLength() const {
+    return text_.size() - opened_;
+  }
+
+ private:
+  std::span<const Column> columns_;
+  std::string text_;
+  std::vector<Cell> cells_;
+  std::size_t opened_ = 0;
+  int printable_ = 0;
 };
 
 // Where the table goes.
@@ -61,30 +103,28 @@ constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
   }};
 }
 
-// A row's first three cells: the step's number, its column (1 for the
+// Adds a row's first three cells: the step's number, its column (1 for the
 // first byte) and its token, marked as the current one.
-Row stepRow(std::size_t step, std::int64_t column, std::string_view token);
+void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token);
 
-// Appends the headings and the rows, one line each. A row with fewer cells
-// than columns is blank in the rest.
+// Appends the headings and the rows, one line each.
 void writeTable(std::string& out, const Table& table, const Look& look);
 
-// A cell holding `items` joined by blanks, marked from item `markFrom` on.
-Cell joinedCell(std::span<const std::string> items, std::size_t markFrom);
+// Adds a cell holding `items` joined by blanks, marked from item `markFrom` on.
+void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom);
 
-// A cell holding `text`, wholly marked when `marked` is 1.
-Cell textCell(std::string_view text, int marked);
+// Adds a cell holding `text`, wholly marked when `marked` is 1.
+void addTextCell(Table& table, std::string_view text, int marked);
+
+// Adds a cell holding `number` in decimal.
+void addNumberCell(Table& table, std::int64_t number);
+
+// Appends `number` in decimal.
+void appendNumber(std::string& out, std::int64_t number);
 
 // How many items at the start of both lists are the same: the items after
 // them in `now` are what changed.
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now);
-
-// "pop * +": the operators `popped` in the order they were written; "pop"
-// alone when there are none.
-std::string popsText(std::string_view popped);
-
-// The actions of a step as one cell shows them: "pop * +, push -".
-std::string joinedText(std::span<const std::string_view> actions);
 
 // Appends `text` with every byte that is not printable ASCII as "?".
 void appendShown(std::string& out, std::string_view text);

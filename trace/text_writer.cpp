@@ -6,29 +6,38 @@
 #include "trace/writer.h"
 
 namespace trace {
+
+using namespace std::string_view_literals;
 namespace {
 
-// The heading of one of transcriber's tables, and what its phase reads.
-std::string phaseHeading(const PhaseTable& table) {
-  std::string heading;
+// Appends the heading of one of transcriber's tables, and what its phase reads.
+void writePhaseHeading(std::string& heading, const PhaseTable& table) {
   switch (table.phase) {
     case Phase::scan:
-      heading = "scan, left to right: ";
+      heading += "scan, left to right: "sv;
       break;
     case Phase::mirroredScan:
-      heading = "scan of the text reversed, ) opening, ( closing, only a higher level popping: ";
+      heading += "scan of the text reversed, ) opening, ( closing, only a higher level popping: "sv;
       break;
     case Phase::rebuild:
-      heading = "rebuild, left to right: ";
+      heading += "rebuild, left to right: "sv;
       break;
     case Phase::mirroredRebuild:
-      heading = "rebuild of the text reversed, each fragment reversed: ";
+      heading += "rebuild of the text reversed, each fragment reversed: "sv;
       break;
     default:
       break;
   }
   appendShown(heading, table.text);
-  return heading + "\n";
+  heading += '\n';
+}
+
+// The line after a table, when it has one.
+void writeClosing(std::string& out, const PhaseTable& table) {
+  if (!table.closing.empty()) {
+    out += table.closing;
+    out += '\n';
+  }
 }
 
 // The value or the result, or the fault under the text it was found in.
@@ -48,25 +57,25 @@ void writeOutcome(std::string& out, const Gathered& gathered) {
 // evaluation, each when it has steps.
 void writeReckonerTables(std::string& out, const Gathered& gathered, const Look& look) {
   for (const PhaseTable& table : gathered.phases) {
-    if (table.table.rows.empty()) {
+    if (table.table.rowCount() == 0) {
       continue;
     }
     out += table.phase == Phase::conversion ? "conversion to postfix:\n" : "evaluation:\n";
     writeTable(out, table.table, look);
-    if (!table.closing.empty()) {
-      out += table.closing + "\n";
-    }
+    writeClosing(out, table);
   }
 }
 
 void writeTranscriberTables(std::string& out, const Gathered& gathered, const Look& look) {
-  out += std::string("mode ") + gathered.mode + ", " + gathered.edition + "\n";
+  out += "mode "sv;
+  out += gathered.mode;
+  out += ", "sv;
+  out += gathered.edition;
+  out += '\n';
   for (const PhaseTable& table : gathered.phases) {
-    out += phaseHeading(table);
+    writePhaseHeading(out, table);
     writeTable(out, table.table, look);
-    if (!table.closing.empty()) {
-      out += table.closing + "\n";
-    }
+    writeClosing(out, table);
   }
 }
 
@@ -96,26 +105,26 @@ class TextWriter final : public Writer {
 void TextWriter::end(const End& end) {
   tables_.end(end);
   const Gathered& gathered = tables_.gathered;
-  std::string pictures;
-  if (settings_.show.steps == 1) {
-    pictures += gathered.place + ": ";
-    appendShown(pictures, gathered.expression);
-    pictures += '\n';
-    if (gathered.program == Program::reckoner) {
-      writeReckonerTables(pictures, gathered, settings_.look);
-    } else {
-      writeTranscriberTables(pictures, gathered, settings_.look);
-    }
-    writeOutcome(pictures, gathered);
-  }
-  if (gathered.root != noNode && settings_.show.tree == 1) {
-    pictures += settings_.show.steps == 1 ? "tree:\n" : "";
-    writeTreeText(pictures, gathered.tree, gathered.root, settings_.look.utf8);
-  }
-  if (!pictures.empty() && shown_++ > 0) {
+  int tree = gathered.root != noNode && settings_.show.tree == 1 ? 1 : 0;
+  if ((settings_.show.steps == 1 || tree == 1) && shown_++ > 0) {
     text_ += '\n';  // a blank line between the expressions' pictures
   }
-  text_ += pictures;
+  if (settings_.show.steps == 1) {
+    text_ += gathered.place;
+    text_ += ": "sv;
+    appendShown(text_, gathered.expression);
+    text_ += '\n';
+    if (gathered.program == Program::reckoner) {
+      writeReckonerTables(text_, gathered, settings_.look);
+    } else {
+      writeTranscriberTables(text_, gathered, settings_.look);
+    }
+    writeOutcome(text_, gathered);
+  }
+  if (tree == 1) {
+    text_ += settings_.show.steps == 1 ? "tree:\n" : "";
+    writeTreeText(text_, gathered.tree, gathered.root, settings_.look.utf8);
+  }
 }
 
 // The tree as a Graphviz digraph, for every expression that has one.

@@ -21,13 +21,20 @@ constexpr Column columns[] = {
 
 // Three rows as a conversion writes them, the last one's token and the
 // output it added marked.
+// `texts` as cells, marked where `marked` has a 1, row after row.
+void addCells(Table& table, std::vector<std::string_view> texts, std::vector<int> marked) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    addTextCell(table, texts[i], marked[i]);
+  }
+}
+
 Table sampleTable() {
-  Table table{columns, {}};
+  Table table(columns);
   const std::vector<std::string> output = {"2", "345", "6", "7"};
-  table.rows.push_back({textCell("1", 0), textCell("2", 1), textCell("", 0), textCell("2", 1)});
-  table.rows.push_back({textCell("2", 0), textCell("+", 1), textCell("+", 1), textCell("2", 0)});
-  table.rows.push_back(
-      {textCell("10", 0), textCell("345", 1), textCell("+ * (", 0), joinedCell(output, 2)});
+  addCells(table, {"1", "2", "", "2", "2", "+", "+", "2"}, {0, 1, 0, 1, 0, 1, 1, 0});
+  addNumberCell(table, 10);
+  addCells(table, {"345", "+ * ("}, {1, 0});
+  addJoinedCell(table, output, 2);
   return table;
 }
 
@@ -61,9 +68,8 @@ TEST(WriteTable, CutsAtTheLeftToFitTheWidthKeepingTheEndInView) {
 }
 
 TEST(WriteTable, NarrowsTheWidestCutColumnFirstAndNoneBelowItsHeading) {
-  Table table{columns, {}};
-  table.rows.push_back(
-      {textCell("1", 0), textCell("x", 0), textCell("1 2 3 4 5 6", 0), textCell("a b c d e", 0)});
+  Table table(columns);
+  addCells(table, {"1", "x", "1 2 3 4 5 6", "a b c d e"}, {0, 0, 0, 0});
   // 4 + 5 + 11 + 9 and three gaps of 2: 35 wide, 4 too many for 31.
   EXPECT_EQ(written(table, {31, 0, 0}),
             "step  token  stack     output\n"
@@ -87,11 +93,25 @@ TEST(WriteTable, MarksTheTokenAndWhatChangedOnlyWhenAsked) {
 
 TEST(Cells, ShowEveryByteThatIsNotPrintableAsciiAsAQuestionMark) {
   const std::vector<std::string> items = {"a\x01", "\xc3\xa9", "~"};
-  Cell cell = joinedCell(items, 1);
-  EXPECT_EQ(cell.text, "a? ?? ~");
+  Table table(columns);
+  addJoinedCell(table, items, 1);
+  addJoinedCell(table, items, 3);
+  addTextCell(table, "\t-", 1);
+  ASSERT_EQ(table.rowCount(), 0U);  // three cells of a row of four
+  addTextCell(table, "", 0);
+  ASSERT_EQ(table.rowCount(), 1U);
+  const Cell& cell = table.cell(0, 0);
+  EXPECT_EQ(table.textOf(cell), "a? ?? ~");
   EXPECT_EQ(cell.markFrom, 3U);
   EXPECT_EQ(cell.markTo, 7U);
-  EXPECT_EQ(joinedCell(items, 3).markTo, 0U);  // nothing new: nothing marked
+  EXPECT_EQ(table.textOf(table.cell(0, 1)), "a? ?? ~");
+  EXPECT_EQ(table.cell(0, 1).markTo, 0U);  // nothing new: nothing marked
+  EXPECT_EQ(table.textOf(table.cell(0, 2)), "?-");
+  EXPECT_EQ(table.cell(0, 2).markTo, 2U);
+  // Emptied for the next expression, a table starts again from nothing.
+  table.clear(columns);
+  EXPECT_EQ(table.rowCount(), 0U);
+  EXPECT_EQ(written(table, {}), "step  token  stack  output\n");
 }
 
 TEST(SameAtStart, CountsTheItemsBothListsBeginWith) {
