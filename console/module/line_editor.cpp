@@ -573,20 +573,25 @@ int isText(std::string_view line) {
   return 1;
 }
 
+// Why a line of the settings that is no text is refused; the reading ends
+// at it.
+constexpr char notText[] = "not text";
+
 // Hands one line of the settings to the editor, as the library would read
 // it from the file (blank lines and those starting with "#" are nothing;
 // "name:" before a command keeps it for the programs of that name).
-// Returns why the line was refused, or an empty text when it was taken.
-std::string takeSettingsLine(Tokenizer* words, std::string_view line) {
+// Returns why the line was refused (notText for a line that is no text),
+// or an empty text when it was taken; valid until the next call.
+const char* takeSettingsLine(Tokenizer* words, std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
     line.remove_suffix(1);
   }
   std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos || line[start] == '#') {
-    return {};
+    return "";
   }
   if (isText(line) != 1) {
-    return "not text";
+    return notText;
   }
   int count = 0;
   const char** argv = nullptr;
@@ -597,18 +602,15 @@ std::string takeSettingsLine(Tokenizer* words, std::string_view line) {
   editor.complaintText.clear();
   int taken = count == 0 || el_parse(editor.editLine, count, argv) != -1 ? 1 : 0;
   std::fflush(editor.complaints);
-  std::string reason = editor.complaintText.substr(0, editor.complaintText.find('\n'));
-  if (reason.empty() && taken != 1) {
-    reason = "a command the line editor does not know";
+  // The library's own complaint, its first line alone.
+  std::string& complaint = editor.complaintText;
+  complaint.resize(std::min(complaint.size(), complaint.find('\n')));
+  if (complaint.empty() && taken != 1) {
+    return "a command the line editor does not know";
   }
-  return reason;
+  return complaint.c_str();
 }
 
-// Reads the user's settings (lines for all programs, and those that start
-// with the program's name) line by line. The first line refused is said
-// once, with its number, and the lines after it still hold; a line that is
-// no text ends the reading there, as what follows is no settings either.
-// A file that cannot be read is said with the reason.
 void readSettings(FileComplaint complain) {
   std::string path = settingsPath();
   std::FILE* file = path.empty() ? nullptr : openSettings(path, complain);
@@ -622,12 +624,12 @@ void readSettings(FileComplaint complain) {
   int said = 0;
   for (ssize_t got = 0; words != nullptr && (got = getline(&line, &size, file)) >= 0;) {
     ++number;
-    std::string reason = takeSettingsLine(words, {line, static_cast<std::size_t>(got)});
-    if (!reason.empty() && said == 0) {
-      complain(path.c_str(), number, reason.c_str());
+    const char* reason = takeSettingsLine(words, {line, static_cast<std::size_t>(got)});
+    if (reason[0] != '\0' && said == 0) {
+      complain(path.c_str(), number, reason);
       said = 1;
     }
-    if (reason == "not text") {
+    if (reason == notText) {
       break;
     }
   }
