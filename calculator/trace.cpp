@@ -113,7 +113,7 @@ class Tracer final : public Observer {
   std::vector<std::string_view> output_;
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
-  std::string why_;
+  trace::Explainer why_;
   std::string code_;  // of the fault, for its record
   trace::Tree tree_;
   std::vector<int> operands_;
@@ -210,7 +210,7 @@ void Tracer::emitDropped(std::int32_t before) {
     step.column = seen.column + 1;
     step.phaseColumn = step.column;
     step.rule = Rule::dropped;
-    step.why = trace::explain(step, why_);
+    step.why = why_.explain(step);
     step.stack = stack_;
     step.output = output_;
     writer->step(step);
@@ -251,7 +251,7 @@ void Tracer::convert(const ConvertStep& step) {
   setOutput(step.output);
   record.stack = stack_;
   record.output = output_;
-  record.why = trace::explain(record, why_);
+  record.why = why_.explain(record);
   writer->step(record);
 }
 
@@ -324,7 +324,7 @@ void Tracer::evaluate(const EvaluateStep& step) {
     record.pushed = stack_.back();
   }
   record.stack = stack_;
-  record.why = trace::explain(record, why_);
+  record.why = why_.explain(record);
   writer->step(record);
 }
 
@@ -394,7 +394,7 @@ void Tracer::emitCheck(const FaultStep& fault) {
     step.expected =
         check.expectingOperand == 1 ? trace::Expect::operand : trace::Expect::operatorOrEnd;
     step.depth = check.openBrackets;
-    step.why = trace::explain(step, why_);
+    step.why = why_.explain(step);
     writer->step(step);
     if (seen.action != TokenAction::dropped) {
       checkToken(check, kindOfSeen(seen));

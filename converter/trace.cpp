@@ -96,7 +96,7 @@ class Tracer final : public Observer {
   std::vector<std::string_view> output_;
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
-  std::string why_;
+  trace::Explainer why_;
   std::string code_;    // of the fault, for its record
   std::string walked_;  // the text of the phase, as it walks it
   std::string leftFragment_;
@@ -216,7 +216,7 @@ void Tracer::scan(const ScanStep& step) {
   record.written = written_;
   record.stack = views_;
   record.output = output_;
-  record.why = trace::explain(record, why_);
+  record.why = why_.explain(record);
   writer->step(record);
 }
 
@@ -286,7 +286,7 @@ void Tracer::rebuild(const RebuildStep& step) {
   views_.assign(fragments_.begin(), fragments_.end());
   record.pops = pops_;
   record.stack = views_;
-  record.why = trace::explain(record, why_);
+  record.why = why_.explain(record);
   writer->step(record);
 }
 

@@ -20,40 +20,31 @@ std::string_view first(std::string_view text) {
   return text.substr(0, 1);
 }
 
-// "T does not outrank P" and the rule's clause, for the first pop.
+// The clause of one pop: "pop P: T does not outrank P" with what the
+// comparison found. An operator without rank is told from the side that
+// has none: arriving it ranks below every operator, waiting it gives way to
+// every operator.
 void explainPop(std::string_view token, const Pop& pop, std::string& why) {
+  why.append("pop ").append(pop.item).append(": ");
+  if (pop.rule == Rule::noRank || pop.rule == Rule::noRankInEdition) {
+    std::string_view inEdition = pop.rule == Rule::noRankInEdition ? " in the basic edition" : "";
+    if (pop.unranked == token) {
+      why.append(token).append(" ranks below every operator").append(inEdition);
+    } else {
+      why.append(pop.item).append(" gives way to every operator").append(inEdition);
+    }
+    return;
+  }
   why.append(token).append(" does not outrank ").append(pop.item);
-  switch (pop.rule) {
-    case Rule::equalLeftToRight:
-      why += ": equal, left to right";
-      break;
-    case Rule::noRank:
-    case Rule::noRankInEdition:
-      why += ": ";
-      why += pop.unranked;
-      why += " has no rank";
-      why += pop.rule == Rule::noRankInEdition ? " in the basic edition" : "";
-      break;
-    default:
-      break;
+  if (pop.rule == Rule::equalLeftToRight) {
+    why += ", equal, left to right";
   }
 }
 
-// Why an operator or an opening bracket was stacked where it was.
-std::string_view explainPush(const Step& step, std::string& why) {
+// What stopped the popping of a push, when something did.
+void explainStop(const Step& step, std::string_view token, std::string& why) {
   const char opening = openingOf(step.phase);
   const char closing = closingOf(step.phase);
-  if (step.rule == Rule::openingBracket) {
-    return opening == '(' ? "( waits for )" : ") waits for (";
-  }
-  if (step.pops.empty() && step.stop == Rule::stackEmpty) {
-    return "the stack is empty";
-  }
-  why.clear();
-  std::string_view token = first(step.token);
-  if (!step.pops.empty()) {
-    explainPop(token, step.pops[0], why);
-  }
   std::string_view gap = why.empty() ? "" : "; ";
   std::string_view top = step.stack.size() >= 2 ? step.stack[step.stack.size() - 2] : "";
   switch (step.stop) {
@@ -70,8 +61,47 @@ std::string_view explainPush(const Step& step, std::string& why) {
     default:
       break;
   }
-  return why;
 }
+
+}  // namespace
+
+// Whether `pop` is a "^" that an arriving "^" pops as its equal: the step
+// where a reader learns that "^" groups to the left here.
+int Explainer::powerMeetsPower(const Step& step, const Pop& pop) {
+  return step.token == "^" && pop.item == "^" && pop.rule == Rule::equalLeftToRight ? 1 : 0;
+}
+
+// Why an operator or an opening bracket was stacked where it was: a clause
+// for each operator popped, in order, what stopped the popping, and the
+// push. The first "^" that pops a "^" in a phase says that these programs
+// group "^" to the left, as most textbooks do not.
+std::string_view Explainer::explainPush(const Step& step) {
+  if (step.rule == Rule::openingBracket) {
+    return openingOf(step.phase) == '(' ? "( waits for )" : ") waits for (";
+  }
+  if (step.pops.empty() && step.stop == Rule::stackEmpty) {
+    return "the stack is empty";
+  }
+  made_.clear();
+  std::string_view token = first(step.token);
+  for (const Pop& pop : step.pops) {
+    if (!made_.empty()) {
+      made_ += "; ";
+    }
+    explainPop(token, pop, made_);
+    if (powerMeetsPower(step, pop) == 1 && powerTold_ == 0) {
+      made_ += " (here ^ groups to the left, unlike in most textbooks)";
+      powerTold_ = 1;
+    }
+  }
+  explainStop(step, token, made_);
+  if (!step.pops.empty()) {
+    made_.append("; push ").append(token);
+  }
+  return made_;
+}
+
+namespace {
 
 // Why a step of the token check did what it did.
 std::string_view explainCheck(const Step& step) {
@@ -148,7 +178,10 @@ std::string_view explainOperand(Phase phase) {
 
 }  // namespace
 
-std::string_view explain(const Step& step, std::string& made) {
+std::string_view Explainer::explain(const Step& step) {
+  if (step.number == 1) {
+    powerTold_ = 0;
+  }
   if (step.phase == Phase::check) {
     return explainCheck(step);
   }
@@ -172,7 +205,7 @@ std::string_view explain(const Step& step, std::string& made) {
     case Rule::combine:
       return "an operator takes the two fragments on top";
     default:
-      return explainPush(step, made);
+      return explainPush(step);
   }
 }
 

@@ -39,9 +39,23 @@ std::string_view ruleCode(Rule rule);
 std::string errorCode(std::string_view message);
 
 struct Step;
+struct Pop;
 
-// The `why` sentence of `step`, from its phase, rules, token and pops: a
-// text of its own, or one put together in `made`.
-std::string_view explain(const Step& step, std::string& made);
+// Puts a step's rules into the sentence a person reads: its `why`. One is
+// kept for each phase's steps in turn, as a sentence may say once in a
+// phase what it need not say again at every step.
+class Explainer {
+ public:
+  // The `why` sentence of `step`, from its phase, rules, token and pops: a
+  // text of its own, or one put together here, valid until the next call.
+  std::string_view explain(const Step& step);
+
+ private:
+  std::string_view explainPush(const Step& step);
+  static int powerMeetsPower(const Step& step, const Pop& pop);
+
+  std::string made_;
+  int powerTold_ = 0;  // 1 once a phase's steps said how "^" groups
+};
 
 }  // namespace trace

@@ -65,8 +65,12 @@ void appendScanDone(std::string& out, const Step& step) {
       out += "drop"sv;
       return;
     case Rule::closingBracket:
-      appendPops(out, step);
-      out += " to "sv;
+      // The opening bracket only goes away: it is never written.
+      if (!step.pops.empty()) {
+        appendPops(out, step);
+        out += ", "sv;
+      }
+      out += "discard "sv;
       out += step.dropped;
       return;
     case Rule::end:

@@ -60,6 +60,66 @@ TEST_P(TraceTest, WritesTheWholeTraceAndTheMessagesAsEver) {
 }
 
 const TraceCase calculatorTraces[] = {
+    // Every operator a token pops has its own clause; the first "^" that
+    // pops a "^" says how "^" groups here, once a phase; a bracket that only
+    // goes away is discarded.
+    {Program::full,
+     {"-s", "1+2*3-4", "((2))^2^2^2"},
+     "C",
+     "",
+     R"(argument 1: 1+2*3-4
+conversion to postfix:
+step  column  token  done             why                                                                                     stack  output
+   1       1  1      output           a number goes to the output                                                                    1
+   2       2  +      push +           the stack is empty                                                                      +      1
+   3       3  2      output           a number goes to the output                                                             +      1 2
+   4       4  *      push *           * ranks above +                                                                         + *    1 2
+   5       5  3      output           a number goes to the output                                                             + *    1 2 3
+   6       6  -      pop * +, push -  pop *: - does not outrank *; pop +: - does not outrank +, equal, left to right; push -  -      1 2 3 * +
+   7       7  4      output           a number goes to the output                                                             -      1 2 3 * + 4
+   8       8  end    pop -            end of expression                                                                              1 2 3 * + 4 -
+postfix form: 1 2 3 * + 4 -
+evaluation:
+step  token  operation  stack
+   1  1      push 1     1
+   2  2      push 2     1 2
+   3  3      push 3     1 2 3
+   4  *      2 * 3 = 6  1 6
+   5  +      1 + 6 = 7  7
+   6  4      push 4     7 4
+   7  -      7 - 4 = 3  3
+value: 3
+
+argument 2: ((2))^2^2^2
+conversion to postfix:
+step  column  token  done           why                                                                                                              stack  output
+   1       1  (      push (         ( waits for )                                                                                                    (
+   2       2  (      push (         ( waits for )                                                                                                    ( (
+   3       3  2      output         a number goes to the output                                                                                      ( (    2
+   4       4  )      discard (      ) closes its (                                                                                                   (      2
+   5       5  )      discard (      ) closes its (                                                                                                          2
+   6       6  ^      push ^         the stack is empty                                                                                               ^      2
+   7       7  2      output         a number goes to the output                                                                                      ^      2 2
+   8       8  ^      pop ^, push ^  pop ^: ^ does not outrank ^, equal, left to right (here ^ groups to the left, unlike in most textbooks); push ^  ^      2 2 ^
+   9       9  2      output         a number goes to the output                                                                                      ^      2 2 ^ 2
+  10      10  ^      pop ^, push ^  pop ^: ^ does not outrank ^, equal, left to right; push ^                                                        ^      2 2 ^ 2 ^
+  11      11  2      output         a number goes to the output                                                                                      ^      2 2 ^ 2 ^ 2
+  12      12  end    pop ^          end of expression                                                                                                       2 2 ^ 2 ^ 2 ^
+postfix form: 2 2 ^ 2 ^ 2 ^
+evaluation:
+step  token  operation                      stack
+   1  2      push 2                         2
+   2  2      push 2                         2 2
+   3  ^      2 ^ 2 = 4                      4
+   4  2      push 2                         4 2
+   5  ^      4 ^ 2 = 16                     16
+   6  2      push 2                         16 2
+   7  ^      16 ^ 2 = 256                   256
+   8  end    one value left: the walk ends  256
+value: 256
+)",
+     "",
+     0},
     {Program::full,
      {"-s", "2+3*4"},
      "C",
@@ -116,15 +176,15 @@ value: 14
      "",
      R"(argument 1: 1+2~3*4
 conversion to postfix:
-step  column  token  done           why                                  stack  output
-   1       1  1      output         a number goes to the output                 1
-   2       2  +      push +         the stack is empty                   +      1
-   3       3  2      output         a number goes to the output          +      1 2
-   4       4  ~      pop +, push ~  ~ does not outrank +: ~ has no rank  ~      1 2 +
-   5       5  3      output         a number goes to the output          ~      1 2 + 3
-   6       6  *      pop ~, push *  * does not outrank ~: ~ has no rank  *      1 2 + 3 ~
-   7       7  4      output         a number goes to the output          *      1 2 + 3 ~ 4
-   8       8  end    pop *          end of expression                           1 2 + 3 ~ 4 *
+step  column  token  done           why                                           stack  output
+   1       1  1      output         a number goes to the output                          1
+   2       2  +      push +         the stack is empty                            +      1
+   3       3  2      output         a number goes to the output                   +      1 2
+   4       4  ~      pop +, push ~  pop +: ~ ranks below every operator; push ~   ~      1 2 +
+   5       5  3      output         a number goes to the output                   ~      1 2 + 3
+   6       6  *      pop ~, push *  pop ~: ~ gives way to every operator; push *  *      1 2 + 3 ~
+   7       7  4      output         a number goes to the output                   *      1 2 + 3 ~ 4
+   8       8  end    pop *          end of expression                                    1 2 + 3 ~ 4 *
 postfix form: 1 2 + 3 ~ 4 *
 evaluation:
 step  token  operation                         stack
@@ -145,15 +205,15 @@ value: 12
      "",
      R"(argument 1: 1+2~3*4
 conversion to postfix:
-step  column  token  done           why                                  stack  output
-   1       1  1      output         a number goes to the output                 1
-   2       2  +      push +         the stack is empty                   +      1
-   3       3  2      output         a number goes to the output          +      1 2
-   4       4  ~      pop +, push ~  ~ does not outrank +: ~ has no rank  ~      1 2 +
-   5       5  3      output         a number goes to the output          ~      1 2 + 3
-   6       6  *      pop ~, push *  * does not outrank ~: ~ has no rank  *      1 2 + 3 ~
-   7       7  4      output         a number goes to the output          *      1 2 + 3 ~ 4
-   8       8  end    pop *          end of expression                           1 2 + 3 ~ 4 *
+step  column  token  done           why                                           stack  output
+   1       1  1      output         a number goes to the output                          1
+   2       2  +      push +         the stack is empty                            +      1
+   3       3  2      output         a number goes to the output                   +      1 2
+   4       4  ~      pop +, push ~  pop +: ~ ranks below every operator; push ~   ~      1 2 +
+   5       5  3      output         a number goes to the output                   ~      1 2 + 3
+   6       6  *      pop ~, push *  pop ~: ~ gives way to every operator; push *  *      1 2 + 3 ~
+   7       7  4      output         a number goes to the output                   *      1 2 + 3 ~ 4
+   8       8  end    pop *          end of expression                                    1 2 + 3 ~ 4 *
 postfix form: 1 2 + 3 ~ 4 *
 evaluation:
 step  token  operation                         stack
@@ -174,13 +234,13 @@ value: 12
      "",
      R"(argument 1: 8-2-1
 conversion to postfix:
-step  column  token  done           why                                         stack  output
-   1       1  8      output         a number goes to the output                        8
-   2       2  -      push -         the stack is empty                          -      8
-   3       3  2      output         a number goes to the output                 -      8 2
-   4       4  -      pop -, push -  - does not outrank -: equal, left to right  -      8 2 -
-   5       5  1      output         a number goes to the output                 -      8 2 - 1
-   6       6  end    pop -          end of expression                                  8 2 - 1 -
+step  column  token  done           why                                                        stack  output
+   1       1  8      output         a number goes to the output                                       8
+   2       2  -      push -         the stack is empty                                         -      8
+   3       3  2      output         a number goes to the output                                -      8 2
+   4       4  -      pop -, push -  pop -: - does not outrank -, equal, left to right; push -  -      8 2 -
+   5       5  1      output         a number goes to the output                                -      8 2 - 1
+   6       6  end    pop -          end of expression                                                 8 2 - 1 -
 postfix form: 8 2 - 1 -
 evaluation:
 step  token  operation  stack
@@ -199,13 +259,13 @@ value: 5
      "",
      R"(argument 1: 2^3^2
 conversion to postfix:
-step  column  token  done           why                                         stack  output
-   1       1  2      output         a number goes to the output                        2
-   2       2  ^      push ^         the stack is empty                          ^      2
-   3       3  3      output         a number goes to the output                 ^      2 3
-   4       4  ^      pop ^, push ^  ^ does not outrank ^: equal, left to right  ^      2 3 ^
-   5       5  2      output         a number goes to the output                 ^      2 3 ^ 2
-   6       6  end    pop ^          end of expression                                  2 3 ^ 2 ^
+step  column  token  done           why                                                                                                              stack  output
+   1       1  2      output         a number goes to the output                                                                                             2
+   2       2  ^      push ^         the stack is empty                                                                                               ^      2
+   3       3  3      output         a number goes to the output                                                                                      ^      2 3
+   4       4  ^      pop ^, push ^  pop ^: ^ does not outrank ^, equal, left to right (here ^ groups to the left, unlike in most textbooks); push ^  ^      2 3 ^
+   5       5  2      output         a number goes to the output                                                                                      ^      2 3 ^ 2
+   6       6  end    pop ^          end of expression                                                                                                       2 3 ^ 2 ^
 postfix form: 2 3 ^ 2 ^
 evaluation:
 step  token  operation   stack
@@ -224,13 +284,13 @@ value: 64
      "",
      R"(argument 1: 2^3^2
 conversion to postfix:
-step  column  token  done           why                                                       stack  output
-   1       1  2      output         a number goes to the output                                      2
-   2       2  ^      push ^         the stack is empty                                        ^      2
-   3       3  3      output         a number goes to the output                               ^      2 3
-   4       4  ^      pop ^, push ^  ^ does not outrank ^: ^ has no rank in the basic edition  ^      2 3 ^
-   5       5  2      output         a number goes to the output                               ^      2 3 ^ 2
-   6       6  end    pop ^          end of expression                                                2 3 ^ 2 ^
+step  column  token  done           why                                                               stack  output
+   1       1  2      output         a number goes to the output                                              2
+   2       2  ^      push ^         the stack is empty                                                ^      2
+   3       3  3      output         a number goes to the output                                       ^      2 3
+   4       4  ^      pop ^, push ^  pop ^: ^ ranks below every operator in the basic edition; push ^  ^      2 3 ^
+   5       5  2      output         a number goes to the output                                       ^      2 3 ^ 2
+   6       6  end    pop ^          end of expression                                                        2 3 ^ 2 ^
 postfix form: 2 3 ^ 2 ^
 evaluation:
 step  token  operation   stack
@@ -249,11 +309,11 @@ value: 64
      "",
      R"(argument 1: (7)
 conversion to postfix:
-step  column  token  done      why                          stack  output
-   1       1  (      push (    ( waits for )                (
-   2       2  7      output    a number goes to the output  (      7
-   3       3  )      pop to (  ) closes its (                      7
-   4       4  end              end of expression                   7
+step  column  token  done       why                          stack  output
+   1       1  (      push (     ( waits for )                (
+   2       2  7      output     a number goes to the output  (      7
+   3       3  )      discard (  ) closes its (                      7
+   4       4  end               end of expression                   7
 postfix form: 7
 evaluation:
 step  token  operation                      stack
@@ -294,13 +354,13 @@ value: 11
      "",
      R"(argument 1: 2+3^2
 conversion to postfix:
-step  column  token  done           why                                                       stack  output
-   1       1  2      output         a number goes to the output                                      2
-   2       2  +      push +         the stack is empty                                        +      2
-   3       3  3      output         a number goes to the output                               +      2 3
-   4       4  ^      pop +, push ^  ^ does not outrank +: ^ has no rank in the basic edition  ^      2 3 +
-   5       5  2      output         a number goes to the output                               ^      2 3 + 2
-   6       6  end    pop ^          end of expression                                                2 3 + 2 ^
+step  column  token  done           why                                                               stack  output
+   1       1  2      output         a number goes to the output                                              2
+   2       2  +      push +         the stack is empty                                                +      2
+   3       3  3      output         a number goes to the output                                       +      2 3
+   4       4  ^      pop +, push ^  pop +: ^ ranks below every operator in the basic edition; push ^  ^      2 3 +
+   5       5  2      output         a number goes to the output                                       ^      2 3 + 2
+   6       6  end    pop ^          end of expression                                                        2 3 + 2 ^
 postfix form: 2 3 + 2 ^
 evaluation:
 step  token  operation   stack
@@ -327,15 +387,15 @@ argument 2: 1234567890
 
 argument 3: 7/(2-2)
 conversion to postfix:
-step  column  token  done        why                          stack  output
-   1       1  7      output      a number goes to the output         7
-   2       2  /      push /      the stack is empty           /      7
-   3       3  (      push (      ( waits for )                / (    7
-   4       4  2      output      a number goes to the output  / (    7 2
-   5       5  -      push -      ( stays until )              / ( -  7 2
-   6       6  2      output      a number goes to the output  / ( -  7 2 2
-   7       7  )      pop - to (  ) closes its (               /      7 2 2 -
-   8       8  end    pop /       end of expression                   7 2 2 - /
+step  column  token  done              why                          stack  output
+   1       1  7      output            a number goes to the output         7
+   2       2  /      push /            the stack is empty           /      7
+   3       3  (      push (            ( waits for )                / (    7
+   4       4  2      output            a number goes to the output  / (    7 2
+   5       5  -      push -            ( stays until )              / ( -  7 2
+   6       6  2      output            a number goes to the output  / ( -  7 2 2
+   7       7  )      pop -, discard (  ) closes its (               /      7 2 2 -
+   8       8  end    pop /             end of expression                   7 2 2 - /
 postfix form: 7 2 2 - /
 evaluation:
 step  token  operation  stack
@@ -396,15 +456,15 @@ reckoner: argument 4: (1+2: unbalanced brackets
 )",
      R"(-:1: (1+2)*3
 conversion to postfix:
-step  column  token  done        why                          stack  output
-   1       1  (      push (      ( waits for )                (
-   2       2  1      output      a number goes to the output  (      1
-   3       3  +      push +      ( stays until )              ( +    1
-   4       4  2      output      a number goes to the output  ( +    1 2
-   5       5  )      pop + to (  ) closes its (                      1 2 +
-   6       6  *      push *      the stack is empty           *      1 2 +
-   7       7  3      output      a number goes to the output  *      1 2 + 3
-   8       8  end    pop *       end of expression                   1 2 + 3 *
+step  column  token  done              why                          stack  output
+   1       1  (      push (            ( waits for )                (
+   2       2  1      output            a number goes to the output  (      1
+   3       3  +      push +            ( stays until )              ( +    1
+   4       4  2      output            a number goes to the output  ( +    1 2
+   5       5  )      pop +, discard (  ) closes its (                      1 2 +
+   6       6  *      push *            the stack is empty           *      1 2 +
+   7       7  3      output            a number goes to the output  *      1 2 + 3
+   8       8  end    pop *             end of expression                   1 2 + 3 *
 postfix form: 1 2 + 3 *
 evaluation:
 step  token  operation                      stack
@@ -1167,19 +1227,19 @@ const TraceCase converterTraces[] = {
      R"(argument 1: a+(b*c^d)-e
 mode 1, infix-to-prefix
 scan of the text reversed, ) opening, ( closing, only a higher level popping: e-)d^c*b(+a
-step  column  char  done           why                                                     stack  output
-   1      11  e     output         operands go to the output                                      e
-   2      10  -     push -         the stack is empty                                      -      e
-   3       9  )     push )         ) waits for (                                           - )    e
-   4       8  d     output         operands go to the output                               - )    ed
-   5       7  ^     push ^         ) stays until (                                         - ) ^  ed
-   6       6  c     output         operands go to the output                               - ) ^  edc
-   7       5  *     pop ^, push *  * does not outrank ^; ) stays until (                   - ) *  edc^
-   8       4  b     output         operands go to the output                               - ) *  edc^b
-   9       3  (     pop * to )     ( closes its )                                          -      edc^b*
-  10       2  +     push +         + does not pop -: equal, only a higher level pops here  - +    edc^b*
-  11       1  a     output         operands go to the output                               - +    edc^b*a
-  12       0  end   pop + -        end of expression                                              edc^b*a+-
+step  column  char  done              why                                                     stack  output
+   1      11  e     output            operands go to the output                                      e
+   2      10  -     push -            the stack is empty                                      -      e
+   3       9  )     push )            ) waits for (                                           - )    e
+   4       8  d     output            operands go to the output                               - )    ed
+   5       7  ^     push ^            ) stays until (                                         - ) ^  ed
+   6       6  c     output            operands go to the output                               - ) ^  edc
+   7       5  *     pop ^, push *     pop ^: * does not outrank ^; ) stays until (; push *    - ) *  edc^
+   8       4  b     output            operands go to the output                               - ) *  edc^b
+   9       3  (     pop *, discard )  ( closes its )                                          -      edc^b*
+  10       2  +     push +            + does not pop -: equal, only a higher level pops here  - +    edc^b*
+  11       1  a     output            operands go to the output                               - +    edc^b*a
+  12       0  end   pop + -           end of expression                                              edc^b*a+-
 reversed: -+a*b^cde
 result: -+a*b^cde
 )",
@@ -1202,21 +1262,21 @@ step  column  char  done                            fragments
    7       7  *     pop 2, push ((a+b)*(c-d))       ((a+b)*(c-d))
    8       8  end   the fragment left is the infix  ((a+b)*(c-d))
 scan of the text reversed, ) opening, ( closing, only a higher level popping: ))d-c(*)b+a((
-step  column  char  done        why                        stack    output
-   1      13  )     push )      ) waits for (              )
-   2      12  )     push )      ) waits for (              ) )
-   3      11  d     output      operands go to the output  ) )      d
-   4      10  -     push -      ) stays until (            ) ) -    d
-   5       9  c     output      operands go to the output  ) ) -    dc
-   6       8  (     pop - to )  ( closes its )             )        dc-
-   7       7  *     push *      ) stays until (            ) *      dc-
-   8       6  )     push )      ) waits for (              ) * )    dc-
-   9       5  b     output      operands go to the output  ) * )    dc-b
-  10       4  +     push +      ) stays until (            ) * ) +  dc-b
-  11       3  a     output      operands go to the output  ) * ) +  dc-ba
-  12       2  (     pop + to )  ( closes its )             ) *      dc-ba+
-  13       1  (     pop * to )  ( closes its )                      dc-ba+*
-  14       0  end               end of expression                   dc-ba+*
+step  column  char  done              why                        stack    output
+   1      13  )     push )            ) waits for (              )
+   2      12  )     push )            ) waits for (              ) )
+   3      11  d     output            operands go to the output  ) )      d
+   4      10  -     push -            ) stays until (            ) ) -    d
+   5       9  c     output            operands go to the output  ) ) -    dc
+   6       8  (     pop -, discard )  ( closes its )             )        dc-
+   7       7  *     push *            ) stays until (            ) *      dc-
+   8       6  )     push )            ) waits for (              ) * )    dc-
+   9       5  b     output            operands go to the output  ) * )    dc-b
+  10       4  +     push +            ) stays until (            ) * ) +  dc-b
+  11       3  a     output            operands go to the output  ) * ) +  dc-ba
+  12       2  (     pop +, discard )  ( closes its )             ) *      dc-ba+
+  13       1  (     pop *, discard )  ( closes its )                      dc-ba+*
+  14       0  end                     end of expression                   dc-ba+*
 reversed: *+ab-cd
 result: *+ab-cd
 )",
@@ -1229,13 +1289,13 @@ result: *+ab-cd
      R"(argument 1: a-b-c
 mode 2, infix-to-postfix
 scan, left to right: a-b-c
-step  column  char  done           why                                         stack  output
-   1       1  a     output         operands go to the output                          a
-   2       2  -     push -         the stack is empty                          -      a
-   3       3  b     output         operands go to the output                   -      ab
-   4       4  -     pop -, push -  - does not outrank -: equal, left to right  -      ab-
-   5       5  c     output         operands go to the output                   -      ab-c
-   6       6  end   pop -          end of expression                                  ab-c-
+step  column  char  done           why                                                        stack  output
+   1       1  a     output         operands go to the output                                         a
+   2       2  -     push -         the stack is empty                                         -      a
+   3       3  b     output         operands go to the output                                  -      ab
+   4       4  -     pop -, push -  pop -: - does not outrank -, equal, left to right; push -  -      ab-
+   5       5  c     output         operands go to the output                                  -      ab-c
+   6       6  end   pop -          end of expression                                                 ab-c-
 result: ab-c-
 )",
      "",
@@ -1337,17 +1397,18 @@ ab+c
      "   4       0  \x1b[7mend\x1b[0m   the fragment left is the infix  )b+a(\n"
      "reversed: (a+b)\n"
      "scan, left to right: (a+b)\n"
-     "step  column  char  done        why                        stack  output\n"
-     "   1       1  \x1b[7m(\x1b[0m     push (      ( waits for )              \x1b[1m(\x1b[0m\n"
-     "   2       2  \x1b[7ma\x1b[0m     output      operands go to the output  (      "
+     "step  column  char  done              why                        stack  output\n"
+     "   1       1  \x1b[7m(\x1b[0m     push (            ( waits for )              "
+     "\x1b[1m(\x1b[0m\n"
+     "   2       2  \x1b[7ma\x1b[0m     output            operands go to the output  (      "
      "\x1b[1ma\x1b[0m\n"
-     "   3       3  \x1b[7m+\x1b[0m     push +      ( stays until )            ( \x1b[1m+\x1b[0m   "
-     " a\n"
-     "   4       4  \x1b[7mb\x1b[0m     output      operands go to the output  ( +    "
+     "   3       3  \x1b[7m+\x1b[0m     push +            ( stays until )            ( "
+     "\x1b[1m+\x1b[0m    a\n"
+     "   4       4  \x1b[7mb\x1b[0m     output            operands go to the output  ( +    "
      "a\x1b[1mb\x1b[0m\n"
-     "   5       5  \x1b[7m)\x1b[0m     pop + to (  ) closes its (                    "
+     "   5       5  \x1b[7m)\x1b[0m     pop +, discard (  ) closes its (                    "
      "ab\x1b[1m+\x1b[0m\n"
-     "   6       6  \x1b[7mend\x1b[0m               end of expression                 ab+\n"
+     "   6       6  \x1b[7mend\x1b[0m                     end of expression                 ab+\n"
      "result: ab+\n",
      "",
      0},
