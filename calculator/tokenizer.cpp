@@ -115,10 +115,15 @@ Error layTokens(TokenTable& table, std::string_view expression, TokenCheck& chec
   return error;
 }
 
+// The fault reported is the first in reading order: a rule of the check
+// broken at a token before the one where the tokenizer stopped comes first.
 template <class W>
 Error layAndCheck(TokenTable& table, std::string_view expression, W& watch) {
   TokenCheck check;
   Error error = layTokens(table, expression, check, watch);
+  if (error != Error::none && check.error != Error::none) {
+    return check.error;
+  }
   return error != Error::none ? error : checkVerdict(check);
 }
 

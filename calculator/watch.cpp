@@ -94,8 +94,10 @@ void Watch::checked(Error broken, std::int32_t column) {
 }
 
 void Watch::broke(Error error, std::int32_t column) {
-  fault_ = error;
-  faultColumn_ = column;
+  if (fault_ == Error::none) {
+    fault_ = error;
+    faultColumn_ = column;
+  }
 }
 
 void Watch::refuse(Error error) {

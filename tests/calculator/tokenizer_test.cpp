@@ -155,14 +155,39 @@ INSTANTIATE_TEST_SUITE_P(Expressions, CheckTokensTest,
                              {"1+2)3", Error::unbalancedBrackets},
                          }));
 
+// What tokenizing whole and then checking finds, with the fault first in
+// reading order: where the tokenizer stops, a rule that the tokens before
+// that place broke is the word's fault.
+Error tokenizeThenCheck(const std::string& word) {
+  Error apart = tokenize(cycle.tokenTable, word);
+  if (apart == Error::none) {
+    return checkTokens(cycle.tokenTable);
+  }
+  TokenCheck check;
+  for (std::int32_t i = 0; i < cycle.tokenCount; ++i) {
+    checkToken(check, kindOf(cycle.tokenTable.slot[i][0]));
+  }
+  return check.error != Error::none ? check.error : apart;
+}
+
 // The answer reads a word once, checking each token as it is laid; that
 // must find what tokenizing whole and then checking finds, for every word.
 TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
   const std::string alphabet = "0123456789+-*/%^~()a ";
   std::mt19937 random(20261222);
-  std::vector<std::string> words = {
-      "",          "1234567890",  "(((",         "9)",           "1+2)3",        "(1 2",
-      "123456789", "1+123456789", "123456789+1", "1+1234567890", "12345678901+1"};
+  std::vector<std::string> words = {"",
+                                    "1234567890",
+                                    "(((",
+                                    "9)",
+                                    "1+2)3",
+                                    "(1 2",
+                                    "123456789",
+                                    "1+123456789",
+                                    "123456789+1",
+                                    "1+1234567890",
+                                    "12345678901+1",
+                                    "1+2)+1234567890",
+                                    "1 1234567890"};
   for (int i = 0; i < 20000; ++i) {
     std::string word(random() % 70, ' ');
     for (char& c : word) {
@@ -173,10 +198,7 @@ TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
   for (const std::string& word : words) {
     SCOPED_TRACE(word);
     resetCycle();
-    Error apart = tokenize(cycle.tokenTable, word);
-    if (apart == Error::none) {
-      apart = checkTokens(cycle.tokenTable);
-    }
+    Error apart = tokenizeThenCheck(word);
     TokenTable laid = cycle.tokenTable;
     std::int32_t laidCount = cycle.tokenCount;
     resetCycle();

@@ -1216,6 +1216,15 @@ const TraceCase
              "\n",
              TRANSCRIBER_NAME R"xx(: argument 1: expression too long)xx"
                               "\n",
+             1},  // The fault first in reading order, whichever stage finds it:
+            // the unmatched ")" before the number too long.
+            {Program::full,
+             {"-j", "--", "1+2)+1234567890"},
+             "C",
+             "",
+             R"xx({"v":1,"type":"end","program":"reckoner","expression":"1+2)+1234567890","line":1,"error":{"code":"unbalanced-brackets","message":"unbalanced brackets","column":4}})xx"
+             "\n",
+             "reckoner: argument 1: 1+2)+1234567890: unbalanced brackets\n",
              1},
 };
 
