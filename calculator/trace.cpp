@@ -16,6 +16,7 @@
 #include "calculator/operators.h"
 #include "calculator/postfix.h"
 #include "calculator/tokenizer.h"
+#include "calculator/working_stack.h"
 #include "trace/record.h"
 #include "trace/tree.h"
 
@@ -93,6 +94,7 @@ class Tracer final : public Observer {
   void setStack(std::span<const std::int32_t> values, int numbers);
   void setOutput(std::span<const TokenSlot> slots);
   void grow(const EvaluateStep& step);
+  void growPastFault(std::string_view message);
   trace::Step blankStep(Phase phase);
 
   const char* file_ = nullptr;
@@ -268,6 +270,29 @@ void Tracer::grow(const EvaluateStep& step) {
   }
 }
 
+// The tree of a word whose evaluation failed is still the postfix form's:
+// from the operator that failed, which is marked, the rest of the postfix
+// tokens grow it as the walk would have. The evaluation's steps so far are
+// one for each postfix token before that operator.
+void Tracer::growPastFault(std::string_view message) {
+  for (auto k = static_cast<std::size_t>(stepNumber_); k < output_.size(); ++k) {
+    std::string_view token = output_[k];
+    if (isDigitChar(token[0]) == 1) {
+      operands_.push_back(trace::addOperand(tree_, token));
+      continue;
+    }
+    if (operands_.size() < 2) {
+      return;
+    }
+    int right = operands_.back();
+    operands_.pop_back();
+    operands_.back() = trace::addOperator(tree_, token, operands_.back(), right);
+    if (tree_.failed == trace::noNode) {
+      trace::markFailed(tree_, operands_.back(), message);
+    }
+  }
+}
+
 namespace {
 
 trace::Note noteOf(const EvaluateStep& step) {
@@ -409,6 +434,9 @@ void Tracer::fault(const FaultStep& step) {
   if (step.stage == Stage::tokenize) {
     emitCheck(step);
   } else {
+    if (traceSettings.show.tree == 1 && phase_ == Phase::evaluation) {
+      growPastFault(errorText(step.error));
+    }
     emitFaultedStep(Phase::evaluation, step.column, TokenCheck{});
   }
   const auto length = static_cast<std::int32_t>(word_.size());
@@ -440,7 +468,8 @@ void Tracer::finish(const Answer& answer) {
   end.message = answer.error == Error::none ? "" : errorText(answer.error);
   const auto length = static_cast<std::int32_t>(word_.size());
   end.faultColumn = faulted_ == 1 && fault_.column < length ? fault_.column + 1 : length + 1;
-  end.root = answer.error == Error::none && !operands_.empty() ? operands_.back() : trace::noNode;
+  const int grown = answer.error == Error::none || tree_.failed != trace::noNode ? 1 : 0;
+  end.root = grown == 1 && !operands_.empty() ? operands_.back() : trace::noNode;
   end.tree = end.root != trace::noNode ? &tree_ : nullptr;
   writer->end(end);
 }

@@ -374,7 +374,9 @@ void StepTables::end(const End& end) {
     gathered.answer =
         end.program == Program::reckoner ? std::to_string(end.value) : std::string(end.result);
   }
-  if (end.tree != nullptr) {
+  // The tables' pictures draw the tree of an answer only; DOT and the
+  // records also draw that of a failed evaluation.
+  if (end.tree != nullptr && end.tree->failed == noNode) {
     gathered.tree = *end.tree;
     gathered.root = end.root;
   }

@@ -133,7 +133,7 @@ class DotWriter final : public Writer {
   using Writer::Writer;
   void end(const End& end) override {
     if (end.tree != nullptr) {
-      writeDot(text_, *end.tree, end.root);
+      writeDot(text_, *end.tree, end.root, end.expression);
     }
   }
 };

@@ -72,7 +72,12 @@ void writeDotNode(std::string& out, const Tree& tree, int index) {
   appendNodeId(out, index);
   out += " [label=";
   appendDotLabel(out, node.token);
-  out += isOperator(node) == 1 ? ", shape=circle];\n" : ", shape=box];\n";
+  out += isOperator(node) == 1 ? ", shape=circle" : ", shape=box";
+  if (index == tree.failed) {
+    out += ", color=red, fontcolor=red, penwidth=2, xlabel=";
+    appendDotLabel(out, tree.failure);
+  }
+  out += "];\n";
   for (int child : {node.left, node.right}) {
     if (child != noNode) {
       writeDotNode(out, tree, child);
@@ -97,8 +102,15 @@ int addOperator(Tree& tree, std::string_view token, int left, int right) {
   return static_cast<int>(tree.nodes.size()) - 1;
 }
 
+void markFailed(Tree& tree, int node, std::string_view message) {
+  tree.failed = node;
+  tree.failure = message;
+}
+
 void clearTree(Tree& tree) {
   tree.nodes.clear();
+  tree.failed = noNode;
+  tree.failure.clear();
 }
 
 void writeTreeText(std::string& out, const Tree& tree, int root, int utf8) {
@@ -114,8 +126,10 @@ void writeTreeText(std::string& out, const Tree& tree, int root, int utf8) {
   }
 }
 
-void writeDot(std::string& out, const Tree& tree, int root) {
-  out += "digraph expression {\n  ordering=out;\n";
+void writeDot(std::string& out, const Tree& tree, int root, std::string_view expression) {
+  out += "digraph expression {\n  label=";
+  appendDotLabel(out, expression);
+  out += ";\n  labelloc=t;\n  ordering=out;\n";
   if (root != noNode) {
     writeDotNode(out, tree, root);
   }

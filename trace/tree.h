@@ -25,6 +25,10 @@ struct TreeNode {
 // operator that combines them, so the last node made is the root.
 struct Tree {
   std::vector<TreeNode> nodes;
+  // The operator whose evaluation found the fault, and the fault's message;
+  // noNode when the evaluation found none.
+  int failed = noNode;
+  std::string failure;
 };
 
 // Makes an operand and returns its index.
@@ -32,6 +36,9 @@ int addOperand(Tree& tree, std::string_view token);
 
 // Makes an operator over two nodes made before and returns its index.
 int addOperator(Tree& tree, std::string_view token, int left, int right);
+
+// Marks `node` as the operator whose evaluation found the fault `message`.
+void markFailed(Tree& tree, int node, std::string_view message);
 
 // Empties the tree, keeping its room.
 void clearTree(Tree& tree);
@@ -42,10 +49,12 @@ void clearTree(Tree& tree);
 // printable ASCII shows as "?".
 void writeTreeText(std::string& out, const Tree& tree, int root, int utf8);
 
-// Appends the tree under `root` as one Graphviz digraph: node ids "n0",
-// "n1", ... apart from their labels, ordering=out so that operands keep
-// their order, operators drawn as circles and operands as boxes.
-void writeDot(std::string& out, const Tree& tree, int root);
+// Appends the tree under `root` as one Graphviz digraph titled by
+// `expression`: node ids "n0", "n1", ... apart from their labels,
+// ordering=out so that operands keep their order, operators drawn as
+// circles and operands as boxes, the operator that failed in red with its
+// fault beside it.
+void writeDot(std::string& out, const Tree& tree, int root, std::string_view expression);
 
 // Appends the tree under `root` as a JSON value:
 // {"token":"+","left":{...},"right":{...}}, an operand {"token":"2"}.

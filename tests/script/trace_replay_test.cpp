@@ -247,7 +247,13 @@ void replayCalculatorTrace(const Trace& trace, const std::string& operators) {
     // The fault is recorded at its step, where the end says it is.
     EXPECT_EQ(faults, 1);
     EXPECT_TRUE(end.has("error"));
-    EXPECT_FALSE(end.has("tree"));
+    // A failed evaluation still has the postfix form's tree; a word the
+    // check or the conversion refused has none.
+    if (end.has("tree")) {
+      EXPECT_EQ(treeText(end["tree"]), postfixTree(output, operators));
+    } else {
+      EXPECT_FALSE(end.has("postfix"));
+    }
   }
 }
 

@@ -74,9 +74,11 @@ TEST(WriteTreeJson, NestsLeftAndRightAndLeavesOperandsBare) {
 TEST(WriteDot, KeepsIdsApartFromLabelsAndOperandsInOrder) {
   Tree tree;
   std::string out;
-  writeDot(out, tree, twoPlusThreeTimesFour(tree));
+  writeDot(out, tree, twoPlusThreeTimesFour(tree), "2+3*4");
   EXPECT_EQ(out,
             "digraph expression {\n"
+            "  label=\"2+3*4\";\n"
+            "  labelloc=t;\n"
             "  ordering=out;\n"
             "  n4 [label=\"+\", shape=circle];\n"
             "  n0 [label=\"2\", shape=box];\n"
@@ -90,6 +92,25 @@ TEST(WriteDot, KeepsIdsApartFromLabelsAndOperandsInOrder) {
             "}\n");
 }
 
+// The operator whose evaluation failed stands out, with its fault beside
+// it; clearing the tree forgets it.
+TEST(WriteDot, MarksTheOperatorThatFailed) {
+  Tree tree;
+  int seven = addOperand(tree, "7");
+  int divide = addOperator(tree, "/", seven, addOperand(tree, "0"));
+  markFailed(tree, divide, "division by zero");
+  std::string out;
+  writeDot(out, tree, divide, "7/0");
+  EXPECT_NE(out.find("  n2 [label=\"/\", shape=circle, color=red, fontcolor=red, penwidth=2, "
+                     "xlabel=\"division by zero\"];\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("  n0 [label=\"7\", shape=box];\n"), std::string::npos) << out;
+  clearTree(tree);
+  EXPECT_EQ(tree.failed, noNode);
+  EXPECT_TRUE(tree.failure.empty());
+}
+
 // Labels that DOT's quoting must take: a quote, a backslash that would
 // start an escape of its own, a byte that is no UTF-8, a brace.
 TEST(WriteDot, IsReadByGraphvizWhateverTheLabels) {
@@ -97,7 +118,7 @@ TEST(WriteDot, IsReadByGraphvizWhateverTheLabels) {
   int quote = addOperator(tree, "\"", addOperand(tree, "\\"), addOperand(tree, "\\l"));
   int root = addOperator(tree, "\xff", quote, addOperand(tree, "}"));
   std::string out;
-  writeDot(out, tree, root);
+  writeDot(out, tree, root, "\"\\\\l}\xff");
   EXPECT_NE(out.find("[label=\"\\\"\", shape=circle]"), std::string::npos) << out;
   EXPECT_NE(out.find("[label=\"\\\\l\", shape=box]"), std::string::npos) << out;
   if (std::system("command -v dot >/dev/null 2>&1") != 0) {
