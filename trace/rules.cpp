@@ -195,9 +195,11 @@ std::string_view Explainer::explain(const Step& step) {
     case Rule::dropped:
       return "a byte that is no token is dropped";
     case Rule::end:
-      return step.phase == Phase::rebuild || step.phase == Phase::mirroredRebuild
-                 ? "the fragment left is the infix"
-                 : "end of expression";
+      if (step.phase != Phase::rebuild && step.phase != Phase::mirroredRebuild) {
+        return "end of expression";
+      }
+      return step.stack.empty() ? "no fragment is left: the infix is empty"
+                                : "the fragment left is the infix";
     case Rule::apply:
       return "an operator takes the two values on top";
     case Rule::lastValue:

@@ -137,7 +137,7 @@ void appendRebuildDone(std::string& out, const Step& step) {
     default:
       break;
   }
-  out += "the fragment left is the infix"sv;
+  out += step.why;  // the end: what is left, said once, as the records say it
 }
 
 // Where a table of a scan has its output.

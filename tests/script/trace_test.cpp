@@ -1229,6 +1229,21 @@ const TraceCase
 };
 
 const TraceCase converterTraces[] = {
+    // A line of blanks rebuilds to nothing, and the end says so.
+    {Program::transcriber,
+     {"-m", "3", "-s", " "},
+     "C",
+     "",
+     R"(argument 1:  
+mode 3, postfix-to-infix
+rebuild, left to right:  
+step  column  char   done                                     fragments
+   1       1  blank  skip
+   2       2  end    no fragment is left: the infix is empty
+result: 
+)",
+     "",
+     0},
     {Program::transcriber,
      {"-m", "1", "-s", "a+(b*c^d)-e"},
      "C",
