@@ -68,6 +68,7 @@ Look lookAt(const Show& show, int fd) {
   Look look;
   if (show.steps == 1 || show.tree == 1) {
     look.width = terminalWidth(fd);
+    look.terminal = look.width > 0 ? fd : -1;
     look.utf8 = localeIsUtf8();
     look.marking = marksWanted(show.color, fd);
   }

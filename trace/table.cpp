@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "trace/output.h"
+
 namespace trace {
 
 using namespace std::string_view_literals;
@@ -219,8 +221,9 @@ void writeTable(std::string& out, const Table& table, const Look& look) {
     return;
   }
   std::vector<std::size_t> widths = naturalWidths(table);
-  if (look.width > 0) {
-    fitWidths(widths, table.columns(), look.width);
+  const std::size_t width = look.terminal >= 0 ? terminalWidth(look.terminal) : look.width;
+  if (width > 0) {
+    fitWidths(widths, table.columns(), width);
   }
   writeRow(out, table, table.rowCount(), widths, look);
   for (std::size_t row = 0; row < table.rowCount(); ++row) {

@@ -87,6 +87,9 @@ struct Look {
   std::size_t width = 0;  // the terminal's width; 0 cuts nothing
   int utf8 = 0;           // 1: cut with "…", else with "..."
   int marking = 0;        // 1: marks shown bold or in reverse video
+  // The terminal whose width each table reads again, as its window may be
+  // resized between two; -1 for none, where `width` holds.
+  int terminal = -1;
 };
 
 // The columns of a table of steps that stack and write: "step", "column",

@@ -475,5 +475,41 @@ TEST(TraceMarksTest, AutomaticMarksOnlyAtATerminalThatShowsThem) {
   }
 }
 
+// Each table fits the window as it is when the table is written: after a
+// resize from 140 columns to 100 the next table is cut to 100.
+TEST(TraceWidthTest, EachTableReadsTheWindowsWidthAgain) {
+  Session session = start({reckoner,
+                           std::nullopt,
+                           "",
+                           {"TERM=xterm", "NO_COLOR=1", "LANG=C"},
+                           std::nullopt,
+                           {"-s", "-f", "-"}});
+  const std::string word = "1+(2+(3+(4+(5+(6+(7+(8+(9+(10+(11+12))))))))))";
+  auto widest = [&](std::size_t from) {
+    std::size_t most = 0;
+    for (std::size_t at = from, end = 0; at < session.output.size(); at = end + 2) {
+      end = session.output.find("\r\n", at);
+      if (end == std::string::npos) {
+        break;
+      }
+      most = std::max(most, end - at);
+    }
+    return most;
+  };
+  resize(session, 24, 140);
+  type(session, word + "\r");
+  ASSERT_TRUE(waitForText(session, onTerminal("value: 78\n"))) << session.output;
+  EXPECT_GT(widest(0), 100U) << session.output;
+  EXPECT_LE(widest(0), 140U) << session.output;
+  const std::size_t second = session.output.size();
+  resize(session, 24, 100);
+  type(session, word + "\r");
+  ASSERT_TRUE(waitForOutput(session, onTerminal("value: 78\n"))) << session.output;
+  EXPECT_LE(widest(second), 100U) << session.output.substr(second);
+  type(session, "\x04");
+  ASSERT_TRUE(waitForEnd(session)) << session.output;
+  finish(session);
+}
+
 }  // namespace
 }  // namespace dialogue
