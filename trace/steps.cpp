@@ -259,6 +259,7 @@ void StepTables::phase(const PhaseStart& start) {
   table.text.assign(start.text);
   table.table.clear(columnsOf(start.phase), printable_);
   table.closing.assign(isMirrored(start.phase) == 1 ? "reversed: " : "");
+  table.failed = 0;
   gathered.faultText.assign(start.text);
   if (isMirrored(start.phase) == 1) {
     std::reverse(gathered.faultText.begin(), gathered.faultText.end());
@@ -319,7 +320,7 @@ void StepTables::finishPhase() {
   PhaseTable& table = gathered.phases.back();
   std::size_t rows = table.table.rowCount();
   int scan = table.phase == Phase::conversion || table.phase == Phase::mirroredScan ? 1 : 0;
-  if (scan == 0 || rows == 0) {
+  if (scan == 0 || rows == 0 || table.failed == 1) {
     return;
   }
   // The last row's output is the whole output, as the closing line gives it.
@@ -356,6 +357,12 @@ void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
 
 void StepTables::fault(const Fault& fault) {
   gathered.faultColumn = fault.phaseColumn;
+  // What a failed phase made so far is no answer: no line after its table
+  // may look like one.
+  if (!gathered.phases.empty()) {
+    gathered.phases.back().failed = 1;
+    gathered.phases.back().closing.clear();
+  }
   if (!gathered.phases.empty() && isMirrored(gathered.phases.back().phase) == 1) {
     auto length = static_cast<std::int32_t>(gathered.faultText.size());
     gathered.faultColumn = fault.phaseColumn > length ? length + 1 : length + 1 - fault.phaseColumn;

@@ -22,6 +22,7 @@ struct PhaseTable {
   std::string text;  // the text the phase walks, as it walks it
   Table table;
   std::string closing;  // the line after the table: "postfix form: ..." or "reversed: ..."
+  int failed = 0;       // 1 when the phase found a fault: it has no closing line
 };
 
 // One expression, begin to end.
