@@ -269,8 +269,7 @@ void StepTables::phase(const PhaseStart& start) {
 }
 
 void StepTables::step(const Step& step) {
-  if (step.phase == Phase::check || step.rule == Rule::dropped || gathered.phases.empty() ||
-      step.faulted == 1) {
+  if (step.phase == Phase::check || gathered.phases.empty() || step.faulted == 1) {
     return;
   }
   PhaseTable& table = gathered.phases.back();

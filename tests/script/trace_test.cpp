@@ -60,6 +60,31 @@ TEST_P(TraceTest, WritesTheWholeTraceAndTheMessagesAsEver) {
 }
 
 const TraceCase calculatorTraces[] = {
+    // Every byte the tokenizer drops has its row where it stood.
+    {Program::full,
+     {"-s", "1+x2."},
+     "C",
+     "",
+     R"(argument 1: 1+x2.
+conversion to postfix:
+step  column  token  done    why                                 stack  output
+   1       1  1      output  a number goes to the output                1
+   2       2  +      push +  the stack is empty                  +      1
+   3       3  x      drop    a byte that is no token is dropped  +      1
+   4       4  2      output  a number goes to the output         +      1 2
+   5       5  .      drop    a byte that is no token is dropped  +      1 2
+   6       6  end    pop +   end of expression                          1 2 +
+postfix form: 1 2 +
+evaluation:
+step  token  operation                      stack
+   1  1      push 1                         1
+   2  2      push 2                         1 2
+   3  +      1 + 2 = 3                      3
+   4  end    one value left: the walk ends  3
+value: 3
+)",
+     "",
+     0},
     // Every operator a token pops has its own clause; the first "^" that
     // pops a "^" says how "^" groups here, once a phase; a bracket that only
     // goes away is discarded.
