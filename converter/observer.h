@@ -6,9 +6,10 @@
 // without the calls, so that converting pays nothing for them.
 //
 // A mode runs one or two phases. Modes 1 and 4 read the line reversed and
-// reverse the result; their phases are the mirrored ones, and the columns
-// of their records are those of the original text, not of its reversal.
-// Modes 5 and 6 rebuild infix first, then scan that infix. When a
+// reverse the result; their phases are the mirrored ones. Modes 5 and 6
+// rebuild infix first, then scan that infix. Every record gives the column
+// in the line as read that its character came from, which the stages carry
+// beside each text they walk. When a
 // mirrored scan finds a fault, the same text is scanned forward, left to
 // right, and the first fault found so is the line's: a mirrored scan
 // finds a fault exactly when the forward one does, though not always the
@@ -51,13 +52,21 @@ constexpr std::string_view phaseName(Phase phase) {
 }
 
 // A phase about to run. `text` is what it reads, reversed for the mirrored
-// ones; `original` is that text the right way round. Columns are byte
-// offsets into `original`, 0 for its first byte; the end of a text read
-// forward is at its length, of one read reversed at -1.
+// ones; `ownText` is 1 when that is not the line read left to right.
 struct PhaseStart {
   Phase phase;
   std::string_view text;
-  std::string_view original;
+  int ownText;
+};
+
+// Where the character a step takes stands: its column in the line as read,
+// from 1, 0 for none (the end of a text, a bracket the rebuild made); and
+// its place in the text the phase walks, from 1, the end at its length
+// plus one.
+struct StepPlace {
+  char character;  // NUL for the end
+  std::int32_t column;
+  std::int32_t phaseColumn;
 };
 
 // The scans: one record per character, and one for the end.
@@ -70,8 +79,7 @@ enum class ScanAction : unsigned char {
 };
 
 struct ScanStep {
-  char character;  // NUL for the end
-  std::int32_t column;
+  StepPlace place;
   ScanAction action;
   // The step's rule, and the rule that stopped its popping (none when
   // nothing was compared), in the vocabulary of both programs' traces.
@@ -96,20 +104,20 @@ enum class RebuildAction : unsigned char {
 };
 
 struct RebuildStep {
-  char character;  // NUL for the end
-  std::int32_t column;
+  StepPlace place;
   RebuildAction action;
   // The fragments after the step, bottom first; reversed in a mirrored
   // rebuild, as the stage holds them.
   std::span<const char* const> fragments;
 };
 
-// The reason a line is not converted, and where it was found: the column
-// of the character that broke a rule, or the end.
+// The reason a line is not converted, and where it was found: the
+// character that broke a rule, or the end. A line refused as read has only
+// its column, past its end for a line too long.
 struct FaultStep {
   Phase phase;
   Error error;
-  std::int32_t column;
+  StepPlace place;
 };
 
 // Receives the records in the order the stages make them. Every function

@@ -68,11 +68,9 @@ class Tracer final : public Observer {
 
  private:
   trace::Step blankStep();
-  // The column in the expression and in the phase's own text of the
-  // character the stage places at `column` (see observer.h); the end of a
-  // text has none in the expression, unless `fault`.
-  void place(trace::Step& step, std::int32_t column, int fault) const;
-  void rebuildFragments(const RebuildStep& step, trace::Step& record);
+  // The columns of the character the stage places at `place`.
+  static void locate(trace::Step& step, const StepPlace& place);
+  void rebuildFragments(const RebuildStep& step);
   void growFromScan(const ScanStep& step);
   void growFromRebuild(const RebuildStep& step);
   void combine(std::string_view token);
@@ -85,20 +83,14 @@ class Tracer final : public Observer {
   char mode_ = '\0';
   trace::Phase phase_ = trace::Phase::reading;
   int mirrored_ = 0;
-  std::int32_t textLength_ = 0;
   std::int32_t stepNumber_ = 0;
-  int rebuilt_ = 0;                     // 1 once a rebuild has made the whole infix
-  int intermediate_ = 0;                // 1 while a phase walks that infix
-  std::vector<std::int32_t> origins_;   // of the infix's characters, in the expression
   std::vector<std::string> fragments_;  // as they read in the result
-  std::vector<std::vector<std::int32_t>> fragmentOrigins_;
   std::vector<std::string_view> views_;
   std::vector<std::string_view> output_;
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
   std::string why_;
-  std::string code_;    // of the fault, for its record
-  std::string walked_;  // the text of the phase, as it walks it
+  std::string code_;  // of the fault, for its record
   std::string leftFragment_;
   std::string rightFragment_;
   std::string poppedFragments_[2];
@@ -107,7 +99,7 @@ class Tracer final : public Observer {
   trace::Tree tree_;
   std::vector<int> operands_;
   int treeDone_ = 0;
-  std::int32_t lastOperandColumn_ = -2;
+  std::int32_t lastOperandPlace_ = -2;
 };
 
 trace::Step Tracer::blankStep() {
@@ -117,18 +109,9 @@ trace::Step Tracer::blankStep() {
   return step;
 }
 
-void Tracer::place(trace::Step& step, std::int32_t column, int fault) const {
-  step.phaseColumn = mirrored_ == 1 ? textLength_ - column : column + 1;
-  if (column < 0 || column >= textLength_) {
-    step.column = fault == 1 ? static_cast<std::int32_t>(expression_.size()) + 1 : 0;
-    return;
-  }
-  if (intermediate_ == 0) {
-    step.column = column + 1;
-    return;
-  }
-  auto at = static_cast<std::size_t>(column);
-  step.column = at < origins_.size() ? origins_[at] : 0;
+void Tracer::locate(trace::Step& step, const StepPlace& place) {
+  step.column = place.column;
+  step.phaseColumn = place.phaseColumn;
 }
 
 void Tracer::start(const cli::Place& place, GivenLine expression, char mode) {
@@ -143,13 +126,9 @@ void Tracer::start(const cli::Place& place, GivenLine expression, char mode) {
   mode_ = mode;
   phase_ = trace::Phase::reading;
   mirrored_ = 0;
-  textLength_ = static_cast<std::int32_t>(expression_.size());
-  rebuilt_ = 0;
-  intermediate_ = 0;
   stepNumber_ = 0;
   views_.clear();
   fragments_.clear();
-  fragmentOrigins_.clear();
   faulted_ = 0;
   clearTree(tree_);
   operands_.clear();
@@ -166,15 +145,9 @@ void Tracer::begin(const PhaseStart& start) {
   }
   phase_ = phaseOf(start.phase);
   mirrored_ = trace::isMirrored(phase_);
-  textLength_ = static_cast<std::int32_t>(start.text.size());
-  walked_.assign(start.text);
   stepNumber_ = 0;
-  lastOperandColumn_ = -2;
-  if (rebuilt_ == 1 && !fragmentOrigins_.empty()) {
-    intermediate_ = 1;
-    origins_ = fragmentOrigins_.back();
-  }
-  writer->phase({phase_, start.text, mirrored_ == 1 || intermediate_ == 1 ? 1 : 0});
+  lastOperandPlace_ = -2;
+  writer->phase({phase_, start.text, start.ownText});
 }
 
 void Tracer::scan(const ScanStep& step) {
@@ -184,8 +157,8 @@ void Tracer::scan(const ScanStep& step) {
   const char opening = mirrored_ == 1 ? ')' : '(';
   trace::Step record = blankStep();
   record.end = step.action == ScanAction::end ? 1 : 0;
-  record.token = record.end == 1 ? "" : byteText(step.character);
-  place(record, step.column, 0);
+  record.token = record.end == 1 ? "" : byteText(step.place.character);
+  locate(record, step.place);
   record.rule = step.rule;
   record.stop = step.stop;
   record.pushed = step.action == ScanAction::push ? record.token : "";
@@ -195,8 +168,8 @@ void Tracer::scan(const ScanStep& step) {
   for (char c : step.popped) {
     Rule rule = record.rule;
     if (step.action == ScanAction::push) {
-      rule = precedenceOf(c) == precedenceOf(step.character) ? Rule::equalLeftToRight
-                                                             : Rule::doesNotOutrank;
+      rule = precedenceOf(c) == precedenceOf(step.place.character) ? Rule::equalLeftToRight
+                                                                   : Rule::doesNotOutrank;
     }
     pops_.push_back({byteText(c), rule, {}});
     written_.push_back(byteText(c));
@@ -223,9 +196,8 @@ void Tracer::scan(const ScanStep& step) {
 // The fragments after a rebuild step, as they read in the result, with the
 // columns their characters came from: the mirrored rebuild holds them
 // reversed, its left operand on the right.
-void Tracer::rebuildFragments(const RebuildStep& step, trace::Step& record) {
+void Tracer::rebuildFragments(const RebuildStep& step) {
   std::vector<std::string> before = fragments_;
-  std::vector<std::vector<std::int32_t>> originsBefore = fragmentOrigins_;
   fragments_.clear();
   for (const char* fragment : step.fragments) {
     fragments_.emplace_back(fragment);
@@ -233,18 +205,9 @@ void Tracer::rebuildFragments(const RebuildStep& step, trace::Step& record) {
       std::reverse(fragments_.back().begin(), fragments_.back().end());
     }
   }
-  if (step.action == RebuildAction::operand) {
-    fragmentOrigins_.push_back({record.column});
-  } else if (step.action == RebuildAction::combine && before.size() >= 2) {
+  if (step.action == RebuildAction::combine && before.size() >= 2) {
     std::size_t first = before.size() - (mirrored_ == 1 ? 1 : 2);
     std::size_t second = before.size() - (mirrored_ == 1 ? 2 : 1);
-    std::vector<std::int32_t> made{0};
-    made.insert(made.end(), originsBefore[first].begin(), originsBefore[first].end());
-    made.push_back(record.column);
-    made.insert(made.end(), originsBefore[second].begin(), originsBefore[second].end());
-    made.push_back(0);
-    fragmentOrigins_.resize(before.size() - 2);
-    fragmentOrigins_.push_back(std::move(made));
     leftFragment_ = before[first];
     rightFragment_ = before[second];
     poppedFragments_[0] = before.back();
@@ -258,9 +221,9 @@ void Tracer::rebuild(const RebuildStep& step) {
   }
   trace::Step record = blankStep();
   record.end = step.action == RebuildAction::end ? 1 : 0;
-  record.token = record.end == 1 ? "" : byteText(step.character);
-  place(record, step.column, 0);
-  rebuildFragments(step, record);
+  record.token = record.end == 1 ? "" : byteText(step.place.character);
+  locate(record, step.place);
+  rebuildFragments(step);
   pops_.clear();
   switch (step.action) {
     case RebuildAction::operand:
@@ -280,7 +243,6 @@ void Tracer::rebuild(const RebuildStep& step) {
       break;
     case RebuildAction::end:
       record.rule = Rule::end;
-      rebuilt_ = 1;
       break;
   }
   views_.assign(fragments_.begin(), fragments_.end());
@@ -296,17 +258,15 @@ void Tracer::fault(const FaultStep& step) {
   record.phase = phase_;
   record.number = stepNumber_;
   if (step.phase == Phase::reading) {
-    // A line too long is refused where it passes the limit, however much of
-    // it was kept; a NUL byte where it stands.
-    record.column = step.error == Error::expressionTooLong ? longestText + 1 : step.column + 1;
-    record.phaseColumn = record.column;
+    locate(record, step.place);
   } else {
     record = blankStep();
-    // The character where the fault is found, in the text as the stage walks it.
-    std::int32_t offset = mirrored_ == 1 ? textLength_ - 1 - step.column : step.column;
-    record.end = offset < 0 || offset >= textLength_ ? 1 : 0;
-    place(record, step.column, 1);
-    record.token = record.end == 1 ? "" : byteText(walked_[static_cast<std::size_t>(offset)]);
+    record.end = step.place.character == '\0' ? 1 : 0;
+    locate(record, step.place);
+    if (record.end == 1) {
+      record.column = static_cast<std::int32_t>(expression_.size()) + 1;  // past the last
+    }
+    record.token = record.end == 1 ? "" : byteText(step.place.character);
     record.faulted = 1;
     record.why = errorText(step.error);
     record.stack = views_;
@@ -343,24 +303,24 @@ void Tracer::growFromScan(const ScanStep& step) {
   if (step.action != ScanAction::output) {
     return;
   }
-  std::int32_t next = lastOperandColumn_ + (mirrored_ == 1 ? -1 : 1);
-  if (!operands_.empty() && step.column == next &&
+  std::int32_t next = lastOperandPlace_ + 1;
+  if (!operands_.empty() && step.place.phaseColumn == next &&
       tree_.nodes[static_cast<std::size_t>(operands_.back())].left == trace::noNode) {
     std::string& token = tree_.nodes[static_cast<std::size_t>(operands_.back())].token;
-    token.insert(mirrored_ == 1 ? token.begin() : token.end(), step.character);
+    token.insert(mirrored_ == 1 ? token.begin() : token.end(), step.place.character);
   } else {
-    operands_.push_back(trace::addOperand(tree_, {&step.character, 1}));
+    operands_.push_back(trace::addOperand(tree_, {&step.place.character, 1}));
   }
-  lastOperandColumn_ = step.column;
+  lastOperandPlace_ = step.place.phaseColumn;
 }
 
 // The tree grows by the same walk as the rebuild: an operand character is
 // an operand, and every other character combines the two fragments before.
 void Tracer::growFromRebuild(const RebuildStep& step) {
   if (step.action == RebuildAction::operand) {
-    operands_.push_back(trace::addOperand(tree_, {&step.character, 1}));
+    operands_.push_back(trace::addOperand(tree_, {&step.place.character, 1}));
   } else if (step.action == RebuildAction::combine) {
-    combine({&step.character, 1});
+    combine({&step.place.character, 1});
   }
 }
 

@@ -1,6 +1,5 @@
 #include "converter/watch.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "converter/converter_state.h"
@@ -15,20 +14,20 @@ int isMirrored(Phase phase) {
 using trace::Rule;
 
 // The rule that stopped the popping before `c` was stacked on what stays
-// below it, `under` (-1: none).
-Rule stopOf(char c, char opening, const char* entry, std::int32_t under) {
+// below it, the stack's `under` (-1: none).
+Rule stopOf(char c, char opening, std::string_view stack, std::int32_t under) {
   if (under < 0) {
     return Rule::stackEmpty;
   }
-  if (entry[under] == opening) {
+  char below = stack[static_cast<std::size_t>(under)];
+  if (below == opening) {
     return Rule::openingBracket;
   }
-  return precedenceOf(c) == precedenceOf(entry[under]) ? Rule::equalStays : Rule::ranksAbove;
+  return precedenceOf(c) == precedenceOf(below) ? Rule::equalStays : Rule::ranksAbove;
 }
 
 // The rule of a step and the rule that stopped its popping.
-void rulesOf(ScanAction action, int mirrored, const char* entry, std::int32_t under,
-             ScanStep& step) {
+void rulesOf(ScanAction action, int mirrored, std::string_view stack, ScanStep& step) {
   const char opening = mirrored == 1 ? ')' : '(';
   step.stop = Rule::none;
   switch (action) {
@@ -47,74 +46,55 @@ void rulesOf(ScanAction action, int mirrored, const char* entry, std::int32_t un
     case ScanAction::push:
       break;
   }
-  if (step.character == opening) {
+  if (step.place.character == opening) {
     step.rule = Rule::openingBracket;
     return;
   }
   step.rule = Rule::operatorPushed;
-  step.stop = stopOf(step.character, opening, entry, under);
+  step.stop =
+      stopOf(step.place.character, opening, stack, static_cast<std::int32_t>(stack.size()) - 2);
 }
 
 }  // namespace
 
-void Watch::begin(Phase phase, const char* text) {
+void Watch::begin(Phase phase, const char* text, int ownText) {
   phase_ = phase;
-  text_ = text;
-  length_ = static_cast<std::int32_t>(std::find(text, text + sizeof original_ - 1, '\0') - text);
-  std::memcpy(original_, text, static_cast<std::size_t>(length_));
-  if (isMirrored(phase) == 1) {
-    std::reverse(original_, original_ + length_);
-  }
-  poppedCount_ = 0;
-  observer_.begin({phase,
-                   {text, static_cast<std::size_t>(length_)},
-                   {original_, static_cast<std::size_t>(length_)}});
+  observer_.begin({phase, text, isMirrored(phase) == 1 ? 1 : ownText});
 }
 
-void Watch::popped(char c) {
-  if (poppedCount_ < static_cast<std::int32_t>(sizeof popped_)) {
-    popped_[poppedCount_++] = c;
-  }
-}
-
-void Watch::scanned(const char* at, ScanAction action, const char* entry, std::int32_t top,
-                    const char* write) {
+void Watch::scanned(const StepPlace& place, ScanAction action, std::string_view popped,
+                    std::string_view stack, std::string_view output) {
   ScanStep step{};
-  step.character = *at;
-  step.column = columnOf(at);
+  step.place = place;
   step.action = action;
-  rulesOf(action, isMirrored(phase_), entry, top - 1, step);
-  step.row = operatorRow(*at);
-  step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
+  rulesOf(action, isMirrored(phase_), stack, step);
+  step.row = operatorRow(place.character);
+  step.popped = popped;
   if (action == ScanAction::push) {
-    step.stoppedAt = top >= 1 ? entry[top - 1] : '\0';
+    step.stoppedAt = stack.size() >= 2 ? stack[stack.size() - 2] : '\0';
   }
   step.poppedEqual =
-      poppedCount_ > 0 && step.row != nullptr && precedenceOf(popped_[0]) == step.row->level ? 1
-                                                                                             : 0;
-  step.stack = {entry, static_cast<std::size_t>(top + 1)};
-  step.output = {state.resultLine, static_cast<std::size_t>(write - state.resultLine)};
+      !popped.empty() && step.row != nullptr && precedenceOf(popped[0]) == step.row->level ? 1 : 0;
+  step.stack = stack;
+  step.output = output;
   observer_.scan(step);
-  poppedCount_ = 0;
 }
 
-void Watch::rebuilt(const char* at, RebuildAction action) {
-  std::span<const char* const> fragments{state.fragments.entry + 1,
-                                         static_cast<std::size_t>(state.fragments.index)};
-  observer_.rebuild({*at, columnOf(at), action, fragments});
+void Watch::rebuilt(const StepPlace& place, RebuildAction action,
+                    std::span<const char* const> fragments) {
+  observer_.rebuild({place, action, fragments});
 }
 
-void Watch::failed(Error error, const char* at) {
-  observer_.fault({phase_, error, columnOf(at)});
+void Watch::failed(Error error, const StepPlace& place) {
+  observer_.fault({phase_, error, place});
 }
 
-void Watch::refuse(Error error, std::int32_t column) {
-  observer_.fault({Phase::reading, error, column});
-}
-
-std::int32_t Watch::columnOf(const char* at) const {
-  auto offset = static_cast<std::int32_t>(at - text_);
-  return isMirrored(phase_) == 1 ? length_ - 1 - offset : offset;
+void Watch::refuse(Error error, std::size_t length) {
+  // A line too long is refused where it passes the limit, however much of
+  // it was kept; a NUL byte where it stands.
+  auto column = static_cast<std::int32_t>(
+      error == Error::expressionTooLong ? static_cast<std::size_t>(longestText) : length);
+  observer_.fault({Phase::reading, error, {'\0', column + 1, column + 1}});
 }
 
 }  // namespace converter

@@ -3,9 +3,12 @@
 // How the converter's stages call their observer. Each stage is written
 // once, as a template over its watch: NoWatch, whose calls are empty and
 // vanish from the code built, or Watch, which turns them into the records
-// of observer.h.
+// of observer.h. The stages tell it everything a record holds; `traced`
+// says whether they keep the column tables beside their texts.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "converter/observer.h"
@@ -13,42 +16,39 @@
 namespace converter {
 
 struct NoWatch {
-  void begin(Phase, const char*) {}
-  void popped(char) {}
-  void scanned(const char*, ScanAction, const char*, std::int32_t, const char*) {}
-  void rebuilt(const char*, RebuildAction) {}
-  void failed(Error, const char*) {}
+  static constexpr int traced = 0;
+  void begin(Phase, const char*, int) {}
+  void scanned(const StepPlace&, ScanAction, std::string_view, std::string_view, std::string_view) {
+  }
+  void rebuilt(const StepPlace&, RebuildAction, std::span<const char* const>) {}
+  void failed(Error, const StepPlace&) {}
 };
 
 class Watch {
  public:
+  static constexpr int traced = 1;
+
   explicit Watch(Observer& observer) : observer_(observer) {}
 
-  // A phase starts on the NUL-terminated `text`.
-  void begin(Phase phase, const char* text);
-  // The scan wrote the stacked `c`.
-  void popped(char c);
-  // The scan took the character at `at` (its end: the NUL) with the stack
-  // `entry` up to `top` and the output ending at `write`.
-  void scanned(const char* at, ScanAction action, const char* entry, std::int32_t top,
-               const char* write);
-  // The rebuild took the character at `at`.
-  void rebuilt(const char* at, RebuildAction action);
-  // The phase found `error` at `at`.
-  void failed(Error error, const char* at);
-  // The line as read is refused: `column` is where.
-  void refuse(Error error, std::int32_t column);
+  // A phase starts on the NUL-terminated `text`; `ownText` is 1 when that
+  // is not the line read left to right.
+  void begin(Phase phase, const char* text, int ownText);
+  // The scan took a character: it wrote `popped` from the stack, in the
+  // order written, and left the stack `stack` and the output `output`.
+  void scanned(const StepPlace& place, ScanAction action, std::string_view popped,
+               std::string_view stack, std::string_view output);
+  // The rebuild took a character and left the fragments `fragments`,
+  // bottom first, as it holds them.
+  void rebuilt(const StepPlace& place, RebuildAction action,
+               std::span<const char* const> fragments);
+  // The phase found `error` where `place` stands.
+  void failed(Error error, const StepPlace& place);
+  // The line as read, of `length` bytes up to its first NUL, is refused.
+  void refuse(Error error, std::size_t length);
 
  private:
-  std::int32_t columnOf(const char* at) const;
-
   Observer& observer_;
   Phase phase_ = Phase::reading;
-  const char* text_ = nullptr;
-  std::int32_t length_ = 0;
-  char original_[64];
-  char popped_[64];
-  std::int32_t poppedCount_ = 0;
 };
 
 }  // namespace converter
