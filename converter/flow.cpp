@@ -249,8 +249,8 @@ void reverseText(char* text) {
   }
 }
 
-Conversion convertLine(char key, Error lineError, std::FILE* out, Observer* observer) {
-  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out, observer);
+Conversion convertLine(char key, Error lineError, std::FILE* out, Watch* watch) {
+  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out, watch);
 }
 
 std::span<const Mode> modes() {
@@ -276,7 +276,7 @@ const Mode* findMode(char digit) {
 }
 
 Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,
-                               Observer* observer) {
+                               Watch* watch) {
   const Mode* mode = findMode(key);
   if (mode == nullptr) {
     return {Error::none, nullptr, ""};
@@ -285,19 +285,17 @@ Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, st
   state.messages = out;
   bindMeasuredInput(state.inputLine, length);
   if (lineError != Error::none) {
-    if (observer != nullptr) {
-      Watch(*observer).refuse(lineError, length);
+    if (watch != nullptr) {
+      watch->refuse(lineError, length);
     }
     return {lineError, "", ""};
   }
   const char* result =
       mode->resultIn == ResultIn::resultLine ? state.resultLine : state.fragmentLine;
-  if (observer == nullptr) {
-    return {mode->chain(nullptr), mode->label, result};
+  if (watch != nullptr) {
+    numberLineColumns(length);
   }
-  numberLineColumns(length);
-  Watch watch(*observer);
-  return {mode->chain(&watch), mode->label, result};
+  return {mode->chain(watch), mode->label, result};
 }
 
 int runMode(char key, Error lineError, std::FILE* out) {

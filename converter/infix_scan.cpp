@@ -12,11 +12,11 @@ struct ScanRules {
   char opening;
   char closing;
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
-  Phase phase;
+  trace::Phase phase;
 };
 
-constexpr ScanRules postfixRules{'(', ')', 0, Phase::scan};
-constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
+constexpr ScanRules postfixRules{'(', ')', 0, trace::Phase::scan};
+constexpr ScanRules mirroredRules{')', '(', 1, trace::Phase::mirroredScan};
 
 // A scan under way. Its positions and the stack are kept here, in a local,
 // while it runs, and go back into the state when it ends: every character
@@ -244,7 +244,9 @@ Error scanInfix(W& watch) {
     }
     if (error != Error::none) {
       if constexpr (W::traced == 1) {
-        watch.failed(error, placeOf(scan));
+        watch.failed(error, placeOf(scan),
+                     {scan.bottom, static_cast<std::size_t>(scan.stacked - scan.bottom)},
+                     {state.resultLine, static_cast<std::size_t>(scan.write - state.resultLine)});
       }
       break;
     }

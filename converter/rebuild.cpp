@@ -14,7 +14,7 @@ namespace {
 struct RebuildRules {
   char opening;
   char closing;
-  Phase phase;
+  trace::Phase phase;
 };
 
 // Where the character at scanPos stands in the text that starts at `text`,
@@ -59,10 +59,10 @@ void join(T* at, T opening, const T* left, std::size_t leftLength, T op, const T
   *at = T{};
 }
 
-// Combines the two top fragments with the operator at `place`, whose
-// column is `column`, into fragmentLine and pushes a copy of it.
+// Combines the two top fragments with the operator at `place` into
+// fragmentLine, pushes a copy of it and tells the watch.
 template <class W>
-Error combine(const RebuildRules& rules, Column column) {
+Error combine(const RebuildRules& rules, const StepPlace& place, W& watch) {
   const char* right = popFragment();
   const char* left = popFragment();
   if (right == nullptr || left == nullptr) {
@@ -76,38 +76,58 @@ Error combine(const RebuildRules& rules, Column column) {
   join(state.fragmentLine, rules.opening, left, leftLength, *state.scanPos, right, rightLength,
        rules.closing);
   if constexpr (W::traced == 1) {
-    join(columnTables.fragmentLine, Column{0}, columnsBeside(left), leftLength, column,
-         columnsBeside(right), rightLength, Column{0});
+    join(columnTables.fragmentLine, Column{0}, columnsBeside(left), leftLength,
+         static_cast<Column>(place.column), columnsBeside(right), rightLength, Column{0});
   }
-  return pushMade<W>(state.fragmentLine, leftLength + rightLength + 3, columnTables.fragmentLine);
+  Error error =
+      pushMade<W>(state.fragmentLine, leftLength + rightLength + 3, columnTables.fragmentLine);
+  if (error == Error::none) {
+    watch.rebuilt(place, RebuildAction::combine, fragmentsHeld(), {left, right});
+  }
+  return error;
+}
+
+// Takes the character at scanPos, which stands at `place`, and tells the
+// watch.
+template <class W>
+Error takeCharacter(const RebuildRules& rules, const StepPlace& place, W& watch) {
+  char c = *state.scanPos;
+  if (isBlankChar(c) == 1) {
+    watch.rebuilt(place, RebuildAction::skip, fragmentsHeld(), {});
+    return Error::none;
+  }
+  if (isOperandChar(c) == 0) {
+    return combine(rules, place, watch);
+  }
+  const char operand[] = {c, '\0'};
+  const Column column[] = {static_cast<Column>(place.column), 0};
+  Error error = pushMade<W>(operand, 1, column);
+  if (error == Error::none) {
+    watch.rebuilt(place, RebuildAction::operand, fragmentsHeld(), {});
+  }
+  return error;
 }
 
 // Takes every character up to the end of the text at `text`, with the
 // table `columns` beside it when traced: the first error, or Error::none.
+// A fault is told with the fragments held before the character: a failed
+// step changes nothing, and the entries it popped are still in place.
 template <class W>
 Error takeCharacters(const RebuildRules& rules, const char* text, const Column* columns, W& watch) {
   for (; *state.scanPos != '\0'; ++state.scanPos) {
-    char c = *state.scanPos;
     StepPlace place{};
     if constexpr (W::traced == 1) {
       place = placeOf(text, columns);
     }
-    Error error = Error::none;
-    RebuildAction action = RebuildAction::combine;
-    if (isBlankChar(c) == 1) {
-      action = RebuildAction::skip;
-    } else if (isOperandChar(c) == 1) {
-      const char operand[] = {c, '\0'};
-      const Column column[] = {static_cast<Column>(place.column), 0};
-      error = pushMade<W>(operand, 1, column);
-      action = RebuildAction::operand;
-    } else {
-      error = combine<W>(rules, static_cast<Column>(place.column));
-    }
+    std::int32_t held = state.fragments.index;
+    Error error = takeCharacter(rules, place, watch);
     if (error != Error::none) {
+      if constexpr (W::traced == 1) {
+        watch.failedRebuild(error, place,
+                            {state.fragments.entry + 1, static_cast<std::size_t>(held)});
+      }
       return error;
     }
-    watch.rebuilt(place, action, fragmentsHeld());
   }
   return Error::none;
 }
@@ -140,10 +160,8 @@ Error rebuild(const RebuildRules& rules, W& watch) {
   Error error = takeCharacters(rules, text, columns, watch);
   if (error == Error::none && state.fragments.index > 1) {
     error = Error::missingOperator;
-  }
-  if constexpr (W::traced == 1) {
-    if (error != Error::none) {
-      watch.failed(error, placeOf(text, columns));
+    if constexpr (W::traced == 1) {
+      watch.failedRebuild(error, placeOf(text, columns), fragmentsHeld());
     }
   }
   if (error != Error::none) {
@@ -151,7 +169,7 @@ Error rebuild(const RebuildRules& rules, W& watch) {
   }
   keepWhole<W>();
   if constexpr (W::traced == 1) {
-    watch.rebuilt(placeOf(text, columns), RebuildAction::end, fragmentsHeld());
+    watch.rebuilt(placeOf(text, columns), RebuildAction::end, fragmentsHeld(), {});
   }
   return Error::none;
 }
@@ -167,11 +185,11 @@ Error rebuildWith(const RebuildRules& rules, Watch* watch) {
 }  // namespace
 
 Error postfixToInfix(Watch* watch) {
-  return rebuildWith({'(', ')', Phase::rebuild}, watch);
+  return rebuildWith({'(', ')', trace::Phase::rebuild}, watch);
 }
 
 Error reversedPrefixToInfix(Watch* watch) {
-  return rebuildWith({')', '(', Phase::mirroredRebuild}, watch);
+  return rebuildWith({')', '(', trace::Phase::mirroredRebuild}, watch);
 }
 
 }  // namespace converter

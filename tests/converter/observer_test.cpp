@@ -1,8 +1,6 @@
 // The steps the converter's stages report, recorded by a test observer as
 // text rows and compared whole, for a few lines in the modes that show them.
 
-#include "converter/observer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,29 +11,33 @@
 
 #include "converter/converter_state.h"
 #include "converter/flow.h"
+#include "converter/watch.h"
+#include "trace/record.h"
+#include "trace/rules.h"
 
 namespace converter {
 namespace {
 
-const char* actionName(ScanAction action) {
-  switch (action) {
-    case ScanAction::output:
-      return "output";
-    case ScanAction::push:
-      return "push";
-    case ScanAction::closeBracket:
-      return "close";
-    case ScanAction::skip:
-      return "skip";
-    case ScanAction::end:
-      return "end";
+// What a scan step did, read back from its record.
+std::string actionName(const trace::Step& step) {
+  if (step.faulted == 1) {
+    return "fault";
   }
-  return "?";
+  if (step.rule == trace::Rule::skipped || step.rule == trace::Rule::end) {
+    return step.rule == trace::Rule::end ? "end" : "skip";
+  }
+  if (!step.dropped.empty()) {
+    return "close";
+  }
+  return step.pushed.empty() ? "output" : "push";
 }
 
 // The step's rule, or for an operator pushed the rule that stopped the
-// popping, by a short name.
-const char* reasonName(const ScanStep& step) {
+// popping, by a short name; a faulted step's sentence.
+std::string reasonName(const trace::Step& step) {
+  if (step.faulted == 1) {
+    return std::string(step.why);
+  }
   switch (step.rule) {
     case trace::Rule::operand:
       return "operand";
@@ -64,38 +66,85 @@ const char* reasonName(const ScanStep& step) {
   }
 }
 
-// The character, its column in the line and its place in the phase's text.
-std::string placeText(const StepPlace& place) {
-  std::string character = place.character == '\0' ? "end" : std::string(1, place.character);
-  return character + " " + std::to_string(place.column) + "/" + std::to_string(place.phaseColumn);
+std::string joinedText(std::span<const std::string_view> items, const char* between) {
+  std::string text;
+  for (std::string_view item : items) {
+    text += std::string(item) + between;
+  }
+  return text;
 }
 
-class Recorder : public Observer {
+// The token, its column in the line and its place in the phase's text.
+std::string placeText(const trace::Step& step) {
+  std::string token = step.end == 1 ? "end" : std::string(step.token);
+  return token + " " + std::to_string(step.column) + "/" + std::to_string(step.phaseColumn);
+}
+
+// A scan step: what it did, what it popped (= when the first of them went
+// as equal, left to right), why, and the stack and output after it.
+std::string scanRow(const trace::Step& step) {
+  std::string popped;
+  for (const trace::Pop& pop : step.pops) {
+    popped += pop.item;
+  }
+  int equal = !step.pops.empty() && step.pops[0].rule == trace::Rule::equalLeftToRight ? 1 : 0;
+  return placeText(step) + " " + actionName(step) + " popped[" + popped + "]" +
+         (equal == 1 ? "=" : "") + " " + reasonName(step) + " stack[" + joinedText(step.stack, "") +
+         "] out[" + joinedText(step.output, "") + "]";
+}
+
+// A rebuild step: the fragments after it, and for a combining step the two
+// it joined, as they read in the result.
+std::string rebuildRow(const trace::Step& step) {
+  std::string row = placeText(step) + " [" + joinedText(step.stack, " ") + "]";
+  if (step.faulted == 1) {
+    row += " " + std::string(step.why);
+  }
+  if (step.rule == trace::Rule::combine) {
+    row += " " + std::string(step.leftFragment) + " with " + std::string(step.rightFragment) +
+           ", pushed " + std::string(step.pushed);
+  }
+  return row;
+}
+
+class Recorder : public trace::Observer {
  public:
   std::vector<std::string> rows;
 
-  void begin(const PhaseStart& start) override {
-    rows.push_back(std::string(phaseName(start.phase)) + " " + std::string(start.text) +
+  void phase(const trace::PhaseStart& start) override {
+    rows.push_back(std::string(trace::phaseName(start.phase)) + " " + std::string(start.text) +
                    (start.ownText == 1 ? " own" : ""));
   }
-  void scan(const ScanStep& step) override {
-    rows.push_back(placeText(step.place) + " " + actionName(step.action) + " popped[" +
-                   std::string(step.popped) + "]" + (step.poppedEqual == 1 ? "=" : "") + " " +
-                   reasonName(step) + " stack[" + std::string(step.stack) + "] out[" +
-                   std::string(step.output) + "]");
+  void step(const trace::Step& step) override {
+    int rebuild =
+        step.phase == trace::Phase::rebuild || step.phase == trace::Phase::mirroredRebuild ? 1 : 0;
+    rows.push_back(rebuild == 1 ? rebuildRow(step) : scanRow(step));
   }
-  void rebuild(const RebuildStep& step) override {
-    std::string fragments;
-    for (const char* fragment : step.fragments) {
-      fragments += std::string(fragment) + " ";
-    }
-    rows.push_back(placeText(step.place) + " [" + fragments + "]");
-  }
-  void fault(const FaultStep& step) override {
-    rows.push_back(std::string("fault ") + std::string(phaseName(step.phase)) + " " +
-                   errorText(step.error) + " at " + placeText(step.place));
+  void fault(const trace::Fault& fault) override {
+    rows.push_back("fault " + std::string(trace::phaseName(fault.phase)) + " " +
+                   std::string(fault.code) + " at step " + std::to_string(fault.step) + " " +
+                   std::to_string(fault.column) + "/" + std::to_string(fault.phaseColumn));
   }
 };
+
+// Converts `line` in the mode of `key` as the plain conversion does, then
+// watched by `observer`: the watched conversion comes to the same.
+void convertBoth(char key, const std::string& line, trace::Observer& observer) {
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  ASSERT_NE(sink, nullptr);
+  std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+  Conversion plain = convertLine(key, Error::none, sink);
+  std::string plainResult = plain.result;
+  Watch watch(observer, nullptr);
+  watch.start(line.size());
+  std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
+  Conversion watched = convertLine(key, Error::none, sink, &watch);
+  state.messages = nullptr;  // the sink is closed next
+  std::fclose(sink);
+  // Watching changes nothing of the conversion.
+  EXPECT_EQ(watched.error, plain.error);
+  EXPECT_EQ(std::string(watched.result), plainResult);
+}
 
 struct TraceCase {
   char key;
@@ -111,19 +160,8 @@ class ConverterObserverTest : public testing::TestWithParam<TraceCase> {};
 
 TEST_P(ConverterObserverTest, RecordsEveryCharacterWithItsReasonStackAndOutput) {
   const TraceCase& c = GetParam();
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
-  std::memcpy(state.inputLine, c.line.c_str(), c.line.size() + 1);
-  Conversion plain = convertLine(c.key, Error::none, sink);
-  std::string plainResult = plain.result;
   Recorder recorder;
-  std::memcpy(state.inputLine, c.line.c_str(), c.line.size() + 1);
-  Conversion watched = convertLine(c.key, Error::none, sink, &recorder);
-  state.messages = nullptr;  // the sink is closed next
-  std::fclose(sink);
-  // Watching changes nothing of the conversion.
-  EXPECT_EQ(watched.error, plain.error);
-  EXPECT_EQ(std::string(watched.result), plainResult);
+  convertBoth(c.key, c.line, recorder);
   EXPECT_EQ(recorder.rows, c.rows);
 }
 
@@ -160,21 +198,27 @@ INSTANTIATE_TEST_SUITE_P(
         // A mirrored scan that fails is followed by the forward one, whose fault counts.
         {'1',
          "a b+",
-         {"mirrored-scan +b a own", "fault mirrored-scan missing operand at + 4/1", "scan a b+",
+         {"mirrored-scan +b a own", "+ 4/1 fault popped[] missing operand stack[] out[]",
+          "fault mirrored-scan missing-operand at step 1 4/1", "scan a b+",
           "a 1/1 output popped[] operand stack[] out[a]",
-          "  2/2 skip popped[] blank stack[] out[a]", "fault scan missing operator at b 3/3"}},
+          "  2/2 skip popped[] blank stack[] out[a]",
+          "b 3/3 fault popped[] missing operator stack[] out[a]",
+          "fault scan missing-operator at step 3 3/3"}},
         {'3',
          "ab+c*",
-         {"rebuild ab+c*", "a 1/1 [a ]", "b 2/2 [a b ]", "+ 3/3 [(a+b) ]", "c 4/4 [(a+b) c ]",
-          "* 5/5 [((a+b)*c) ]", "end 0/6 [((a+b)*c) ]"}},
+         {"rebuild ab+c*", "a 1/1 [a ]", "b 2/2 [a b ]", "+ 3/3 [(a+b) ] a with b, pushed (a+b)",
+          "c 4/4 [(a+b) c ]", "* 5/5 [((a+b)*c) ] (a+b) with c, pushed ((a+b)*c)",
+          "end 0/6 [((a+b)*c) ]"}},
         {'4',
          "+a",
-         {"mirrored-rebuild a+ own", "a 2/1 [a ]",
-          "fault mirrored-rebuild missing operand at + 1/2"}},
+         {"mirrored-rebuild a+ own", "a 2/1 [a ]", "+ 1/2 [a ] missing operand",
+          "fault mirrored-rebuild missing-operand at step 2 1/2"}},
         {'2',
          "a+#",
          {"scan a+#", "a 1/1 output popped[] operand stack[] out[a]",
-          "+ 2/2 push popped[] empty stack[+] out[a]", "fault scan invalid character at # 3/3"}},
+          "+ 2/2 push popped[] empty stack[+] out[a]",
+          "# 3/3 fault popped[] invalid character stack[+] out[a]",
+          "fault scan invalid-character at step 3 3/3"}},
         // The scan of the infix that the rebuild made: each character's column
         // is where it came from in the line, none for the brackets made.
         {'5',
@@ -185,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
           "b 5/3 [c b ]",
           "  4/4 [c b ]",
           "a 3/5 [c b a ]",
-          "+ 2/6 [c )b+a( ]",
-          "* 1/7 [)c*)b+a(( ]",
-          "end 0/8 [)c*)b+a(( ]",
+          "+ 2/6 [c (a+b) ] a with b, pushed (a+b)",
+          "* 1/7 [((a+b)*c) ] (a+b) with c, pushed ((a+b)*c)",
+          "end 0/8 [((a+b)*c) ]",
           "scan ((a+b)*c) own",
           "( 0/1 push popped[] waits stack[(] out[]",
           "( 0/2 push popped[] waits stack[((] out[]",
@@ -207,8 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConverterObserverTest, WatchingChangesNoResultOfRandomLines) {
   const std::string alphabet = "ab1Z9+-*/%^() \t#";
   std::mt19937 random(20261222);
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
   for (int i = 0; i < 3000; ++i) {
     std::string line(random() % 50, ' ');
     for (char& c : line) {
@@ -216,81 +258,76 @@ TEST(ConverterObserverTest, WatchingChangesNoResultOfRandomLines) {
     }
     for (char key : std::string("123456")) {
       SCOPED_TRACE(std::string(1, key) + ": " + line);
-      std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
-      Conversion plain = convertLine(key, Error::none, sink);
-      std::string plainResult = plain.result;
-      // Each character stands where its place in the phase's text says, and
+      // Each token stands where its place in the phase's text says, and
       // came from where its column in the line says, if from anywhere.
-      class Columns : public Observer {
+      class Columns : public trace::Observer {
        public:
         std::string line;
         std::string text;
         int misplaced = 0;
-        void begin(const PhaseStart& start) override {
+        void phase(const trace::PhaseStart& start) override {
           text = start.text;
         }
-        void scan(const ScanStep& step) override {
-          note(step.place);
-        }
-        void rebuild(const RebuildStep& step) override {
-          note(step.place);
-        }
-        void fault(const FaultStep& step) override {
-          note(step.place);
-        }
-        void note(const StepPlace& place) {
-          auto at = static_cast<std::size_t>(place.phaseColumn - 1);
+        void step(const trace::Step& step) override {
+          char c = step.end == 1 ? '\0' : step.token[0];
+          auto at = static_cast<std::size_t>(step.phaseColumn - 1);
+          misplaced += step.phaseColumn < 1 || at > text.size() || text.c_str()[at] != c;
+          if (step.faulted == 1 && step.end == 1) {
+            misplaced += step.column != static_cast<std::int32_t>(line.size()) + 1;
+            return;
+          }
+          auto from = static_cast<std::size_t>(step.column - 1);
           misplaced +=
-              place.phaseColumn < 1 || at > text.size() || text.c_str()[at] != place.character;
-          auto from = static_cast<std::size_t>(place.column - 1);
-          misplaced += place.column < 0 ||
-                       (place.column > 0 && (from >= line.size() || line[from] != place.character));
-          misplaced += place.column == 0 && place.character != '\0' && place.character != '(' &&
-                       place.character != ')';
+              step.column < 0 || (step.column > 0 && (from >= line.size() || line[from] != c));
+          misplaced += step.column == 0 && c != '\0' && c != '(' && c != ')';
         }
       } columns;
       columns.line = line;
-      std::memcpy(state.inputLine, line.c_str(), line.size() + 1);
-      Conversion watched = convertLine(key, Error::none, sink, &columns);
-      ASSERT_EQ(watched.error, plain.error);
-      ASSERT_EQ(std::string(watched.result), plainResult);
+      convertBoth(key, line, columns);
       ASSERT_EQ(columns.misplaced, 0);
     }
   }
-  state.messages = nullptr;  // the sink is closed next
-  std::fclose(sink);
 }
 
-// A blank line rebuilds to an empty infix, whose end came from nowhere,
-// whatever the line before it left in the tables.
 TEST(ConverterObserverTest, TheEmptyInfixOfABlankLineHasNoColumns) {
-  std::FILE* sink = std::fopen("/dev/null", "w");
-  ASSERT_NE(sink, nullptr);
   for (char key : std::string("56")) {
     SCOPED_TRACE(key);
     Recorder before;
-    std::memcpy(state.inputLine, "ab+c*", 6);
-    convertLine('6', Error::none, sink, &before);
+    convertBoth('6', "ab+c*", before);
     Recorder recorder;
-    std::memcpy(state.inputLine, "  ", 3);
-    convertLine(key, Error::none, sink, &recorder);
+    convertBoth(key, "  ", recorder);
     ASSERT_EQ(recorder.rows.size(), 6U);
     EXPECT_EQ(recorder.rows[4], key == '5' ? "scan " : "mirrored-scan  own");
     EXPECT_EQ(recorder.rows[5].substr(0, 8), "end 0/1 ");
   }
-  state.messages = nullptr;  // the sink is closed next
-  std::fclose(sink);
+}
+
+// A fault's step shows the stack and output as the stage has them, not as
+// an earlier line or phase left them.
+TEST(ConverterObserverTest, AFaultShowsTheStacksOfItsOwnLine) {
+  Recorder before;
+  convertBoth('5', "+ab", before);
+  Recorder recorder;
+  convertBoth('5', "+a", recorder);
+  EXPECT_EQ(recorder.rows,
+            (std::vector<std::string>{"mirrored-rebuild a+ own", "a 2/1 [a ]",
+                                      "+ 1/2 [a ] missing operand",
+                                      "fault mirrored-rebuild missing-operand at step 2 1/2"}));
 }
 
 TEST(ConverterObserverTest, ALineRefusedAsReadIsAFaultOfTheReading) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   ASSERT_NE(sink, nullptr);
   Recorder recorder;
+  Watch watch(recorder, nullptr);
+  watch.start(2);
   std::memcpy(state.inputLine, "ab", 3);
-  convertLine('2', Error::invalidCharacter, sink, &recorder);
+  convertLine('2', Error::invalidCharacter, sink, &watch);
   state.messages = nullptr;  // the sink is closed next
   std::fclose(sink);
-  EXPECT_EQ(recorder.rows, std::vector<std::string>{"fault reading invalid character at end 3/3"});
+  EXPECT_EQ(recorder.rows,
+            std::vector<std::string>{"fault reading invalid-character at step 0 3/3"});
+  EXPECT_EQ(watch.faultColumn(), 3);
 }
 
 }  // namespace
