@@ -98,7 +98,7 @@ std::string scanRow(const trace::Step& step) {
 std::string rebuildRow(const trace::Step& step) {
   std::string row = placeText(step) + " [" + joinedText(step.stack, " ") + "]";
   if (step.faulted == 1) {
-    row += " " + std::string(step.why);
+    row += " " + std::string(step.why) + " out[" + joinedText(step.output, "") + "]";
   }
   if (step.rule == trace::Rule::combine) {
     row += " " + std::string(step.leftFragment) + " with " + std::string(step.rightFragment) +
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
           "end 0/6 [((a+b)*c) ]"}},
         {'4',
          "+a",
-         {"mirrored-rebuild a+ own", "a 2/1 [a ]", "+ 1/2 [a ] missing operand",
+         {"mirrored-rebuild a+ own", "a 2/1 [a ]", "+ 1/2 [a ] missing operand out[]",
           "fault mirrored-rebuild missing-operand at step 2 1/2"}},
         {'2',
          "a+#",
@@ -311,8 +311,14 @@ TEST(ConverterObserverTest, AFaultShowsTheStacksOfItsOwnLine) {
   convertBoth('5', "+a", recorder);
   EXPECT_EQ(recorder.rows,
             (std::vector<std::string>{"mirrored-rebuild a+ own", "a 2/1 [a ]",
-                                      "+ 1/2 [a ] missing operand",
+                                      "+ 1/2 [a ] missing operand out[]",
                                       "fault mirrored-rebuild missing-operand at step 2 1/2"}));
+  convertBoth('2', "ab/", before);
+  recorder.rows.clear();
+  convertBoth('2', "/a", recorder);
+  EXPECT_EQ(recorder.rows, (std::vector<std::string>{
+                               "scan /a", "/ 1/1 fault popped[] missing operand stack[] out[]",
+                               "fault scan missing-operand at step 1 1/1"}));
 }
 
 TEST(ConverterObserverTest, ALineRefusedAsReadIsAFaultOfTheReading) {
