@@ -1,6 +1,7 @@
 #include "converter/infix_scan.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "converter/converter_state.h"
 #include "converter/watch.h"
@@ -66,16 +67,23 @@ inline StepPlace placeOf(const Scan& scan) {
   return {*scan.read, scan.columns[offset], static_cast<std::int32_t>(offset + 1)};
 }
 
+// The operator stack, bottom first, and the output so far.
+inline std::string_view stackOf(const Scan& scan) {
+  return {scan.bottom, static_cast<std::size_t>(scan.stacked - scan.bottom)};
+}
+
+inline std::string_view outputOf(const Scan& scan) {
+  return {state.resultLine, static_cast<std::size_t>(scan.write - state.resultLine)};
+}
+
 // Tells the watch of the step just taken, which wrote from `poppedFrom` on
 // what it popped.
 template <class W>
 void report(const Scan& scan, ScanAction action, const char* poppedFrom, W& watch) {
   if constexpr (W::traced == 1) {
-    const char* output = state.resultLine;
     watch.scanned(placeOf(scan), action,
-                  {poppedFrom, static_cast<std::size_t>(scan.write - poppedFrom)},
-                  {scan.bottom, static_cast<std::size_t>(scan.stacked - scan.bottom)},
-                  {output, static_cast<std::size_t>(scan.write - output)});
+                  {poppedFrom, static_cast<std::size_t>(scan.write - poppedFrom)}, stackOf(scan),
+                  outputOf(scan));
   }
 }
 
@@ -244,9 +252,7 @@ Error scanInfix(W& watch) {
     }
     if (error != Error::none) {
       if constexpr (W::traced == 1) {
-        watch.failed(error, placeOf(scan),
-                     {scan.bottom, static_cast<std::size_t>(scan.stacked - scan.bottom)},
-                     {state.resultLine, static_cast<std::size_t>(scan.write - state.resultLine)});
+        watch.failed(error, placeOf(scan), stackOf(scan), outputOf(scan));
       }
       break;
     }

@@ -49,6 +49,7 @@ Error pushMade(const char* text, std::size_t length, const Column* from) {
 template <class T>
 void join(T* at, T opening, const T* left, std::size_t leftLength, T op, const T* right,
           std::size_t rightLength, T closing) {
+  static_assert(sizeof(T) == 1, "copied byte by byte");
   *at++ = opening;
   std::memcpy(at, left, leftLength);
   at += leftLength;
