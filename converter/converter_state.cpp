@@ -2,12 +2,44 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "cli/command_line.h"
 
 namespace converter {
 
 ConverterState state;
+ColumnTables columnTables;
+
+namespace {
+
+// 1 when `text` lies in the `size` bytes from `first`.
+int isWithin(const char* text, const char* first, std::size_t size) {
+  return std::less_equal<>{}(first, text) && std::less<>{}(text, first + size) ? 1 : 0;
+}
+
+}  // namespace
+
+Column* columnsBeside(const char* text) {
+  if (isWithin(text, state.spareLine, sizeof state.spareLine) == 1) {
+    return columnTables.spareLine + (text - state.spareLine);
+  }
+  if (isWithin(text, state.fragmentLine, sizeof state.fragmentLine) == 1) {
+    return columnTables.fragmentLine + (text - state.fragmentLine);
+  }
+  const char* store = &state.fragmentStore[0][0];
+  if (isWithin(text, store, sizeof state.fragmentStore) == 1) {
+    return &columnTables.fragmentStore[0][0] + (text - store);
+  }
+  return columnTables.inputLine + (text - state.inputLine);
+}
+
+void numberLineColumns(std::size_t length) {
+  for (std::size_t k = 0; k < length; ++k) {
+    columnTables.inputLine[k] = static_cast<Column>(k + 1);
+  }
+  columnTables.inputLine[length] = 0;
+}
 
 void resetConverter() {
   state.operators.top = -1;

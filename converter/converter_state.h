@@ -47,6 +47,38 @@ struct ConverterState {
 
 extern ConverterState state;
 
+// Where each character of a text a phase walks came from: its column in the
+// line as read, from 1; 0 for none (the NUL that ends a text, a bracket the
+// rebuild made). Each text has its table beside it, at the same offsets,
+// written only while a conversion is traced, so that converting alone pays
+// nothing for it.
+using Column = std::uint8_t;
+static_assert(bufferSize < 256, "every column of a line fits a Column");
+
+struct ColumnTables {
+  Column inputLine[bufferSize];
+  Column spareLine[bufferSize];
+  Column fragmentLine[bufferSize];
+  Column fragmentStore[bufferSize][bufferSize];
+};
+
+extern ColumnTables columnTables;
+
+// The table beside `text`, a place in inputLine, spareLine, fragmentLine or
+// a fragment of the store.
+Column* columnsBeside(const char* text);
+
+// 1 when `text`, which a phase is about to walk, is a text of its own, not
+// the line as read: the infix that modes 5 and 6 rebuild. An empty one is
+// not, as none of its characters stands anywhere.
+inline int isOwnText(const char* text) {
+  return text != state.inputLine && *text != '\0' ? 1 : 0;
+}
+
+// Gives the line in inputLine, of `length` bytes, its own columns: 1 to
+// `length`, and 0 for its end.
+void numberLineColumns(std::size_t length);
+
 // Empties both stacks, resultLine, fragmentLine and the fragment store.
 void resetConverter();
 

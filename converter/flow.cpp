@@ -22,14 +22,32 @@ constexpr char expressionPrompt[] = "\nEnter an expression: ";
 
 // Puts the intermediate infix of modes 5 and 6 where the second scan reads
 // it: behind the input, where scanPos stands, when it fits there, and in a
-// buffer of its own when it does not.
-void placeIntermediate() {
+// buffer of its own when it does not. Its columns go with it when traced.
+void placeIntermediate(const Watch* watch) {
   std::size_t length = std::strlen(state.fragmentLine);
   std::size_t used = static_cast<std::size_t>(state.scanPos - state.inputLine);
   if (used + length + 1 > sizeof state.inputLine) {
     state.scanPos = state.spareLine;
   }
   std::memcpy(state.scanPos, state.fragmentLine, length + 1);
+  if (watch != nullptr) {
+    std::memcpy(columnsBeside(state.scanPos), columnTables.fragmentLine, length + 1);
+  }
+}
+
+// Reverses the columns beside `text`, as the text has been. Kept out of
+// line: the untraced conversions that pass by it pay nothing for its code.
+[[gnu::noinline]] void reverseColumns(const char* text) {
+  Column* columns = columnsBeside(text);
+  std::reverse(columns, columns + std::strlen(text));
+}
+
+// Reverses `text` and, when traced, the columns beside it.
+void reverseWatched(char* text, const Watch* watch) {
+  reverseText(text);
+  if (watch != nullptr) {
+    reverseColumns(text);
+  }
 }
 
 // What a line read whole, of `length` bytes, is before any conversion: a
@@ -42,16 +60,17 @@ Error nulByteError(std::size_t length) {
 // The prefix form of the infix `text`, into resultLine: the mirrored scan
 // of the text reversed, its output reversed. Where it finds a fault, the
 // text is scanned again the right way round, for the first fault reading
-// left to right.
-Error infixToPrefix(char* text, Watch* watch) {
-  reverseText(text);
+// left to right. Built into each mode that uses it: a call of its own
+// would cost mode 1 more than its watching does.
+[[gnu::always_inline]] inline Error infixToPrefix(char* text, Watch* watch) {
+  reverseWatched(text, watch);
   state.scanPos = text;
   Error error = reversedInfixToPrefix(watch);
   if (error == Error::none) {
     reverseText(state.resultLine);
     return error;
   }
-  reverseText(text);
+  reverseWatched(text, watch);
   state.scanPos = text;
   state.writePos = state.resultLine;
   state.operators.top = -1;
@@ -63,16 +82,16 @@ Error infixToPrefixMode(Watch* watch) {
 }
 
 Error prefixToInfixMode(Watch* watch) {
-  reverseText(state.inputLine);
+  reverseWatched(state.inputLine, watch);
   Error error = reversedPrefixToInfix(watch);
-  reverseText(state.fragmentLine);
+  reverseWatched(state.fragmentLine, watch);
   return error;
 }
 
 Error prefixToPostfixMode(Watch* watch) {
   Error error = prefixToInfixMode(watch);
   if (error == Error::none) {
-    placeIntermediate();
+    placeIntermediate(watch);
     error = infixToPostfix(watch);
   }
   return error;
@@ -81,7 +100,7 @@ Error prefixToPostfixMode(Watch* watch) {
 Error postfixToPrefixMode(Watch* watch) {
   Error error = postfixToInfix(watch);
   if (error == Error::none) {
-    placeIntermediate();
+    placeIntermediate(watch);
     error = infixToPrefix(state.scanPos, watch);
   }
   return error;
@@ -230,8 +249,8 @@ void reverseText(char* text) {
   }
 }
 
-Conversion convertLine(char key, Error lineError, std::FILE* out, Observer* observer) {
-  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out, observer);
+Conversion convertLine(char key, Error lineError, std::FILE* out, Watch* watch) {
+  return convertMeasuredLine(key, lineError, std::strlen(state.inputLine), out, watch);
 }
 
 std::span<const Mode> modes() {
@@ -257,7 +276,7 @@ const Mode* findMode(char digit) {
 }
 
 Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,
-                               Observer* observer) {
+                               Watch* watch) {
   const Mode* mode = findMode(key);
   if (mode == nullptr) {
     return {Error::none, nullptr, ""};
@@ -266,18 +285,17 @@ Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, st
   state.messages = out;
   bindMeasuredInput(state.inputLine, length);
   if (lineError != Error::none) {
-    if (observer != nullptr) {
-      Watch(*observer).refuse(lineError, static_cast<std::int32_t>(length));
+    if (watch != nullptr) {
+      watch->refuse(lineError, length);
     }
     return {lineError, "", ""};
   }
   const char* result =
       mode->resultIn == ResultIn::resultLine ? state.resultLine : state.fragmentLine;
-  if (observer == nullptr) {
-    return {mode->chain(nullptr), mode->label, result};
+  if (watch != nullptr) {
+    numberLineColumns(length);
   }
-  Watch watch(*observer);
-  return {mode->chain(&watch), mode->label, result};
+  return {mode->chain(watch), mode->label, result};
 }
 
 int runMode(char key, Error lineError, std::FILE* out) {

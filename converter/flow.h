@@ -8,7 +8,6 @@
 
 #include "console/input.h"
 #include "converter/errors.h"
-#include "converter/observer.h"
 
 namespace converter {
 
@@ -72,14 +71,15 @@ const Mode* findMode(char digit);
 // Converts inputLine in the mode of digit `key`, where `lineError` is what
 // reading the line found: resets the converter state, binds the line and
 // runs the mode's chain. Every caller that converts a line comes through
-// here. A full operator stack says so on `out`. When `observer` is given,
-// every step of every stage is told to it as it is taken (observer.h).
-Conversion convertLine(char key, Error lineError, std::FILE* out, Observer* observer = nullptr);
+// here. A full operator stack says so on `out`. When `watch` is given,
+// every step of every stage is told to it as it is taken (watch.h), and
+// it has been started on the line.
+Conversion convertLine(char key, Error lineError, std::FILE* out, Watch* watch = nullptr);
 
 // convertLine for a line whose reader has measured it: `length` is
 // strlen(inputLine). convertLine measures the line and comes here.
 Conversion convertMeasuredLine(char key, Error lineError, std::size_t length, std::FILE* out,
-                               Observer* observer = nullptr);
+                               Watch* watch = nullptr);
 
 // Converts as convertLine and writes the label and result line, or
 // "\nError: " and the reason. Other keys write nothing. Returns 1 when it

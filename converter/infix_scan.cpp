@@ -1,6 +1,7 @@
 #include "converter/infix_scan.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "converter/converter_state.h"
 #include "converter/watch.h"
@@ -12,11 +13,11 @@ struct ScanRules {
   char opening;
   char closing;
   int strict;  // 1: pop only a higher level; 0: pop equal levels too
-  Phase phase;
+  trace::Phase phase;
 };
 
-constexpr ScanRules postfixRules{'(', ')', 0, Phase::scan};
-constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
+constexpr ScanRules postfixRules{'(', ')', 0, trace::Phase::scan};
+constexpr ScanRules mirroredRules{')', '(', 1, trace::Phase::mirroredScan};
 
 // A scan under way. Its positions and the stack are kept here, in a local,
 // while it runs, and go back into the state when it ends: every character
@@ -24,9 +25,13 @@ constexpr ScanRules mirroredRules{')', '(', 1, Phase::mirroredScan};
 struct Scan {
   const char* read;
   char* write;
-  char* writeEnd;  // resultLine's last byte, kept for the NUL
-  char* bottom;    // the operator stack's first entry
-  char* stacked;   // past its top entry
+  char* writeEnd;    // resultLine's last byte, kept for the NUL
+  char* bottom;      // the operator stack's first entry
+  char* stacked;     // past its top entry
+  const char* text;  // where the text starts
+  // Beside the text when traced, where each character came from; nullptr
+  // when not.
+  const Column* columns;
   int openBrackets = 0;
   int ended = 0;  // 1 once the end is taken
 };
@@ -56,44 +61,65 @@ std::int32_t topOf(const Scan& scan) {
   *scan.stacked++ = c;
 }
 
+// Where the character at `read` stands.
+inline StepPlace placeOf(const Scan& scan) {
+  auto offset = scan.read - scan.text;
+  return {*scan.read, scan.columns[offset], static_cast<std::int32_t>(offset + 1)};
+}
+
+// The operator stack, bottom first, and the output so far.
+inline std::string_view stackOf(const Scan& scan) {
+  return {scan.bottom, static_cast<std::size_t>(scan.stacked - scan.bottom)};
+}
+
+inline std::string_view outputOf(const Scan& scan) {
+  return {state.resultLine, static_cast<std::size_t>(scan.write - state.resultLine)};
+}
+
+// Tells the watch of the step just taken, which wrote from `poppedFrom` on
+// what it popped.
+template <class W>
+void report(const Scan& scan, ScanAction action, const char* poppedFrom, W& watch) {
+  if constexpr (W::traced == 1) {
+    watch.scanned(placeOf(scan), action,
+                  {poppedFrom, static_cast<std::size_t>(scan.write - poppedFrom)}, stackOf(scan),
+                  outputOf(scan));
+  }
+}
+
+// The same for a step that popped nothing.
 template <class W>
 void report(const Scan& scan, ScanAction action, W& watch) {
-  watch.scanned(scan.read, action, scan.bottom, topOf(scan), scan.write);
+  report(scan, action, scan.write, watch);
 }
 
 // Writes the stacked operators down to the first of a level below `level`,
 // which is above 0: an opening bracket, of level 0, stays.
-template <class W>
-Error popFrom(Scan& scan, int level, W& watch) {
+Error popFrom(Scan& scan, int level) {
   for (; scan.stacked != scan.bottom && precedenceOf(scan.stacked[-1]) >= level; --scan.stacked) {
     if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
-    watch.popped(scan.stacked[-1]);
   }
   return Error::none;
 }
 
 // Writes all that is stacked, at the end.
-template <class W>
-Error popAll(Scan& scan, W& watch) {
+Error popAll(Scan& scan) {
   for (; scan.stacked != scan.bottom; --scan.stacked) {
     if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
-    watch.popped(scan.stacked[-1]);
   }
   return Error::none;
 }
 
 // Writes what the bracket held and drops the bracket that opened it.
-template <class W>
-Error popToOpening(Scan& scan, char opening, W& watch) {
+Error popToOpening(Scan& scan, char opening) {
   for (; scan.stacked != scan.bottom && scan.stacked[-1] != opening; --scan.stacked) {
     if (put(scan, scan.stacked[-1]) == 0) {
       return Error::expressionTooLong;
     }
-    watch.popped(scan.stacked[-1]);
   }
   if (scan.stacked != scan.bottom) {
     --scan.stacked;
@@ -128,8 +154,9 @@ Error takeEnd(Scan& scan, W& watch) {
   if (scan.openBrackets != 0) {
     return Error::unbalancedBrackets;
   }
-  Error error = popAll(scan, watch);
-  report(scan, ScanAction::end, watch);
+  const char* poppedFrom = scan.write;
+  Error error = popAll(scan);
+  report(scan, ScanAction::end, poppedFrom, watch);
   scan.ended = 1;
   return error;
 }
@@ -149,8 +176,9 @@ Error takeBeforeOperator(Scan& scan, W& watch) {
       if (scan.openBrackets-- == 0) {
         return Error::unbalancedBrackets;
       }
-      Error error = popToOpening(scan, rules.opening, watch);
-      report(scan, ScanAction::closeBracket, watch);
+      const char* poppedFrom = scan.write;
+      Error error = popToOpening(scan, rules.opening);
+      report(scan, ScanAction::closeBracket, poppedFrom, watch);
       if (error != Error::none) {
         return error;
       }
@@ -183,20 +211,29 @@ Error takeOperandAndOperator(Scan& scan, W& watch) {
     }
     c = *scan.read;
   }
-  Error error = popFrom(scan, precedenceOf(c) + rules.strict, watch);
+  const char* poppedFrom = scan.write;
+  Error error = popFrom(scan, precedenceOf(c) + rules.strict);
   if (error == Error::none) {
     stack(scan, c);
   }
-  report(scan, ScanAction::push, watch);
+  report(scan, ScanAction::push, poppedFrom, watch);
   ++scan.read;
   return error;
 }
 
 template <const ScanRules& rules, class W>
 Error scanInfix(W& watch) {
-  Scan scan{state.scanPos, state.writePos, state.resultLine + longestText, state.operators.entry,
-            state.operators.entry + (state.operators.top + 1)};
-  watch.begin(rules.phase, scan.read);
+  Scan scan{state.scanPos,
+            state.writePos,
+            state.resultLine + longestText,
+            state.operators.entry,
+            state.operators.entry + (state.operators.top + 1),
+            state.scanPos,
+            nullptr};
+  if constexpr (W::traced == 1) {
+    scan.columns = columnsBeside(scan.text);
+    watch.begin(rules.phase, scan.text, isOwnText(scan.text));
+  }
   Error error = Error::none;
   while (classOf(*scan.read) == CharClass::blank) {
     report(scan, ScanAction::skip, watch);
@@ -214,7 +251,9 @@ Error scanInfix(W& watch) {
       error = takeOperandAndOperator<rules>(scan, watch);
     }
     if (error != Error::none) {
-      watch.failed(error, scan.read);
+      if constexpr (W::traced == 1) {
+        watch.failed(error, placeOf(scan), stackOf(scan), outputOf(scan));
+      }
       break;
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
 
-// transcriber's trace: the records of each line's scans and rebuilds, made
-// from what the stages tell their observer, in the one vocabulary of
-// trace/record.h, and handed to the writer of the format chosen at start.
+// transcriber's trace: the records of each line, in the one vocabulary of
+// trace/record.h, handed to the writer of the format chosen at start. The
+// stages' watch (watch.h) makes those of their steps; this wraps them in
+// the line's source, begin and end.
 
 #include <cstddef>
 #include <cstdint>
