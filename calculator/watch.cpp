@@ -69,16 +69,11 @@ void noteExactness(EvaluateStep& step) {
 
 Watch::Watch(Observer& observer, std::string_view word)
     : observer_(observer), length_(static_cast<std::int32_t>(word.size())) {
-  std::fill(std::begin(tokenColumn_), std::end(tokenColumn_), length_);
-  std::fill(std::begin(postfixOrigin_), std::end(postfixOrigin_), -1);
   observer_.begin(word);
 }
 
 void Watch::laid(std::int32_t slot, std::int32_t column, TokenAction action,
                  std::string_view text) {
-  if (slot >= 0 && slot <= slotCount) {
-    tokenColumn_[slot] = column;
-  }
   observer_.token({column, text, action, slot});
 }
 
@@ -104,30 +99,15 @@ void Watch::refuse(Error error) {
 }
 
 void Watch::popped(std::int32_t value, const TokenSlot* written) {
-  std::int32_t origin = originDepth_ > 0 ? originStack_[--originDepth_] : -1;
-  if (written == nullptr) {
+  // The operator's character; above it, the stage keeps its token's slot.
+  const char c = static_cast<char>(value);
+  if (written == nullptr || c == '\0' || poppedCount_ >= slotCount) {
     return;
   }
-  wrote(written, origin);
-  if (static_cast<char>(value) != '\0' && poppedCount_ < slotCount) {
-    if (poppedCount_ == 0) {
-      firstPopped_ = value;
-    }
-    popped_[poppedCount_++] = static_cast<char>(value);
+  if (poppedCount_ == 0) {
+    firstPopped_ = static_cast<unsigned char>(c);
   }
-}
-
-void Watch::wrote(const TokenSlot* written, std::int32_t slot) {
-  std::ptrdiff_t at = written - cycle.postfixTable.slot;
-  if (at >= 0 && at < slotCount) {
-    postfixOrigin_[at] = slot;
-  }
-}
-
-void Watch::pushed(std::int32_t slot) {
-  if (originDepth_ <= slotCount) {
-    originStack_[originDepth_++] = slot;
-  }
+  popped_[poppedCount_++] = c;
 }
 
 namespace {
@@ -173,18 +153,20 @@ void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertSt
   }
   const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
   ConvertStep step{};
-  step.column = slot >= 0 ? tokenColumn_[slot] : length_;
+  step.column = slot >= 0 && token[0] != '\0' ? cycle.tokenColumns[slot] : length_;
   step.token = slotText(token);
   step.action = action;
   rulesOf(action, token[0], under, step);
   step.row = operatorRow(token[0]);
   step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
-  step.stoppedAt = action == ConvertAction::push && under != nullptr ? under->value : 0;
+  step.stoppedAt = action == ConvertAction::push && under != nullptr
+                       ? static_cast<unsigned char>(under->value)
+                       : 0;
   step.poppedEqual =
       poppedCount_ > 0 && step.row != nullptr && incomingRank(token[0]) == stackedRank(firstPopped_)
           ? 1
           : 0;
-  step.stack = stackOf(head);
+  step.stack = stackOf(head, 1);
   step.output = {first, static_cast<std::size_t>(next - first)};
   observer_.convert(step);
   poppedCount_ = 0;
@@ -194,12 +176,12 @@ void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertSt
                                         const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
-  step.column = columnOfPostfix(slot);
+  step.column = columnOfPostfix(slot, token);
   step.token = slotText(token);
   step.action = action;
   step.row = operatorRow(token[0]);
   step.value = head != nullptr ? head->value : 0;
-  step.stack = stackOf(head);
+  step.stack = stackOf(head, 0);
   observer_.evaluate(step);
 }
 
@@ -207,7 +189,7 @@ void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertSt
                                       std::int32_t right, const StackNode* head) {
   EvaluateStep step{};
   step.slot = slot;
-  step.column = columnOfPostfix(slot);
+  step.column = columnOfPostfix(slot, token);
   step.token = slotText(token);
   step.action = EvaluateAction::apply;
   step.row = operatorRow(token[0]);
@@ -215,19 +197,19 @@ void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertSt
   step.right = right;
   step.value = head->value;
   noteExactness(step);
-  step.stack = stackOf(head);
+  step.stack = stackOf(head, 0);
   observer_.evaluate(step);
 }
 
 void Watch::failed(Stage stage, Error error, std::int32_t slot) {
   std::int32_t column = slot;
   if (stage != Stage::tokenize) {
-    column = slot >= 0 ? columnOfPostfix(slot) : length_;
+    column = slot >= 0 ? columnOfPostfix(slot, cycle.postfixTable.slot[slot]) : length_;
   }
   observer_.fault({stage, error, column});
 }
 
-std::span<const std::int32_t> Watch::stackOf(const StackNode* head) {
+std::span<const std::int32_t> Watch::stackOf(const StackNode* head, int characters) {
   std::size_t depth = 0;
   for (const StackNode* node = head; node != nullptr; node = node->below) {
     ++depth;
@@ -235,14 +217,14 @@ std::span<const std::int32_t> Watch::stackOf(const StackNode* head) {
   depth = std::min(depth, std::size(stack_));
   std::size_t at = depth;
   for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    stack_[--at] = node->value;
+    stack_[--at] = characters == 1 ? static_cast<unsigned char>(node->value) : node->value;
   }
   return {stack_, depth};
 }
 
-std::int32_t Watch::columnOfPostfix(std::int32_t slot) const {
-  std::int32_t origin = slot >= 0 && slot < slotCount ? postfixOrigin_[slot] : -1;
-  return origin >= 0 && origin <= slotCount ? tokenColumn_[origin] : length_;
+std::int32_t Watch::columnOfPostfix(std::int32_t slot, const char* token) const {
+  // The empty slot that may end the postfix form stands at the word's end.
+  return slot >= 0 && slot < slotCount && token[0] != '\0' ? cycle.postfixColumns[slot] : length_;
 }
 
 }  // namespace calculator

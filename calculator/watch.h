@@ -18,13 +18,12 @@
 namespace calculator {
 
 struct NoWatch {
+  static constexpr bool traced = false;
   void laid(std::int32_t, std::int32_t, TokenAction, std::string_view) {}
   void dropped(std::int32_t, const char*) {}
   void checked(Error, std::int32_t) {}
   void broke(Error, std::int32_t) {}
   void popped(std::int32_t, const TokenSlot*) {}
-  void wrote(const TokenSlot*, std::int32_t) {}
-  void pushed(std::int32_t) {}
   void converted(std::int32_t, ConvertAction, const StackNode*, const TokenSlot*,
                  const TokenSlot*) {}
   void evaluated(std::int32_t, const char*, EvaluateAction, const StackNode*) {}
@@ -34,6 +33,10 @@ struct NoWatch {
 
 class Watch {
  public:
+  // The stages fill the column tables of the cycle (cycle_state.h), and
+  // stack each operator with the slot of its token above its character.
+  static constexpr bool traced = true;
+
   Watch(Observer& observer, std::string_view word);
 
   // The tokenizer laid a token in `slot` from `column`, or dropped a byte.
@@ -49,12 +52,9 @@ class Watch {
   void refuse(Error error);
 
   // The conversion popped `value`, writing it to `written` (nullptr: not
-  // written); it wrote token `slot` to `written`; it stacked token `slot`;
-  // it finished token `slot` (-1: the end) with `head` on the stack and the
-  // output from `first` to `next`.
+  // written); it finished token `slot` (-1: the end) with `head` on the
+  // stack and the output from `first` to `next`.
   void popped(std::int32_t value, const TokenSlot* written);
-  void wrote(const TokenSlot* written, std::int32_t slot);
-  void pushed(std::int32_t slot);
   void converted(std::int32_t slot, ConvertAction action, const StackNode* head,
                  const TokenSlot* first, const TokenSlot* next);
 
@@ -69,17 +69,15 @@ class Watch {
   void failed(Stage stage, Error error, std::int32_t slot);
 
  private:
-  std::span<const std::int32_t> stackOf(const StackNode* head);
-  std::int32_t columnOfPostfix(std::int32_t slot) const;
+  // The values from `head` down, bottom first; with `characters`, only
+  // the character of each stacked operator.
+  std::span<const std::int32_t> stackOf(const StackNode* head, int characters);
+  std::int32_t columnOfPostfix(std::int32_t slot, const char* token) const;
 
   Observer& observer_;
   std::int32_t length_;
   std::int32_t faultColumn_ = -1;
   Error fault_ = Error::none;
-  std::int32_t tokenColumn_[slotCount + 1];  // by token slot
-  std::int32_t postfixOrigin_[slotCount];    // the token slot of each postfix slot
-  std::int32_t originStack_[slotCount + 1];  // the token slots of the stacked operators
-  std::int32_t originDepth_ = 0;
   char popped_[slotCount + 1];
   std::int32_t poppedCount_ = 0;
   std::int32_t firstPopped_ = -1;
