@@ -298,12 +298,8 @@ int takeNextWord(std::string_view& text) {
   return 1;
 }
 
-Answer answerExpression(Observer* observer) {
-  if (observer == nullptr) {
-    return answerWatched(nullptr);
-  }
-  Watch watch(*observer, {cycle.expression, static_cast<std::size_t>(cycle.expressionLength)});
-  return answerWatched(&watch);
+Answer answerExpression(Watch* watch) {
+  return answerWatched(watch);
 }
 
 CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {

@@ -2,20 +2,50 @@
 
 // How the stages call their observer. Each stage is written once, as a
 // template over its watch: NoWatch, whose calls are empty and vanish from
-// the code built, or Watch, which turns them into the records of
-// observer.h. The stages give the watch what they hold (slots, stack
-// nodes, the output so far); the watch keeps only what no stage needs for
-// its answer: where each token stood in the word.
+// the code built, or Watch, which makes of them the trace's records
+// (trace/record.h) and hands each to a trace::Observer as it is made. The
+// stages give the watch what they hold (slots, stack nodes, the output so
+// far); the traced stages also fill the column table beside the slots
+// (cycle_state.h), from which the watch gives every token its column.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/cycle_state.h"
 #include "calculator/errors.h"
-#include "calculator/observer.h"
 #include "calculator/working_stack.h"
+#include "trace/record.h"
+#include "trace/tree.h"
 
 namespace calculator {
+
+// Which stage a fault comes from.
+enum class Stage : unsigned char { tokenize, convert, evaluate };
+
+// What the tokenizer did with a token.
+enum class TokenAction : unsigned char {
+  number,     // a run of digits, laid whole in one slot
+  operation,  // an operator of operatorRows
+  bracket,    // "(" or ")"
+  dropped,    // a byte that is no token, which ends a number before it
+};
+
+// What the conversion did with a token, and at the end.
+enum class ConvertAction : unsigned char {
+  output,        // a number, written to the output
+  push,          // an operator or "(" stacked, after those popped were written
+  closeBracket,  // ")": those popped written, the "(" that opened it dropped
+  end,           // the end: every operator left written
+};
+
+// What the evaluation did with a postfix slot.
+enum class EvaluateAction : unsigned char {
+  number,     // a value pushed
+  apply,      // two values popped, the result pushed
+  lastValue,  // an operator (or the empty end slot) found one value: the end
+};
 
 struct NoWatch {
   static constexpr bool traced = false;
@@ -31,13 +61,17 @@ struct NoWatch {
   void failed(Stage, Error, std::int32_t) {}
 };
 
+// Columns below are byte offsets into the word, 0 for its first byte; the
+// end of the word is at its length. The records carry them 1-based.
 class Watch {
  public:
-  // The stages fill the column tables of the cycle (cycle_state.h), and
-  // stack each operator with the slot of its token above its character.
+  // The stages fill the column table of the cycle, and stack each operator
+  // with the slot of its token above its character.
   static constexpr bool traced = true;
 
-  Watch(Observer& observer, std::string_view word);
+  // Starts on `word`, whose records go to `observer`; `tree`, when given,
+  // grows by the evaluation. The buffers are kept from one word to the next.
+  void start(trace::Observer& observer, std::string_view word, trace::Tree* tree);
 
   // The tokenizer laid a token in `slot` from `column`, or dropped a byte.
   void laid(std::int32_t slot, std::int32_t column, TokenAction action, std::string_view text);
@@ -47,8 +81,8 @@ class Watch {
   void checked(Error broken, std::int32_t column);
   // The tokenizer stopped on `error` at `column`.
   void broke(Error error, std::int32_t column);
-  // Tells the observer why the tokens are refused: the place noted, else
-  // the end of the word.
+  // The tokens are refused for `error`: the token check's steps up to the
+  // place noted (else the end of the word), and the fault there.
   void refuse(Error error);
 
   // The conversion popped `value`, writing it to `written` (nullptr: not
@@ -64,24 +98,74 @@ class Watch {
                  const StackNode* head);
   void applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
                const StackNode* head);
-  // A stage found `error` at token `slot` (-1: at the end of the word; for
-  // the tokenizer, `slot` is the column itself).
+  // A stage found `error` at postfix slot `slot` (-1: at the end of the
+  // word).
   void failed(Stage stage, Error error, std::int32_t slot);
 
+  // Once the word is answered: 1 when a fault record was made, and its
+  // column; the root of the tree grown (trace::noNode: none).
+  int faulted() const {
+    return faulted_;
+  }
+  std::int32_t faultColumn() const {
+    return faultColumn_;
+  }
+  int root() const {
+    return operands_.empty() ? trace::noNode : operands_.back();
+  }
+
  private:
-  // The values from `head` down, bottom first; with `characters`, only
-  // the character of each stacked operator.
-  std::span<const std::int32_t> stackOf(const StackNode* head, int characters);
+  // A token or dropped byte as the tokenizer told it, kept for the token
+  // check's steps, which are made only where the check finds a fault, and
+  // for the dropped bytes, which the conversion's steps name in their place.
+  struct TokenSeen {
+    std::int32_t column;
+    std::string_view text;  // in the word or its slot, valid for the word
+    TokenAction action;
+  };
+
+  trace::Step blankStep(trace::Phase phase);
+  void startPhase(trace::Phase phase, std::string_view text, int ownText);
+  void emitDropped(std::int32_t before);
+  void emitCheck(std::int32_t column, Error error);
+  void emitFaultedStep(trace::Phase phase, std::int32_t column, int expectingOperand, int depth,
+                       Error error);
+  void fault(Stage stage, Error error, std::int32_t column);
+  void convertPops(ConvertAction action, std::string_view token, trace::Step& record);
+  void setOperators(const StackNode* head);
+  void setValues(const StackNode* head);
+  void setOutput(const TokenSlot* first, const TokenSlot* next);
+  void evaluate(std::int32_t slot, const char* token, EvaluateAction action, const StackNode* head,
+                std::int32_t left, std::int32_t right);
+  void grow(EvaluateAction action, std::string_view token);
   std::int32_t columnOfPostfix(std::int32_t slot, const char* token) const;
 
-  Observer& observer_;
-  std::int32_t length_;
-  std::int32_t faultColumn_ = -1;
-  Error fault_ = Error::none;
+  trace::Observer* observer_ = nullptr;
+  std::string_view word_;
+  std::int32_t length_ = 0;
+  trace::Tree* tree_ = nullptr;
+  // The first rule the token check found broken, and where.
+  Error noted_ = Error::none;
+  std::int32_t notedColumn_ = -1;
+  int faulted_ = 0;
+  std::int32_t faultColumn_ = 0;
+  std::vector<TokenSeen> tokens_;
+  std::size_t nextToken_ = 0;  // the first token not yet named by the conversion
+  trace::Phase phase_ = trace::Phase::check;
+  int phaseStarted_ = 0;
+  std::int32_t stepNumber_ = 0;
   char popped_[slotCount + 1];
   std::int32_t poppedCount_ = 0;
-  std::int32_t firstPopped_ = -1;
-  std::int32_t stack_[2 * slotCount];
+  std::string stackText_;
+  std::string postfixText_;
+  std::vector<std::string> numbers_;
+  std::vector<std::string_view> stack_;
+  std::vector<std::string_view> output_;
+  std::vector<std::string_view> written_;
+  std::vector<trace::Pop> pops_;
+  std::string why_;
+  std::string before_[2];  // the two values an operator took, as popped
+  std::vector<int> operands_;
 };
 
 }  // namespace calculator
