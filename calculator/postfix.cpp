@@ -166,13 +166,14 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out, W& watch) {
       popOutranked(writer, head, incomingRanks[static_cast<unsigned char>(c)], watch);
       pushOnto(head, stackValue<W>(c, k));
     }
-    watch.converted(k, action, head, first, writer.next);
+    watch.converted(*token, columnAt<W>(cycle.tokenColumns, k, *token), action, head, first,
+                    writer.next);
   }
   while (head != nullptr) {
     std::int32_t top = popFrom(head);
     watch.popped(top, carryColumn<W>(emit(writer, top), slotOf(top)));
   }
-  watch.converted(-1, ConvertAction::end, head, first, writer.next);
+  watch.converted("", -1, ConvertAction::end, head, first, writer.next);
   workingStack.head = head;
   cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
 }

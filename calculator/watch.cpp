@@ -314,14 +314,13 @@ void Watch::setOutput(const TokenSlot* first, const TokenSlot* next) {
   }
 }
 
-[[gnu::noinline]] void Watch::converted(std::int32_t slot, ConvertAction action,
+[[gnu::noinline]] void Watch::converted(const char* token, std::int32_t at, ConvertAction action,
                                         const StackNode* head, const TokenSlot* first,
                                         const TokenSlot* next) {
-  const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
   if (action == ConvertAction::push && token[0] == '\0') {
     return;  // the empty slot after the last token: its pops count to the end
   }
-  const std::int32_t column = slot >= 0 ? cycle.tokenColumns[slot] : length_;
+  const std::int32_t column = at >= 0 ? at : length_;
   startPhase(Phase::conversion, word_, 0);
   emitDropped(action == ConvertAction::end ? INT32_MAX : column);
   trace::Step record = blankStep(Phase::conversion);
@@ -355,9 +354,9 @@ void Watch::grow(EvaluateAction action, std::string_view token) {
   }
 }
 
-// The evaluation's step at postfix slot `slot`, holding `token`, with
+// The evaluation's step at the postfix token `token` from `column`, with
 // `head` on the stack after it; `left` and `right` for an operator applied.
-void Watch::evaluate(std::int32_t slot, const char* token, EvaluateAction action,
+void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction action,
                      const StackNode* head, std::int32_t left, std::int32_t right) {
   trace::Step record{};
   record.token = slotText(token);
@@ -375,7 +374,7 @@ void Watch::evaluate(std::int32_t slot, const char* token, EvaluateAction action
   record.phase = Phase::evaluation;
   record.number = ++stepNumber_;
   record.end = record.token.empty() ? 1 : 0;
-  record.column = record.end == 1 ? 0 : columnOfPostfix(slot, token) + 1;
+  record.column = record.end == 1 || column < 0 ? 0 : column + 1;
   pops_.clear();
   record.rule = action == EvaluateAction::lastValue ? Rule::lastValue : Rule::operand;
   record.pushed = action == EvaluateAction::number ? record.token : "";
@@ -401,20 +400,18 @@ void Watch::evaluate(std::int32_t slot, const char* token, EvaluateAction action
   observer_->step(record);
 }
 
-[[gnu::noinline]] void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
-                                        const StackNode* head) {
-  evaluate(slot, token, action, head, 0, 0);
+[[gnu::noinline]] void Watch::evaluated(const char* token, std::int32_t column,
+                                        EvaluateAction action, const StackNode* head) {
+  evaluate(token, column, action, head, 0, 0);
 }
 
-[[gnu::noinline]] void Watch::applied(std::int32_t slot, const char* token, std::int32_t left,
+[[gnu::noinline]] void Watch::applied(const char* token, std::int32_t column, std::int32_t left,
                                       std::int32_t right, const StackNode* head) {
-  evaluate(slot, token, EvaluateAction::apply, head, left, right);
+  evaluate(token, column, EvaluateAction::apply, head, left, right);
 }
 
-void Watch::failed(Stage stage, Error error, std::int32_t slot) {
-  const std::int32_t column =
-      slot >= 0 ? columnOfPostfix(slot, cycle.postfixTable.slot[slot]) : length_;
-  fault(stage, error, column);
+void Watch::failed(Stage stage, Error error, std::int32_t column) {
+  fault(stage, error, column >= 0 ? column : length_);
 }
 
 // The step where a fault is found: the token at `column`, or the end of
@@ -484,10 +481,4 @@ void Watch::fault(Stage stage, Error error, std::int32_t column) {
   observer_->fault(
       {phase_, stepNumber_, at, phase_ == Phase::check ? at : 0, code, errorText(error)});
 }
-
-std::int32_t Watch::columnOfPostfix(std::int32_t slot, const char* token) const {
-  // The empty slot that may end the postfix form stands at the word's end.
-  return slot >= 0 && slot < slotCount && token[0] != '\0' ? cycle.postfixColumns[slot] : length_;
-}
-
 }  // namespace calculator

@@ -5,8 +5,8 @@
 // the code built, or Watch, which makes of them the trace's records
 // (trace/record.h) and hands each to a trace::Observer as it is made. The
 // stages give the watch what they hold (slots, stack nodes, the output so
-// far); the traced stages also fill the column table beside the slots
-// (cycle_state.h), from which the watch gives every token its column.
+// far) and each token's column: the traced stages fill the column table
+// beside the slots (cycle_state.h) as they go, and read it back from there.
 
 #include <cstdint>
 #include <string>
@@ -54,12 +54,26 @@ struct NoWatch {
   void checked(Error, std::int32_t) {}
   void broke(Error, std::int32_t) {}
   void popped(std::int32_t, const TokenSlot*) {}
-  void converted(std::int32_t, ConvertAction, const StackNode*, const TokenSlot*,
+  void converted(const char*, std::int32_t, ConvertAction, const StackNode*, const TokenSlot*,
                  const TokenSlot*) {}
-  void evaluated(std::int32_t, const char*, EvaluateAction, const StackNode*) {}
-  void applied(std::int32_t, const char*, std::int32_t, std::int32_t, const StackNode*) {}
+  void evaluated(const char*, std::int32_t, EvaluateAction, const StackNode*) {}
+  void applied(const char*, std::int32_t, std::int32_t, std::int32_t, const StackNode*) {}
   void failed(Stage, Error, std::int32_t) {}
 };
+
+// The column of the token `token` in `slot` from the column table beside
+// the slots, `columns`; -1, the end of the word, for the empty slot that may
+// follow the last token. Only the traced stages keep the table, so the
+// untraced ones read nothing of it.
+template <class W>
+std::int32_t columnAt(const std::int32_t (&columns)[slotCount], std::int32_t slot,
+                      const char* token) {
+  if constexpr (W::traced) {
+    return token[0] != '\0' && slot >= 0 && slot < slotCount ? columns[slot] : -1;
+  } else {
+    return 0;
+  }
+}
 
 // Columns below are byte offsets into the word, 0 for its first byte; the
 // end of the word is at its length. The records carry them 1-based.
@@ -86,21 +100,23 @@ class Watch {
   void refuse(Error error);
 
   // The conversion popped `value`, writing it to `written` (nullptr: not
-  // written); it finished token `slot` (-1: the end) with `head` on the
-  // stack and the output from `first` to `next`.
+  // written); it finished the token `token` at `column` (the empty text and
+  // -1: the end) with `head` on the stack and the output from `first` to
+  // `next`.
   void popped(std::int32_t value, const TokenSlot* written);
-  void converted(std::int32_t slot, ConvertAction action, const StackNode* head,
-                 const TokenSlot* first, const TokenSlot* next);
+  void converted(const char* token, std::int32_t column, ConvertAction action,
+                 const StackNode* head, const TokenSlot* first, const TokenSlot* next);
 
-  // The evaluation took postfix slot `slot` holding `token`: pushed a
-  // number or found the last value; or applied it to `left` and `right`.
-  void evaluated(std::int32_t slot, const char* token, EvaluateAction action,
+  // The evaluation took the postfix token `token` from `column` (-1: the
+  // empty slot at the end): pushed a number or found the last value; or
+  // applied it to `left` and `right`.
+  void evaluated(const char* token, std::int32_t column, EvaluateAction action,
                  const StackNode* head);
-  void applied(std::int32_t slot, const char* token, std::int32_t left, std::int32_t right,
+  void applied(const char* token, std::int32_t column, std::int32_t left, std::int32_t right,
                const StackNode* head);
-  // A stage found `error` at postfix slot `slot` (-1: at the end of the
+  // A stage found `error` at the token from `column` (-1: at the end of the
   // word).
-  void failed(Stage stage, Error error, std::int32_t slot);
+  void failed(Stage stage, Error error, std::int32_t column);
 
   // Once the word is answered: 1 when a fault record was made, and its
   // column; the root of the tree grown (trace::noNode: none).
@@ -135,10 +151,9 @@ class Watch {
   void setOperators(const StackNode* head);
   void setValues(const StackNode* head);
   void setOutput(const TokenSlot* first, const TokenSlot* next);
-  void evaluate(std::int32_t slot, const char* token, EvaluateAction action, const StackNode* head,
-                std::int32_t left, std::int32_t right);
+  void evaluate(const char* token, std::int32_t column, EvaluateAction action,
+                const StackNode* head, std::int32_t left, std::int32_t right);
   void grow(EvaluateAction action, std::string_view token);
-  std::int32_t columnOfPostfix(std::int32_t slot, const char* token) const;
 
   trace::Observer* observer_ = nullptr;
   std::string_view word_;
