@@ -172,8 +172,10 @@ Error prepareTokens(Watch* watch) {
   return tokenizeAndCheck(cycle.tokenTable, word, watch);
 }
 
-// answerExpression, with the stages watched by `watch` or by none.
-Answer answerWatched(Watch* watch) {
+// answerExpression, with the stages watched by `watch` or by none. Kept
+// out of its callers, so that the answer's three walks are built into it,
+// each called once, as if there were no watch.
+[[gnu::noinline]] Answer answerWatched(Watch* watch) {
   Error error = prepareTokens(watch);
   if (error != Error::none) {
     return {error, 0, 0};
@@ -296,12 +298,8 @@ int takeNextWord(std::string_view& text) {
   return 1;
 }
 
-Answer answerExpression(Observer* observer) {
-  if (observer == nullptr) {
-    return answerWatched(nullptr);
-  }
-  Watch watch(*observer, {cycle.expression, static_cast<std::size_t>(cycle.expressionLength)});
-  return answerWatched(&watch);
+Answer answerExpression(Watch* watch) {
+  return answerWatched(watch);
 }
 
 CycleEnd runCycle(console::InputStream& in, std::FILE* out, std::string_view lead) {

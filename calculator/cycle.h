@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "calculator/errors.h"
-#include "calculator/observer.h"
 #include "console/input.h"
 
 namespace calculator {
+
+class Watch;
 
 // The edition's prompt for an expression.
 const char* expressionPrompt();
@@ -43,9 +44,10 @@ int takeNextWord(std::string_view& text);
 
 // Answers the word of this cycle: tokenizes, checks, converts and evaluates
 // it. Every caller that wants a word's answer comes through here. When
-// `observer` is given, every step of every stage is told to it as it is
-// taken (see observer.h); without one the stages run without those calls.
-Answer answerExpression(Observer* observer = nullptr);
+// `watch` is given (started on the word), every step of every stage is
+// made into the trace's records as it is taken (see watch.h); without one
+// the stages run without those calls.
+Answer answerExpression(Watch* watch = nullptr);
 
 // The continue question, as the cycle writes it.
 inline constexpr char continuePrompt[] = "\n continue(y/n):";

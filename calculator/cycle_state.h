@@ -33,6 +33,12 @@ struct CycleState {
   std::int32_t tokenCount;    // slot of the next token, see tokenize
   std::int32_t digitCount;    // digits already in the open number slot
   std::int32_t postfixCount;  // postfix slots written
+  // The column table beside the slots: the column in the word (0 for its
+  // first byte) of each token and of each postfix token. Only the traced
+  // stages write it, and only the trace reads it; it comes last so that the
+  // answer's fields keep their places.
+  std::int32_t tokenColumns[slotCount];
+  std::int32_t postfixColumns[slotCount];
 };
 
 extern CycleState cycle;

@@ -115,7 +115,8 @@ Evaluation takeOperator(StackNode*& head, std::int32_t k, const char* token, int
   StackNode* right = head;
   StackNode* left = right->below;
   if (left == nullptr) {
-    watch.evaluated(k, token, EvaluateAction::lastValue, head);
+    watch.evaluated(token, columnAt<W>(cycle.postfixColumns, k, token), EvaluateAction::lastValue,
+                    head);
     ended = 1;
     return {0, Error::none};
   }
@@ -127,7 +128,7 @@ Evaluation takeOperator(StackNode*& head, std::int32_t k, const char* token, int
   const std::int32_t leftValue = left->value;
   left->value = result.value;
   head = left;
-  watch.applied(k, token, leftValue, right->value, head);
+  watch.applied(token, columnAt<W>(cycle.postfixColumns, k, token), leftValue, right->value, head);
   return result;
 }
 
@@ -143,7 +144,8 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
     const auto k = static_cast<std::int32_t>(slot - table.slot);
     if (isDigitChar(token[0]) == 1) {
       pushOnto(head, numberValue(token, token[0]));
-      watch.evaluated(k, token, EvaluateAction::number, head);
+      watch.evaluated(token, columnAt<W>(cycle.postfixColumns, k, token), EvaluateAction::number,
+                      head);
       continue;
     }
     if (head == nullptr) {
@@ -164,7 +166,8 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
     result.value = popFrom(head);
   }
   if (result.error != Error::none) {
-    watch.failed(Stage::evaluate, result.error, faultSlot);
+    watch.failed(Stage::evaluate, result.error,
+                 faultSlot >= 0 ? columnAt<W>(cycle.postfixColumns, faultSlot, *slot) : -1);
   }
   workingStack.head = head;
   return result;

@@ -81,15 +81,54 @@ TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot& number) {
   return out.next++;
 }
 
+// When the stages are watched, an operator is stacked with the slot of its
+// token (plus one) above its character, so that where it is written its
+// column goes into the postfix column table beside it; the rest of the walk
+// reads only the character.
+template <class W>
+std::int32_t stackValue(char c, std::int32_t slot) {
+  if constexpr (W::traced) {
+    return static_cast<unsigned char>(c) | (slot + 1) << 8;
+  }
+  return c;
+}
+
+template <class W>
+std::int32_t characterOf(std::int32_t value) {
+  if constexpr (W::traced) {
+    return static_cast<unsigned char>(value);
+  }
+  return value;
+}
+
+// Notes in the postfix column table the column of the token in `slot` of
+// the token table, which went to `written` (nullptr: nowhere).
+template <class W>
+TokenSlot* carryColumn(TokenSlot* written, std::int32_t slot) {
+  if constexpr (W::traced) {
+    std::ptrdiff_t at = written - cycle.postfixTable.slot;
+    if (written != nullptr && at >= 0 && at < slotCount && slot >= 0 && slot < slotCount) {
+      cycle.postfixColumns[at] = cycle.tokenColumns[slot];
+    }
+  }
+  return written;
+}
+
+// The token slot of a stacked operator, as stackValue keeps it.
+inline std::int32_t slotOf(std::int32_t value) {
+  return (value >> 8) - 1;
+}
+
 // Pops and writes the stacked operators that a token of `rank` does not
 // outrank. A value whose low byte is a bracket, which only a caller of its
 // own can leave there, is popped and dropped.
 template <class W>
 void popOutranked(PostfixWriter& out, StackNode*& head, signed char rank, W& watch) {
-  while (head != nullptr && rank <= stackedRank(head->value)) {
+  while (head != nullptr && rank <= stackedRank(characterOf<W>(head->value))) {
     std::int32_t top = popFrom(head);
     char low = static_cast<char>(top);
-    watch.popped(top, low != '(' && low != ')' ? emit(out, top) : nullptr);
+    watch.popped(top,
+                 low != '(' && low != ')' ? carryColumn<W>(emit(out, top), slotOf(top)) : nullptr);
   }
 }
 
@@ -102,7 +141,7 @@ void closeBracket(PostfixWriter& out, StackNode*& head, W& watch) {
       watch.popped(top, nullptr);
       return;
     }
-    watch.popped(top, emit(out, top));
+    watch.popped(top, carryColumn<W>(emit(out, top), slotOf(top)));
   }
 }
 
@@ -118,23 +157,23 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out, W& watch) {
     const char c = (*token)[0];
     ConvertAction action = ConvertAction::push;
     if (isDigitChar(c) == 1) {
-      watch.wrote(copyNumber(writer, *token), k);
+      carryColumn<W>(copyNumber(writer, *token), k);
       action = ConvertAction::output;
     } else if (c == ')') {
       closeBracket(writer, head, watch);
       action = ConvertAction::closeBracket;
     } else {
       popOutranked(writer, head, incomingRanks[static_cast<unsigned char>(c)], watch);
-      pushOnto(head, c);
-      watch.pushed(k);
+      pushOnto(head, stackValue<W>(c, k));
     }
-    watch.converted(k, action, head, first, writer.next);
+    watch.converted(*token, columnAt<W>(cycle.tokenColumns, k, *token), action, head, first,
+                    writer.next);
   }
   while (head != nullptr) {
     std::int32_t top = popFrom(head);
-    watch.popped(top, emit(writer, top));
+    watch.popped(top, carryColumn<W>(emit(writer, top), slotOf(top)));
   }
-  watch.converted(-1, ConvertAction::end, head, first, writer.next);
+  watch.converted("", -1, ConvertAction::end, head, first, writer.next);
   workingStack.head = head;
   cycle.postfixCount = static_cast<std::int32_t>(writer.next - out.slot);
 }

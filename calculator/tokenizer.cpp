@@ -18,6 +18,17 @@ TokenAction actionOfKind(CharKind kind) {
   return kind == CharKind::operation ? TokenAction::operation : TokenAction::bracket;
 }
 
+// Notes, when the stages are watched, the column of the token in `slot`
+// in the cycle's column table.
+template <class W>
+void noteColumn(std::ptrdiff_t slot, std::int32_t column) {
+  if constexpr (W::traced) {
+    if (slot >= 0 && slot < slotCount) {
+      cycle.tokenColumns[slot] = column;
+    }
+  }
+}
+
 // Where the tokenizer stands in the word and the table.
 struct Laying {
   const char* at;
@@ -44,6 +55,7 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
   }
   checkToken(check, CharKind::digit);
   const auto column = static_cast<std::int32_t>(at - start);
+  noteColumn<W>(laying.slot - table.slot, column);
   watch.laid(static_cast<std::int32_t>(laying.slot - table.slot), column, TokenAction::number,
              {digits, static_cast<std::size_t>(length)});
   watch.checked(check.error, column);
@@ -57,6 +69,7 @@ void layOperator(Laying& laying, const TokenTable& table, CharKind kind, std::in
                  TokenCheck& check, W& watch) {
   (*laying.slot)[0] = *laying.at;
   checkToken(check, kind);
+  noteColumn<W>(laying.slot - table.slot, column);
   watch.laid(static_cast<std::int32_t>(laying.slot++ - table.slot), column, actionOfKind(kind),
              {laying.at++, 1});
   watch.checked(check.error, column);

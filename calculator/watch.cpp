@@ -1,16 +1,29 @@
 #include "calculator/watch.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "calculator/edition.h"
+#include "calculator/operators.h"
 #include "calculator/postfix.h"
+#include "calculator/tokenizer.h"
+#include "trace/rules.h"
 
 namespace calculator {
 namespace {
 
-// The text of a slot: only a number is longer than one character.
+using trace::Phase;
+using trace::Rule;
+
+// The text of a slot: only a number is longer than one character, and the
+// empty slot that may end the output has none.
 std::string_view slotText(const char* slot) {
   return {slot, static_cast<std::size_t>(std::find(slot, slot + slotSize, '\0') - slot)};
+}
+
+// The character of a stacked operator: the traced conversion keeps its
+// token's slot above it.
+char characterOf(std::int32_t value) {
+  return static_cast<char>(value);
 }
 
 // 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:
@@ -50,201 +63,450 @@ std::int64_t exactResult(Action action, std::int64_t a, std::int64_t b, std::int
   }
 }
 
-// Whether the exact result of `left op right` differs from the 32 bits
-// kept (`wrapped`) or had a fraction dropped (`truncated`).
-void noteExactness(EvaluateStep& step) {
-  const std::int64_t a = step.left;
-  const std::int64_t b = step.right;
-  const Action action = step.row != nullptr ? actionOf(*step.row) : Action::keepLeft;
+// What the result of `left op right`, `value`, was beyond its value: its
+// exact result lay outside 32 bits, a fraction was dropped, or the
+// operator keeps its left operand.
+trace::Note noteOf(char op, std::int32_t left, std::int32_t right, std::int32_t value) {
+  const OperatorRow* row = operatorRow(op);
+  const Action action = row != nullptr ? actionOf(*row) : Action::keepLeft;
+  const std::int64_t a = left;
+  const std::int64_t b = right;
+  int wrapped = 0;
+  int truncated = 0;
   if (action == Action::power) {
-    step.wrapped = b >= 0 ? powerWrapped(step.left, step.right) : 0;
-    step.truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
-    return;
+    wrapped = b >= 0 ? powerWrapped(left, right) : 0;
+    truncated = b < 0 && (a < -1 || a > 1) ? 1 : 0;
+  } else {
+    wrapped = exactResult(action, a, b, value) != value ? 1 : 0;
+    truncated = action == Action::divide && a % b != 0 ? 1 : 0;
   }
-  step.wrapped = exactResult(action, a, b, step.value) != step.value ? 1 : 0;
-  step.truncated = action == Action::divide && a % b != 0 ? 1 : 0;
-}
-
-}  // namespace
-
-Watch::Watch(Observer& observer, std::string_view word)
-    : observer_(observer), length_(static_cast<std::int32_t>(word.size())) {
-  std::fill(std::begin(tokenColumn_), std::end(tokenColumn_), length_);
-  std::fill(std::begin(postfixOrigin_), std::end(postfixOrigin_), -1);
-  observer_.begin(word);
-}
-
-void Watch::laid(std::int32_t slot, std::int32_t column, TokenAction action,
-                 std::string_view text) {
-  if (slot >= 0 && slot <= slotCount) {
-    tokenColumn_[slot] = column;
+  if (wrapped == 1) {
+    return trace::Note::wrapped;
   }
-  observer_.token({column, text, action, slot});
-}
-
-void Watch::dropped(std::int32_t column, const char* byte) {
-  observer_.token({column, {byte, 1}, TokenAction::dropped, -1});
-}
-
-void Watch::checked(Error broken, std::int32_t column) {
-  if (broken != Error::none && fault_ == Error::none) {
-    fault_ = broken;
-    faultColumn_ = column;
+  if (truncated == 1) {
+    return trace::Note::truncated;
   }
+  return action == Action::keepLeft ? trace::Note::keepsLeft : trace::Note::none;
 }
-
-void Watch::broke(Error error, std::int32_t column) {
-  if (fault_ == Error::none) {
-    fault_ = error;
-    faultColumn_ = column;
-  }
-}
-
-void Watch::refuse(Error error) {
-  std::int32_t column = error == fault_ && faultColumn_ >= 0 ? faultColumn_ : length_;
-  observer_.fault({Stage::tokenize, error, column});
-}
-
-void Watch::popped(std::int32_t value, const TokenSlot* written) {
-  std::int32_t origin = originDepth_ > 0 ? originStack_[--originDepth_] : -1;
-  if (written == nullptr) {
-    return;
-  }
-  wrote(written, origin);
-  if (static_cast<char>(value) != '\0' && poppedCount_ < slotCount) {
-    if (poppedCount_ == 0) {
-      firstPopped_ = value;
-    }
-    popped_[poppedCount_++] = static_cast<char>(value);
-  }
-}
-
-void Watch::wrote(const TokenSlot* written, std::int32_t slot) {
-  std::ptrdiff_t at = written - cycle.postfixTable.slot;
-  if (at >= 0 && at < slotCount) {
-    postfixOrigin_[at] = slot;
-  }
-}
-
-void Watch::pushed(std::int32_t slot) {
-  if (originDepth_ <= slotCount) {
-    originStack_[originDepth_++] = slot;
-  }
-}
-
-namespace {
 
 // The rule of a step and the rule that stopped its popping: for a push,
 // what stays below the token pushed, `under` (nullptr: nothing), decides.
-void rulesOf(ConvertAction action, char token, const StackNode* under, ConvertStep& step) {
-  step.stop = trace::Rule::none;
+void rulesOf(ConvertAction action, char token, const StackNode* under, trace::Step& step) {
+  step.stop = Rule::none;
   switch (action) {
     case ConvertAction::output:
-      step.rule = trace::Rule::operand;
+      step.rule = Rule::operand;
       return;
     case ConvertAction::closeBracket:
-      step.rule = trace::Rule::closingBracket;
+      step.rule = Rule::closingBracket;
       return;
     case ConvertAction::end:
-      step.rule = trace::Rule::end;
+      step.rule = Rule::end;
       return;
     case ConvertAction::push:
       break;
   }
   if (token == '(') {
-    step.rule = trace::Rule::openingBracket;
+    step.rule = Rule::openingBracket;
     return;
   }
-  step.rule = trace::Rule::operatorPushed;
+  step.rule = Rule::operatorPushed;
   if (under == nullptr) {
-    step.stop = trace::Rule::stackEmpty;
+    step.stop = Rule::stackEmpty;
   } else {
-    step.stop = static_cast<char>(under->value) == '(' ? trace::Rule::openingBracket
-                                                       : trace::Rule::ranksAbove;
+    step.stop = characterOf(under->value) == '(' ? Rule::openingBracket : Rule::ranksAbove;
   }
 }
 
-}  // namespace
+// 1 for an operator that has no rank in this edition.
+int unranked(char c) {
+  const OperatorRow* row = operatorRow(c);
+  return row != nullptr && rankOf(*row) == 0 ? 1 : 0;
+}
 
-[[gnu::noinline]] void Watch::converted(std::int32_t slot, ConvertAction action,
-                                        const StackNode* head, const TokenSlot* first,
-                                        const TokenSlot* next) {
-  const char* token = slot >= 0 ? cycle.tokenTable.slot[slot] : "";
-  if (action == ConvertAction::push && token[0] == '\0') {
-    return;  // the empty slot after the last token: its pops count to the end
+// The rule by which the token `tokenText`, arriving, popped the stacked
+// `popped`, whose text is `item`.
+trace::Pop popOf(std::string_view tokenText, char popped, std::string_view item) {
+  const char token = tokenText[0];
+  if (incomingRank(token) == stackedRank(popped)) {
+    return {item, Rule::equalLeftToRight, {}};
   }
-  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
-  ConvertStep step{};
-  step.column = slot >= 0 ? tokenColumn_[slot] : length_;
-  step.token = slotText(token);
-  step.action = action;
-  rulesOf(action, token[0], under, step);
-  step.row = operatorRow(token[0]);
-  step.popped = {popped_, static_cast<std::size_t>(poppedCount_)};
-  step.stoppedAt = action == ConvertAction::push && under != nullptr ? under->value : 0;
-  step.poppedEqual =
-      poppedCount_ > 0 && step.row != nullptr && incomingRank(token[0]) == stackedRank(firstPopped_)
-          ? 1
-          : 0;
-  step.stack = stackOf(head);
-  step.output = {first, static_cast<std::size_t>(next - first)};
-  observer_.convert(step);
-  poppedCount_ = 0;
-}
-
-[[gnu::noinline]] void Watch::evaluated(std::int32_t slot, const char* token, EvaluateAction action,
-                                        const StackNode* head) {
-  EvaluateStep step{};
-  step.slot = slot;
-  step.column = columnOfPostfix(slot);
-  step.token = slotText(token);
-  step.action = action;
-  step.row = operatorRow(token[0]);
-  step.value = head != nullptr ? head->value : 0;
-  step.stack = stackOf(head);
-  observer_.evaluate(step);
-}
-
-[[gnu::noinline]] void Watch::applied(std::int32_t slot, const char* token, std::int32_t left,
-                                      std::int32_t right, const StackNode* head) {
-  EvaluateStep step{};
-  step.slot = slot;
-  step.column = columnOfPostfix(slot);
-  step.token = slotText(token);
-  step.action = EvaluateAction::apply;
-  step.row = operatorRow(token[0]);
-  step.left = left;
-  step.right = right;
-  step.value = head->value;
-  noteExactness(step);
-  step.stack = stackOf(head);
-  observer_.evaluate(step);
-}
-
-void Watch::failed(Stage stage, Error error, std::int32_t slot) {
-  std::int32_t column = slot;
-  if (stage != Stage::tokenize) {
-    column = slot >= 0 ? columnOfPostfix(slot) : length_;
+  if (unranked(token) == 1 || unranked(popped) == 1) {
+    char which = unranked(token) == 1 ? token : popped;
+    const OperatorRow* row = operatorRow(which);
+    Rule rule =
+        basicEdition && row != nullptr && row->fullRank > 0 ? Rule::noRankInEdition : Rule::noRank;
+    return {item, rule, which == token ? tokenText : item};
   }
-  observer_.fault({stage, error, column});
+  return {item, Rule::doesNotOutrank, {}};
 }
 
-std::span<const std::int32_t> Watch::stackOf(const StackNode* head) {
+// The rule the token check gives a token it takes.
+Rule checkRule(TokenAction action, std::string_view text) {
+  switch (action) {
+    case TokenAction::number:
+      return Rule::operand;
+    case TokenAction::operation:
+      return Rule::operatorPushed;
+    case TokenAction::bracket:
+      return text == "(" ? Rule::openingBracket : Rule::closingBracket;
+    case TokenAction::dropped:
+      break;
+  }
+  return Rule::dropped;
+}
+
+trace::Expect expectOf(int expectingOperand) {
+  return expectingOperand == 1 ? trace::Expect::operand : trace::Expect::operatorOrEnd;
+}
+
+// The number of nodes from `head` down.
+std::size_t depthOf(const StackNode* head) {
   std::size_t depth = 0;
   for (const StackNode* node = head; node != nullptr; node = node->below) {
     ++depth;
   }
-  depth = std::min(depth, std::size(stack_));
-  std::size_t at = depth;
-  for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    stack_[--at] = node->value;
+  return depth;
+}
+
+}  // namespace
+
+void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree* tree) {
+  observer_ = &observer;
+  word_ = word;
+  length_ = static_cast<std::int32_t>(word.size());
+  tree_ = tree;
+  noted_ = Error::none;
+  notedColumn_ = -1;
+  faulted_ = 0;
+  faultColumn_ = 0;
+  tokens_.clear();
+  nextToken_ = 0;
+  phaseStarted_ = 0;
+  poppedCount_ = 0;
+  stack_.clear();
+  output_.clear();
+  operands_.clear();
+}
+
+trace::Step Watch::blankStep(Phase phase) {
+  trace::Step step{};
+  step.phase = phase;
+  step.number = ++stepNumber_;
+  return step;
+}
+
+void Watch::startPhase(Phase phase, std::string_view text, int ownText) {
+  if (phaseStarted_ == 1 && phase_ == phase) {
+    return;
   }
-  return {stack_, depth};
+  phase_ = phase;
+  phaseStarted_ = 1;
+  stepNumber_ = 0;
+  observer_->phase({phase, text, ownText});
 }
 
-std::int32_t Watch::columnOfPostfix(std::int32_t slot) const {
-  std::int32_t origin = slot >= 0 && slot < slotCount ? postfixOrigin_[slot] : -1;
-  return origin >= 0 && origin <= slotCount ? tokenColumn_[origin] : length_;
+void Watch::laid(std::int32_t /*slot*/, std::int32_t column, TokenAction action,
+                 std::string_view text) {
+  tokens_.push_back({column, text, action});
 }
 
+void Watch::dropped(std::int32_t column, const char* byte) {
+  tokens_.push_back({column, {byte, 1}, TokenAction::dropped});
+}
+
+void Watch::checked(Error broken, std::int32_t column) {
+  if (broken != Error::none && noted_ == Error::none) {
+    noted_ = broken;
+    notedColumn_ = column;
+  }
+}
+
+void Watch::broke(Error error, std::int32_t column) {
+  if (noted_ == Error::none) {
+    noted_ = error;
+    notedColumn_ = column;
+  }
+}
+
+void Watch::refuse(Error error) {
+  std::int32_t column = error == noted_ && notedColumn_ >= 0 ? notedColumn_ : length_;
+  fault(Stage::tokenize, error, column);
+}
+
+void Watch::popped(std::int32_t value, const TokenSlot* written) {
+  const char c = characterOf(value);
+  if (written == nullptr || c == '\0' || poppedCount_ >= slotCount) {
+    return;
+  }
+  popped_[poppedCount_++] = c;
+}
+
+// The bytes the tokenizer dropped before column `before`, each a step of
+// the conversion of its own.
+void Watch::emitDropped(std::int32_t before) {
+  for (; nextToken_ < tokens_.size() && tokens_[nextToken_].column < before; ++nextToken_) {
+    const TokenSeen& seen = tokens_[nextToken_];
+    if (seen.action != TokenAction::dropped) {
+      continue;
+    }
+    trace::Step step = blankStep(Phase::conversion);
+    step.token = seen.text;
+    step.column = seen.column + 1;
+    step.phaseColumn = step.column;
+    step.rule = Rule::dropped;
+    step.why = why_.explain(step);
+    step.stack = stack_;
+    step.output = output_;
+    observer_->step(step);
+  }
+}
+
+// What the operators popped at this step went with, each with its rule,
+// and what went to the output.
+void Watch::convertPops(ConvertAction action, std::string_view token, trace::Step& record) {
+  pops_.clear();
+  written_.clear();
+  for (std::int32_t k = 0; k < poppedCount_; ++k) {
+    std::string_view item(popped_ + k, 1);
+    pops_.push_back(action == ConvertAction::push ? popOf(token, popped_[k], item)
+                                                  : trace::Pop{item, record.rule, {}});
+    written_.push_back(item);
+  }
+  if (action == ConvertAction::output) {
+    written_.push_back(token);
+  }
+  record.pops = pops_;
+  record.written = written_;
+  poppedCount_ = 0;
+}
+
+// The operators on the stack from `head` down, bottom first, each its
+// character.
+void Watch::setOperators(const StackNode* head) {
+  stackText_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
+  std::size_t at = stackText_.size();
+  for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
+    stackText_[--at] = characterOf(node->value);
+  }
+  stack_.clear();
+  for (std::size_t k = 0; k < stackText_.size(); ++k) {
+    stack_.push_back(std::string_view(stackText_).substr(k, 1));
+  }
+}
+
+// The values on the stack from `head` down, bottom first.
+void Watch::setValues(const StackNode* head) {
+  numbers_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
+  std::size_t at = numbers_.size();
+  for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
+    numbers_[--at] = std::to_string(node->value);
+  }
+  stack_.assign(numbers_.begin(), numbers_.end());
+}
+
+// The postfix slots written so far: the empty slot that may end them
+// prints as nothing.
+void Watch::setOutput(const TokenSlot* first, const TokenSlot* next) {
+  output_.clear();
+  for (const TokenSlot* slot = first; slot < next; ++slot) {
+    if ((*slot)[0] != '\0') {
+      output_.push_back(slotText(*slot));
+    }
+  }
+}
+
+[[gnu::noinline]] void Watch::converted(const char* token, std::int32_t at, ConvertAction action,
+                                        const StackNode* head, const TokenSlot* first,
+                                        const TokenSlot* next) {
+  if (action == ConvertAction::push && token[0] == '\0') {
+    return;  // the empty slot after the last token: its pops count to the end
+  }
+  const std::int32_t column = at >= 0 ? at : length_;
+  startPhase(Phase::conversion, word_, 0);
+  emitDropped(action == ConvertAction::end ? INT32_MAX : column);
+  trace::Step record = blankStep(Phase::conversion);
+  record.token = slotText(token);
+  record.end = action == ConvertAction::end ? 1 : 0;
+  record.column = record.end == 1 ? 0 : column + 1;
+  record.phaseColumn = column + 1;
+  const StackNode* under = head != nullptr && action == ConvertAction::push ? head->below : head;
+  rulesOf(action, token[0], under, record);
+  record.pushed = action == ConvertAction::push ? record.token : "";
+  record.dropped = action == ConvertAction::closeBracket ? "(" : "";
+  convertPops(action, record.token, record);
+  setOperators(head);
+  setOutput(first, next);
+  record.stack = stack_;
+  record.output = output_;
+  record.why = why_.explain(record);
+  observer_->step(record);
+}
+
+// The tree grows by the same walk as the value: a number is an operand, and
+// an operator applied takes the two subtrees its values came from.
+void Watch::grow(EvaluateAction action, std::string_view token) {
+  if (action == EvaluateAction::number) {
+    operands_.push_back(trace::addOperand(*tree_, token));
+  } else if (action == EvaluateAction::apply && operands_.size() >= 2) {
+    int right = operands_.back();
+    operands_.pop_back();
+    int left = operands_.back();
+    operands_.back() = trace::addOperator(*tree_, token, left, right);
+  }
+}
+
+// The tree of a word whose evaluation failed is still the postfix form's:
+// from the operator that failed, which is marked, the rest of the postfix
+// tokens grow it as the walk would have. The evaluation's steps so far are
+// one for each postfix token before that operator.
+void Watch::growPastFault(std::string_view message) {
+  for (auto k = static_cast<std::size_t>(stepNumber_); k < output_.size(); ++k) {
+    std::string_view token = output_[k];
+    if (isDigitChar(token[0]) == 1) {
+      operands_.push_back(trace::addOperand(*tree_, token));
+      continue;
+    }
+    if (operands_.size() < 2) {
+      return;
+    }
+    int right = operands_.back();
+    operands_.pop_back();
+    operands_.back() = trace::addOperator(*tree_, token, operands_.back(), right);
+    if (tree_->failed == trace::noNode) {
+      trace::markFailed(*tree_, operands_.back(), message);
+    }
+  }
+}
+
+// The evaluation's step at the postfix token `token` from `column`, with
+// `head` on the stack after it; `left` and `right` for an operator applied.
+void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction action,
+                     const StackNode* head, std::int32_t left, std::int32_t right) {
+  trace::Step record{};
+  record.token = slotText(token);
+  if (tree_ != nullptr) {
+    grow(action, record.token);
+  }
+  if (phase_ != Phase::evaluation) {
+    postfixText_.clear();
+    for (std::string_view text : output_) {
+      postfixText_ += postfixText_.empty() ? "" : " ";
+      postfixText_ += text;
+    }
+  }
+  startPhase(Phase::evaluation, postfixText_, 1);
+  record.phase = Phase::evaluation;
+  record.number = ++stepNumber_;
+  record.end = record.token.empty() ? 1 : 0;
+  record.column = record.end == 1 || column < 0 ? 0 : column + 1;
+  pops_.clear();
+  record.rule = action == EvaluateAction::lastValue ? Rule::lastValue : Rule::operand;
+  record.pushed = action == EvaluateAction::number ? record.token : "";
+  if (action == EvaluateAction::apply) {
+    record.rule = Rule::apply;
+    record.applied = 1;
+    record.left = left;
+    record.right = right;
+    record.result = head->value;
+    record.note = noteOf(token[0], left, right, head->value);
+    before_[0] = std::to_string(right);
+    before_[1] = std::to_string(left);
+    pops_.push_back({before_[0], Rule::apply, {}});
+    pops_.push_back({before_[1], Rule::apply, {}});
+  }
+  record.pops = pops_;
+  setValues(head);
+  if (action == EvaluateAction::apply) {
+    record.pushed = stack_.back();
+  }
+  record.stack = stack_;
+  record.why = why_.explain(record);
+  observer_->step(record);
+}
+
+[[gnu::noinline]] void Watch::evaluated(const char* token, std::int32_t column,
+                                        EvaluateAction action, const StackNode* head) {
+  evaluate(token, column, action, head, 0, 0);
+}
+
+[[gnu::noinline]] void Watch::applied(const char* token, std::int32_t column, std::int32_t left,
+                                      std::int32_t right, const StackNode* head) {
+  evaluate(token, column, EvaluateAction::apply, head, left, right);
+}
+
+void Watch::failed(Stage stage, Error error, std::int32_t column) {
+  fault(stage, error, column >= 0 ? column : length_);
+}
+
+// The step where a fault is found: the token at `column`, or the end of
+// the word; for the token check, with what it expected there. Nothing
+// changes at it.
+void Watch::emitFaultedStep(Phase phase, std::int32_t column, int expectingOperand, int depth,
+                            Error error) {
+  trace::Step step = blankStep(phase);
+  step.end = column >= length_ ? 1 : 0;
+  step.token = step.end == 1 ? "" : word_.substr(static_cast<std::size_t>(column), 1);
+  for (const TokenSeen& seen : tokens_) {
+    if (seen.column == column && step.end == 0) {
+      step.token = seen.text;
+    }
+  }
+  step.column = step.end == 1 ? 0 : column + 1;
+  step.phaseColumn = phase == Phase::check ? column + 1 : 0;
+  step.rule = phase == Phase::check ? Rule::none : Rule::apply;
+  step.faulted = 1;
+  step.expected = expectOf(expectingOperand);
+  step.depth = depth;
+  step.why = errorText(error);
+  step.stack = stack_;
+  observer_->step(step);
+}
+
+// The token check's steps, up to the one at `column` where it finds
+// `error`: what it expected of each token, and the bracket depth before it.
+void Watch::emitCheck(std::int32_t column, Error error) {
+  startPhase(Phase::check, word_, 0);
+  stack_.clear();
+  output_.clear();
+  TokenCheck check;
+  for (const TokenSeen& seen : tokens_) {
+    if (seen.column >= column) {
+      break;
+    }
+    trace::Step step = blankStep(Phase::check);
+    step.token = seen.text;
+    step.column = seen.column + 1;
+    step.phaseColumn = step.column;
+    step.rule = checkRule(seen.action, seen.text);
+    step.expected = expectOf(check.expectingOperand);
+    step.depth = check.openBrackets;
+    step.why = why_.explain(step);
+    observer_->step(step);
+    if (seen.action != TokenAction::dropped) {
+      checkToken(check,
+                 seen.action == TokenAction::number ? CharKind::digit : kindOf(seen.text[0]));
+    }
+  }
+  emitFaultedStep(Phase::check, column, check.expectingOperand, check.openBrackets, error);
+}
+
+// The fault `error` that `stage` found at `column`: the steps up to it,
+// the step where it is found and its record.
+void Watch::fault(Stage stage, Error error, std::int32_t column) {
+  faulted_ = 1;
+  faultColumn_ = column;
+  if (stage == Stage::tokenize) {
+    emitCheck(column, error);
+  } else {
+    if (tree_ != nullptr && phase_ == Phase::evaluation) {
+      growPastFault(errorText(error));
+    }
+    emitFaultedStep(Phase::evaluation, column, 1, 0, error);
+  }
+  std::int32_t at = column >= length_ ? length_ + 1 : column + 1;
+  const std::string code = trace::errorCode(errorText(error));
+  observer_->fault(
+      {phase_, stepNumber_, at, phase_ == Phase::check ? at : 0, code, errorText(error)});
+}
 }  // namespace calculator

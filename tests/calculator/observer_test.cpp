@@ -1,7 +1,5 @@
-// The steps the stages report, recorded by a test observer as text rows and
+// The records the stages make, written by a test observer as text rows and
 // compared whole: what the trace of a few telling words must say.
-
-#include "calculator/observer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,101 +12,99 @@
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 #include "calculator/edition.h"
+#include "calculator/watch.h"
+#include "trace/record.h"
+#include "trace/rules.h"
 
 namespace calculator {
 namespace {
 
-std::string stackText(std::span<const std::int32_t> stack, bool asCharacters) {
+std::string listText(std::span<const std::string_view> items) {
   std::string text;
-  for (std::int32_t value : stack) {
-    text += asCharacters ? std::string(1, static_cast<char>(value)) : std::to_string(value) + ",";
+  for (std::string_view item : items) {
+    text += std::string(item) + " ";
   }
   return text;
 }
 
-const char* convertActionName(ConvertAction action) {
-  switch (action) {
-    case ConvertAction::output:
-      return "output";
-    case ConvertAction::push:
-      return "push";
-    case ConvertAction::closeBracket:
-      return "close";
-    case ConvertAction::end:
-      return "end";
+// The operators popped, each with the code of the rule that popped it.
+std::string popsText(std::span<const trace::Pop> pops) {
+  std::string text;
+  for (const trace::Pop& pop : pops) {
+    text += std::string(pop.item) + ":" + std::string(trace::ruleCode(pop.rule)) + " ";
   }
-  return "?";
+  return text;
 }
 
-// The step's rule, or for an operator pushed the rule that stopped the
-// popping, by a short name.
-const char* reasonName(const ConvertStep& step) {
-  switch (step.rule) {
-    case trace::Rule::operand:
-      return "operand";
-    case trace::Rule::openingBracket:
-      return "waits";
-    case trace::Rule::closingBracket:
-      return "closes";
-    case trace::Rule::end:
-      return "end";
-    default:
+std::string noteText(trace::Note note) {
+  switch (note) {
+    case trace::Note::wrapped:
+      return " wrapped";
+    case trace::Note::truncated:
+      return " truncated";
+    case trace::Note::keepsLeft:
+      return " keeps-left";
+    case trace::Note::none:
       break;
   }
-  switch (step.stop) {
-    case trace::Rule::stackEmpty:
-      return "empty";
-    case trace::Rule::ranksAbove:
-      return "above";
-    case trace::Rule::openingBracket:
-      return "on(";
-    default:
-      return "?";
-  }
+  return "";
 }
 
-// Writes every record as one row of text.
-class Recorder : public Observer {
+// Writes every record as one row of text: a step's phase, column, token
+// and rules, what it pushed and popped, and the stack and output after it.
+class Recorder : public trace::Observer {
  public:
   std::vector<std::string> rows;
+  int tokensConverted = 0;  // the conversion's steps but the dropped bytes'
 
-  void begin(std::string_view word) override {
-    rows.push_back("begin " + std::string(word));
+  void phase(const trace::PhaseStart& start) override {
+    rows.push_back("phase " + std::string(trace::phaseName(start.phase)) + " " +
+                   std::string(start.text));
   }
-  void token(const TokenStep& step) override {
-    rows.push_back("token " + std::to_string(step.column) + " " + std::string(step.text) +
-                   (step.action == TokenAction::dropped ? " dropped" : ""));
-  }
-  void convert(const ConvertStep& step) override {
-    std::string output;
-    for (const TokenSlot& slot : step.output) {
-      output += std::string(slot) + " ";
+  void step(const trace::Step& step) override {
+    if (step.phase == trace::Phase::conversion && step.rule != trace::Rule::dropped) {
+      ++tokensConverted;
     }
-    rows.push_back("convert " + std::to_string(step.column) + " " + std::string(step.token) + " " +
-                   convertActionName(step.action) + " popped[" + std::string(step.popped) + "]" +
-                   (step.poppedEqual == 1 ? "=" : "") + " " + reasonName(step) + " stack[" +
-                   stackText(step.stack, true) + "] out[" + output + "]");
+    std::string row = std::string(trace::phaseName(step.phase)) + " " +
+                      std::to_string(step.number) + " " + std::to_string(step.column) + " " +
+                      std::string(step.token) + " " + std::string(trace::ruleCode(step.rule));
+    if (step.stop != trace::Rule::none) {
+      row += " stop:" + std::string(trace::ruleCode(step.stop));
+    }
+    if (step.phase == trace::Phase::check) {
+      row += std::string(step.expected == trace::Expect::operand ? " want:operand"
+                                                                 : " want:operator") +
+             " depth:" + std::to_string(step.depth);
+    }
+    if (step.applied == 1) {
+      row += " " + std::to_string(step.left) + std::string(step.token) +
+             std::to_string(step.right) + "=" + std::to_string(step.result) + noteText(step.note);
+    }
+    row += (step.faulted == 1 ? " faulted" : "") + std::string(" push[") +
+           std::string(step.pushed) + "] pops[" + popsText(step.pops) + "] out+[" +
+           listText(step.written) + "] stack[" + listText(step.stack) + "] out[" +
+           listText(step.output) + "]";
+    rows.push_back(row);
   }
-  void evaluate(const EvaluateStep& step) override {
-    std::string notes = std::string(step.wrapped == 1 ? " wrapped" : "") +
-                        (step.truncated == 1 ? " truncated" : "");
-    std::string operation = step.action == EvaluateAction::apply
-                                ? std::to_string(step.left) + std::string(step.token) +
-                                      std::to_string(step.right) + "=" + std::to_string(step.value)
-                                : (step.action == EvaluateAction::number ? "push" : "last");
-    rows.push_back("evaluate " + std::to_string(step.column) + " " + std::string(step.token) + " " +
-                   operation + notes + " stack[" + stackText(step.stack, false) + "]");
-  }
-  void fault(const FaultStep& step) override {
-    rows.push_back("fault " + std::to_string(static_cast<int>(step.stage)) + " " +
-                   errorText(step.error) + " at " + std::to_string(step.column));
+  void fault(const trace::Fault& fault) override {
+    rows.push_back("fault " + std::string(trace::phaseName(fault.phase)) + " step " +
+                   std::to_string(fault.step) + " at " + std::to_string(fault.column) + " " +
+                   std::string(fault.code));
   }
 };
 
-std::vector<std::string> recorded(const std::string& word) {
+// Answers `word` watched by `recorder`.
+Answer answerWatched(const std::string& word, Recorder& recorder) {
   takeExpression(word);
+  static Watch watch;
+  watch.start(recorder, {cycle.expression, static_cast<std::size_t>(cycle.expressionLength)},
+              nullptr);
+  return answerExpression(&watch);
+}
+
+std::vector<std::string> recorded(const std::string& word) {
   Recorder recorder;
-  Answer watched = answerExpression(&recorder);
+  Answer watched = answerWatched(word, recorder);
   takeExpression(word);
   Answer plain = answerExpression();
   // Watching changes nothing of the answer.
@@ -132,101 +128,140 @@ TEST_P(ObserverTest, RecordsEveryStepWithItsReasonStackAndOutput) {
 std::vector<TraceCase> traceCases() {
   std::vector<TraceCase> cases = {
       {"2+3*4",
-       {"begin 2+3*4", "token 0 2", "token 1 +", "token 2 3", "token 3 *", "token 4 4",
-        "convert 0 2 output popped[] operand stack[] out[2 ]",
-        "convert 1 + push popped[] empty stack[+] out[2 ]",
-        "convert 2 3 output popped[] operand stack[+] out[2 3 ]",
-        "convert 3 * push popped[] above stack[+*] out[2 3 ]",
-        "convert 4 4 output popped[] operand stack[+*] out[2 3 4 ]",
-        "convert 5  end popped[*+] end stack[] out[2 3 4 * + ]", "evaluate 0 2 push stack[2,]",
-        "evaluate 2 3 push stack[2,3,]", "evaluate 4 4 push stack[2,3,4,]",
-        "evaluate 3 * 3*4=12 stack[2,12,]", "evaluate 1 + 2+12=14 stack[14,]"}},
+       {"phase conversion 2+3*4", "conversion 1 1 2 operand push[] pops[] out+[2 ] stack[] out[2 ]",
+        "conversion 2 2 + operator stop:stack-empty push[+] pops[] out+[] stack[+ ] out[2 ]",
+        "conversion 3 3 3 operand push[] pops[] out+[3 ] stack[+ ] out[2 3 ]",
+        "conversion 4 4 * operator stop:ranks-above push[*] pops[] out+[] stack[+ * ] out[2 3 ]",
+        "conversion 5 5 4 operand push[] pops[] out+[4 ] stack[+ * ] out[2 3 4 ]",
+        "conversion 6 0  end push[] pops[*:end +:end ] out+[* + ] stack[] out[2 3 4 * + ]",
+        "phase evaluation 2 3 4 * +",
+        "evaluation 1 1 2 operand push[2] pops[] out+[] stack[2 ] out[]",
+        "evaluation 2 3 3 operand push[3] pops[] out+[] stack[2 3 ] out[]",
+        "evaluation 3 5 4 operand push[4] pops[] out+[] stack[2 3 4 ] out[]",
+        "evaluation 4 4 * apply 3*4=12 push[12] pops[4:apply 3:apply ] out+[] stack[2 12 ] out[]",
+        "evaluation 5 2 + apply 2+12=14 push[14] pops[12:apply 2:apply ] out+[] stack[14 ] out[]"}},
       {"7-2-1",
-       {"begin 7-2-1", "token 0 7", "token 1 -", "token 2 2", "token 3 -", "token 4 1",
-        "convert 0 7 output popped[] operand stack[] out[7 ]",
-        "convert 1 - push popped[] empty stack[-] out[7 ]",
-        "convert 2 2 output popped[] operand stack[-] out[7 2 ]",
-        "convert 3 - push popped[-]= empty stack[-] out[7 2 - ]",
-        "convert 4 1 output popped[] operand stack[-] out[7 2 - 1 ]",
-        "convert 5  end popped[-] end stack[] out[7 2 - 1 - ]", "evaluate 0 7 push stack[7,]",
-        "evaluate 2 2 push stack[7,2,]", "evaluate 1 - 7-2=5 stack[5,]",
-        "evaluate 4 1 push stack[5,1,]", "evaluate 3 - 5-1=4 stack[4,]"}},
+       {"phase conversion 7-2-1", "conversion 1 1 7 operand push[] pops[] out+[7 ] stack[] out[7 ]",
+        "conversion 2 2 - operator stop:stack-empty push[-] pops[] out+[] stack[- ] out[7 ]",
+        "conversion 3 3 2 operand push[] pops[] out+[2 ] stack[- ] out[7 2 ]",
+        "conversion 4 4 - operator stop:stack-empty push[-] pops[-:equal-left-to-right ] out+[- ] "
+        "stack[- ] out[7 2 - ]",
+        "conversion 5 5 1 operand push[] pops[] out+[1 ] stack[- ] out[7 2 - 1 ]",
+        "conversion 6 0  end push[] pops[-:end ] out+[- ] stack[] out[7 2 - 1 - ]",
+        "phase evaluation 7 2 - 1 -",
+        "evaluation 1 1 7 operand push[7] pops[] out+[] stack[7 ] out[]",
+        "evaluation 2 3 2 operand push[2] pops[] out+[] stack[7 2 ] out[]",
+        "evaluation 3 2 - apply 7-2=5 push[5] pops[2:apply 7:apply ] out+[] stack[5 ] out[]",
+        "evaluation 4 5 1 operand push[1] pops[] out+[] stack[5 1 ] out[]",
+        "evaluation 5 4 - apply 5-1=4 push[4] pops[1:apply 5:apply ] out+[] stack[4 ] out[]"}},
       // Brackets around one number. The walk of the values goes as far as the
       // tokens did, so it takes the empty slot after the last operator.
       {"(5)/2",
-       {"begin (5)/2", "token 0 (", "token 1 5", "token 2 )", "token 3 /", "token 4 2",
-        "convert 0 ( push popped[] waits stack[(] out[]",
-        "convert 1 5 output popped[] operand stack[(] out[5 ]",
-        "convert 2 ) close popped[] closes stack[] out[5 ]",
-        "convert 3 / push popped[] empty stack[/] out[5 ]",
-        "convert 4 2 output popped[] operand stack[/] out[5 2 ]",
-        "convert 5  end popped[/] end stack[] out[5 2 / ]", "evaluate 1 5 push stack[5,]",
-        "evaluate 4 2 push stack[5,2,]", "evaluate 3 / 5/2=2 truncated stack[2,]",
-        "evaluate 5  last stack[2,]"}},
-      // A fault in each stage, with its place.
+       {"phase conversion (5)/2",
+        "conversion 1 1 ( opening-bracket push[(] pops[] out+[] stack[( ] out[]",
+        "conversion 2 2 5 operand push[] pops[] out+[5 ] stack[( ] out[5 ]",
+        "conversion 3 3 ) closing-bracket push[] pops[] out+[] stack[] out[5 ]",
+        "conversion 4 4 / operator stop:stack-empty push[/] pops[] out+[] stack[/ ] out[5 ]",
+        "conversion 5 5 2 operand push[] pops[] out+[2 ] stack[/ ] out[5 2 ]",
+        "conversion 6 0  end push[] pops[/:end ] out+[/ ] stack[] out[5 2 / ]",
+        "phase evaluation 5 2 /", "evaluation 1 2 5 operand push[5] pops[] out+[] stack[5 ] out[]",
+        "evaluation 2 5 2 operand push[2] pops[] out+[] stack[5 2 ] out[]",
+        "evaluation 3 4 / apply 5/2=2 truncated push[2] pops[2:apply 5:apply ] out+[] stack[2 ] "
+        "out[]",
+        "evaluation 4 0  last-value push[] pops[] out+[] stack[2 ] out[]"}},
+      // A fault in each stage, at the step where it is found: the token check's
+      // steps lead up to it, with what the check expected and the bracket depth.
       {"1+a*",
-       {"begin 1+a*", "token 0 1", "token 1 +", "token 2 a dropped", "token 3 *",
-        "fault 0 missing operand at 3"}},
-      {"2)", {"begin 2)", "token 0 2", "token 1 )", "fault 0 unbalanced brackets at 1"}},
-      {"(1", {"begin (1", "token 0 (", "token 1 1", "fault 0 unbalanced brackets at 2"}},
-      {"1234567890", {"begin 1234567890", "fault 0 number too long at 9"}},
-      // The empty slot after a closing ")" ends the postfix form.
+       {"phase check 1+a*",
+        "check 1 1 1 operand want:operand depth:0 push[] pops[] out+[] stack[] out[]",
+        "check 2 2 + operator want:operator depth:0 push[] pops[] out+[] stack[] out[]",
+        "check 3 3 a dropped want:operand depth:0 push[] pops[] out+[] stack[] out[]",
+        "check 4 4 * none want:operand depth:0 faulted push[] pops[] out+[] stack[] out[]",
+        "fault check step 4 at 4 missing-operand"}},
+      {"2)",
+       {"phase check 2)",
+        "check 1 1 2 operand want:operand depth:0 push[] pops[] out+[] stack[] out[]",
+        "check 2 2 ) none want:operator depth:0 faulted push[] pops[] out+[] stack[] out[]",
+        "fault check step 2 at 2 unbalanced-brackets"}},
+      {"(1",
+       {"phase check (1",
+        "check 1 1 ( opening-bracket want:operand depth:0 push[] pops[] out+[] stack[] out[]",
+        "check 2 2 1 operand want:operand depth:1 push[] pops[] out+[] stack[] out[]",
+        "check 3 0  none want:operator depth:1 faulted push[] pops[] out+[] stack[] out[]",
+        "fault check step 3 at 3 unbalanced-brackets"}},
+      {"1234567890",
+       {"phase check 1234567890",
+        "check 1 10 0 none want:operand depth:0 faulted push[] pops[] out+[] stack[] out[]",
+        "fault check step 1 at 10 number-too-long"}},
+      // The empty slot after a closing ")" ends the postfix form, and prints as
+      // nothing in it.
       {"8/(1-1)",
-       {"begin 8/(1-1)",
-        "token 0 8",
-        "token 1 /",
-        "token 2 (",
-        "token 3 1",
-        "token 4 -",
-        "token 5 1",
-        "token 6 )",
-        "convert 0 8 output popped[] operand stack[] out[8 ]",
-        "convert 1 / push popped[] empty stack[/] out[8 ]",
-        "convert 2 ( push popped[] waits stack[/(] out[8 ]",
-        "convert 3 1 output popped[] operand stack[/(] out[8 1 ]",
-        "convert 4 - push popped[] on( stack[/(-] out[8 1 ]",
-        "convert 5 1 output popped[] operand stack[/(-] out[8 1 1 ]",
-        "convert 6 ) close popped[-] closes stack[/] out[8 1 1 - ]",
-        "convert 7  end popped[/] end stack[] out[8 1 1 - /  ]",
-        "evaluate 0 8 push stack[8,]",
-        "evaluate 3 1 push stack[8,1,]",
-        "evaluate 5 1 push stack[8,1,1,]",
-        "evaluate 4 - 1-1=0 stack[8,0,]",
-        "fault 2 division by zero at 1"}},
+       {"phase conversion 8/(1-1)",
+        "conversion 1 1 8 operand push[] pops[] out+[8 ] stack[] out[8 ]",
+        "conversion 2 2 / operator stop:stack-empty push[/] pops[] out+[] stack[/ ] out[8 ]",
+        "conversion 3 3 ( opening-bracket push[(] pops[] out+[] stack[/ ( ] out[8 ]",
+        "conversion 4 4 1 operand push[] pops[] out+[1 ] stack[/ ( ] out[8 1 ]",
+        "conversion 5 5 - operator stop:opening-bracket push[-] pops[] out+[] stack[/ ( - ] out[8 "
+        "1 ]",
+        "conversion 6 6 1 operand push[] pops[] out+[1 ] stack[/ ( - ] out[8 1 1 ]",
+        "conversion 7 7 ) closing-bracket push[] pops[-:closing-bracket ] out+[- ] stack[/ ] out[8 "
+        "1 1 - ]",
+        "conversion 8 0  end push[] pops[/:end ] out+[/ ] stack[] out[8 1 1 - / ]",
+        "phase evaluation 8 1 1 - /",
+        "evaluation 1 1 8 operand push[8] pops[] out+[] stack[8 ] out[]",
+        "evaluation 2 4 1 operand push[1] pops[] out+[] stack[8 1 ] out[]",
+        "evaluation 3 6 1 operand push[1] pops[] out+[] stack[8 1 1 ] out[]",
+        "evaluation 4 5 - apply 1-1=0 push[0] pops[1:apply 1:apply ] out+[] stack[8 0 ] out[]",
+        "evaluation 5 2 / apply faulted push[] pops[] out+[] stack[8 0 ] out[]",
+        "fault evaluation step 5 at 2 division-by-zero"}},
       {"65536*65536",
-       {"begin 65536*65536", "token 0 65536", "token 5 *", "token 6 65536",
-        "convert 0 65536 output popped[] operand stack[] out[65536 ]",
-        "convert 5 * push popped[] empty stack[*] out[65536 ]",
-        "convert 6 65536 output popped[] operand stack[*] out[65536 65536 ]",
-        "convert 11  end popped[*] end stack[] out[65536 65536 * ]",
-        "evaluate 0 65536 push stack[65536,]", "evaluate 6 65536 push stack[65536,65536,]",
-        "evaluate 5 * 65536*65536=0 wrapped stack[0,]"}},
+       {"phase conversion 65536*65536",
+        "conversion 1 1 65536 operand push[] pops[] out+[65536 ] stack[] out[65536 ]",
+        "conversion 2 6 * operator stop:stack-empty push[*] pops[] out+[] stack[* ] out[65536 ]",
+        "conversion 3 7 65536 operand push[] pops[] out+[65536 ] stack[* ] out[65536 65536 ]",
+        "conversion 4 0  end push[] pops[*:end ] out+[* ] stack[] out[65536 65536 * ]",
+        "phase evaluation 65536 65536 *",
+        "evaluation 1 1 65536 operand push[65536] pops[] out+[] stack[65536 ] out[]",
+        "evaluation 2 7 65536 operand push[65536] pops[] out+[] stack[65536 65536 ] out[]",
+        "evaluation 3 6 * apply 65536*65536=0 wrapped push[0] pops[65536:apply 65536:apply ] "
+        "out+[] stack[0 ] out[]"}},
   };
   // The editions part at "^": above "*" in the full one, unranked in the basic.
   if constexpr (basicEdition) {
     cases.push_back(
         {"2*3^2",
-         {"begin 2*3^2", "token 0 2", "token 1 *", "token 2 3", "token 3 ^", "token 4 2",
-          "convert 0 2 output popped[] operand stack[] out[2 ]",
-          "convert 1 * push popped[] empty stack[*] out[2 ]",
-          "convert 2 3 output popped[] operand stack[*] out[2 3 ]",
-          "convert 3 ^ push popped[*] empty stack[^] out[2 3 * ]",
-          "convert 4 2 output popped[] operand stack[^] out[2 3 * 2 ]",
-          "convert 5  end popped[^] end stack[] out[2 3 * 2 ^ ]", "evaluate 0 2 push stack[2,]",
-          "evaluate 2 3 push stack[2,3,]", "evaluate 1 * 2*3=6 stack[6,]",
-          "evaluate 4 2 push stack[6,2,]", "evaluate 3 ^ 6^2=36 stack[36,]"}});
+         {"phase conversion 2*3^2",
+          "conversion 1 1 2 operand push[] pops[] out+[2 ] stack[] out[2 ]",
+          "conversion 2 2 * operator stop:stack-empty push[*] pops[] out+[] stack[* ] out[2 ]",
+          "conversion 3 3 3 operand push[] pops[] out+[3 ] stack[* ] out[2 3 ]",
+          "conversion 4 4 ^ operator stop:stack-empty push[^] pops[*:no-rank-in-edition ] out+[* ] "
+          "stack[^ ] out[2 3 * ]",
+          "conversion 5 5 2 operand push[] pops[] out+[2 ] stack[^ ] out[2 3 * 2 ]",
+          "conversion 6 0  end push[] pops[^:end ] out+[^ ] stack[] out[2 3 * 2 ^ ]",
+          "phase evaluation 2 3 * 2 ^",
+          "evaluation 1 1 2 operand push[2] pops[] out+[] stack[2 ] out[]",
+          "evaluation 2 3 3 operand push[3] pops[] out+[] stack[2 3 ] out[]",
+          "evaluation 3 2 * apply 2*3=6 push[6] pops[3:apply 2:apply ] out+[] stack[6 ] out[]",
+          "evaluation 4 5 2 operand push[2] pops[] out+[] stack[6 2 ] out[]",
+          "evaluation 5 4 ^ apply 6^2=36 push[36] pops[2:apply 6:apply ] out+[] stack[36 ] "
+          "out[]"}});
   } else {
     cases.push_back(
         {"2*3^2",
-         {"begin 2*3^2", "token 0 2", "token 1 *", "token 2 3", "token 3 ^", "token 4 2",
-          "convert 0 2 output popped[] operand stack[] out[2 ]",
-          "convert 1 * push popped[] empty stack[*] out[2 ]",
-          "convert 2 3 output popped[] operand stack[*] out[2 3 ]",
-          "convert 3 ^ push popped[] above stack[*^] out[2 3 ]",
-          "convert 4 2 output popped[] operand stack[*^] out[2 3 2 ]",
-          "convert 5  end popped[^*] end stack[] out[2 3 2 ^ * ]", "evaluate 0 2 push stack[2,]",
-          "evaluate 2 3 push stack[2,3,]", "evaluate 4 2 push stack[2,3,2,]",
-          "evaluate 3 ^ 3^2=9 stack[2,9,]", "evaluate 1 * 2*9=18 stack[18,]"}});
+         {"phase conversion 2*3^2",
+          "conversion 1 1 2 operand push[] pops[] out+[2 ] stack[] out[2 ]",
+          "conversion 2 2 * operator stop:stack-empty push[*] pops[] out+[] stack[* ] out[2 ]",
+          "conversion 3 3 3 operand push[] pops[] out+[3 ] stack[* ] out[2 3 ]",
+          "conversion 4 4 ^ operator stop:ranks-above push[^] pops[] out+[] stack[* ^ ] out[2 3 ]",
+          "conversion 5 5 2 operand push[] pops[] out+[2 ] stack[* ^ ] out[2 3 2 ]",
+          "conversion 6 0  end push[] pops[^:end *:end ] out+[^ * ] stack[] out[2 3 2 ^ * ]",
+          "phase evaluation 2 3 2 ^ *",
+          "evaluation 1 1 2 operand push[2] pops[] out+[] stack[2 ] out[]",
+          "evaluation 2 3 3 operand push[3] pops[] out+[] stack[2 3 ] out[]",
+          "evaluation 3 5 2 operand push[2] pops[] out+[] stack[2 3 2 ] out[]",
+          "evaluation 4 4 ^ apply 3^2=9 push[9] pops[2:apply 3:apply ] out+[] stack[2 9 ] out[]",
+          "evaluation 5 2 * apply 2*9=18 push[18] pops[9:apply 2:apply ] out+[] stack[18 ] "
+          "out[]"}});
   }
   return cases;
 }
@@ -234,8 +269,8 @@ std::vector<TraceCase> traceCases() {
 INSTANTIATE_TEST_SUITE_P(Words, ObserverTest, testing::ValuesIn(traceCases()));
 
 // Watched or not, every word comes to the same answer and postfix form, and
-// the records keep to what the stages did: one convert record per token
-// and one for the end, once the tokens pass.
+// the records keep to what the stages did: one conversion step per token
+// besides the dropped bytes', and one for the end, once the tokens pass.
 TEST(ObserverTest, WatchingChangesNoAnswerOfRandomWords) {
   const std::string alphabet = "0123456789+-*/%^~()a ";
   std::mt19937 random(20261222);
@@ -249,9 +284,8 @@ TEST(ObserverTest, WatchingChangesNoAnswerOfRandomWords) {
     Answer plain = answerExpression();
     PostfixTable form = cycle.postfixTable;
     std::int32_t formCount = cycle.postfixCount;
-    takeExpression(word);
     Recorder recorder;
-    Answer watched = answerExpression(&recorder);
+    Answer watched = answerWatched(word, recorder);
     ASSERT_EQ(watched.error, plain.error);
     ASSERT_EQ(watched.value, plain.value);
     ASSERT_EQ(cycle.postfixCount, formCount);
@@ -261,10 +295,7 @@ TEST(ObserverTest, WatchingChangesNoAnswerOfRandomWords) {
       // count to the end, and the end itself.
       const int last = std::min(cycle.tokenCount, slotCount - 1);
       const int walkedEmpty = cycle.tokenTable.slot[last][0] == '\0' ? 1 : 0;
-      auto converts =
-          std::count_if(recorder.rows.begin(), recorder.rows.end(),
-                        [](const std::string& row) { return row.rfind("convert ", 0) == 0; });
-      ASSERT_EQ(converts, last + 1 - walkedEmpty + 1);
+      ASSERT_EQ(recorder.tokensConverted, last + 1 - walkedEmpty + 1);
     }
   }
 }
