@@ -55,13 +55,6 @@ std::string escapedText(std::string_view text, Escape escape) {
 
 namespace {
 
-char* put(char* at, std::string_view text) {
-  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
-    std::memcpy(at, text.data(), text.size());
-  }
-  return at + text.size();
-}
-
 char* putEscaped(char* at, std::string_view text, const Replacements& replacements) {
   for (char c : text) {
     std::string_view replacement = replacements[static_cast<unsigned char>(c)];

@@ -86,7 +86,9 @@ class StepTables {
 // What a step did, as the table's "done" (or "operation") column says it:
 // "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
 // rebuild's fragments are named as the stage holds them, reversed.
-void appendDone(std::string& out, const Step& step);
+// Writes it at `at`, which has room for it (steps.cpp gives the most it
+// takes); returns the byte after it.
+char* putDone(char* at, const Step& step);
 
 // A character as a cell shows it: blanks and tabs by name.
 std::string_view charText(std::string_view c);

@@ -82,13 +82,6 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
   return {room, moved(cell.markFrom), moved(cell.markTo)};
 }
 
-char* put(char* at, std::string_view text) {
-  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
-    std::memcpy(at, text.data(), text.size());
-  }
-  return at + text.size();
-}
-
 char* blanks(char* at, std::size_t count) {
   std::memset(at, ' ', count);
   return at + count;
@@ -175,26 +168,32 @@ bool notPrintable(char c) {
 void Table::clear(std::span<const Column> columns, int printable) {
   columns_ = columns;
   printable_ = printable;
-  text_.clear();
+  used_ = 0;
   cells_.clear();
 }
 
-std::string& Table::open() {
-  opened_ = text_.size();
-  return text_;
-}
-
-void Table::show(std::size_t from) {
-  auto at = text_.begin() + static_cast<std::ptrdiff_t>(from);
-  if (printable_ == 0) {
-    std::replace_if(at, text_.end(), notPrintable, '?');
+char* Table::room(std::size_t most) {
+  if (used_ + most > text_.size()) {
+    text_.resize(std::max(2 * text_.size(), used_ + most));
   }
-  assert(std::all_of(at, text_.end(), printable));
+  opened_ = used_;
+  most_ = most;
+  return text_.data() + used_;
 }
 
-void Table::close(std::size_t markFrom, std::size_t markTo) {
-  show(opened_);
-  cells_.push_back({opened_, text_.size(), markFrom, markTo});
+void Table::show(char* from, char* to) {
+  if (printable_ == 0) {
+    std::replace_if(from, to, notPrintable, '?');
+  }
+  assert(std::all_of(from, to, printable));
+}
+
+void Table::close(char* end, std::size_t markFrom, std::size_t markTo) {
+  std::size_t to = offsetOf(end);
+  assert(to >= opened_ && to - opened_ <= most_);  // the cell kept to the room it asked for
+  show(text_.data() + opened_, end);
+  cells_.push_back({opened_, to, markFrom, markTo});
+  used_ = to;
 }
 
 void appendShown(std::string& out, std::string_view text) {
@@ -207,11 +206,15 @@ void appendShown(std::string& out, std::string_view text) {
   }
 }
 
+char* putNumber(char* at, std::int64_t number) {
+  auto written = std::to_chars(at, at + longestNumber, number);
+  assert(written.ec == std::errc());  // 20 bytes hold any 64-bit number
+  return written.ptr;
+}
+
 void appendNumber(std::string& out, std::int64_t number) {
-  char digits[24];
-  auto written = std::to_chars(digits, digits + sizeof digits, number);
-  assert(written.ec == std::errc());  // 24 bytes hold any 64-bit number
-  out.append(digits, written.ptr);
+  char digits[longestNumber];
+  out.append(digits, putNumber(digits, number));
 }
 
 void writeTable(std::string& out, const Table& table, const Look& look) {
@@ -229,18 +232,23 @@ void writeTable(std::string& out, const Table& table, const Look& look) {
 }
 
 void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom) {
-  std::string& text = table.open();
+  std::size_t most = items.size();
+  for (const std::string& item : items) {
+    most += item.size();
+  }
+  char* const first = table.room(most);
+  char* at = first;
   std::size_t from = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
-      text += ' ';
+      *at++ = ' ';
     }
     if (i == markFrom) {
-      from = table.openLength();
+      from = static_cast<std::size_t>(at - first);
     }
-    text += items[i];
+    at = put(at, items[i]);
   }
-  table.close(from, markFrom < items.size() ? table.openLength() : 0);
+  table.close(at, from, markFrom < items.size() ? static_cast<std::size_t>(at - first) : 0);
 }
 
 void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token) {
@@ -250,13 +258,11 @@ void addStepCells(Table& table, std::size_t step, std::int64_t column, std::stri
 }
 
 void addTextCell(Table& table, std::string_view text, int marked) {
-  table.open() += text;
-  table.close(0, marked == 1 ? text.size() : 0);
+  table.close(put(table.room(text.size()), text), 0, marked == 1 ? text.size() : 0);
 }
 
 void addNumberCell(Table& table, std::int64_t number) {
-  appendNumber(table.open(), number);
-  table.close(0, 0);
+  table.close(putNumber(table.room(longestNumber), number), 0, 0);
 }
 
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now) {

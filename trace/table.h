@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,31 +55,38 @@ class Table {
     return cells_[row * columns_.size() + column];
   }
   std::string_view textOf(const Cell& cell) const {
-    return std::string_view(text_).substr(cell.from, cell.to - cell.from);
+    return {text_.data() + cell.from, cell.to - cell.from};
   }
   // Empties the table for `columns`, keeping its room. With `printable` 1
   // the caller vouches that every byte its cells will be given is
   // printable ASCII, and they are copied without a second look.
   void clear(std::span<const Column> columns, int printable = 0);
 
-  // The text to append the next cell's bytes to: open() starts the cell,
-  // close() ends it with the part [markFrom, markTo) of it marked, showing
-  // every byte of it that is not printable ASCII as "?".
-  std::string& open();
-  void close(std::size_t markFrom, std::size_t markTo);
-  // Shows every byte from `from` on that is not printable ASCII as "?",
-  // as close() does the whole cell's.
-  void show(std::size_t from);
-  // The length of the cell opened so far.
-  std::size_t openLength() const {
-    return text_.size() - opened_;
+  // Room for `most` more bytes of cells: the next cell is written from the
+  // pointer returned, at most `most` bytes, and ended by close() at the
+  // byte after its last, with the part [markFrom, markTo) of it marked;
+  // every byte of it that is not printable ASCII is shown as "?".
+  char* room(std::size_t most);
+  void close(char* end, std::size_t markFrom, std::size_t markTo);
+  // Shows every byte of [from, to), written since room(), that is not
+  // printable ASCII as "?", as close() does the whole cell's.
+  void show(char* from, char* to);
+  // Where `at`, written since room(), is in the text; and back.
+  std::size_t offsetOf(const char* at) const {
+    return static_cast<std::size_t>(at - text_.data());
+  }
+  const char* at(std::size_t offset) const {
+    return text_.data() + offset;
   }
 
  private:
   std::span<const Column> columns_;
+  // Its size is its room: the cells are its first used_ bytes.
   std::string text_;
+  std::size_t used_ = 0;
   std::vector<Cell> cells_;
   std::size_t opened_ = 0;
+  std::size_t most_ = 0;
   int printable_ = 0;
 };
 
@@ -121,6 +129,33 @@ void addNumberCell(Table& table, std::int64_t number);
 
 // Appends `number` in decimal.
 void appendNumber(std::string& out, std::int64_t number);
+
+// The most bytes a number takes in decimal, its sign included.
+inline constexpr std::size_t longestNumber = 20;
+
+// Writes `number` in decimal at `at`; returns the byte after it.
+char* putNumber(char* at, std::int64_t number);
+
+// Copies `text` to `at`; returns the byte after it. A token of a few bytes,
+// as most are, is copied in a few moves, not a call.
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+  std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
+  } else if (size > 0 && size < 4) {
+    at[0] = from[0];
+    at[size / 2] = from[size / 2];
+    at[size - 1] = from[size - 1];
+  } else if (size > 16) {
+    std::memcpy(at, from, size);
+  }
+  return at + size;
+}
 
 // How many items at the start of both lists are the same: the items after
 // them in `now` are what changed.
