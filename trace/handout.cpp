@@ -55,14 +55,18 @@ std::string escapedText(std::string_view text, Escape escape) {
 
 namespace {
 
-char* putEscaped(char* at, std::string_view text, const Replacements& replacements) {
+// The room past the longest a row can be, for the moves of whole pieces.
+constexpr std::size_t slack = Tag().bytes.size();
+
+template <std::size_t roomSize>
+char* putPiece(char* at, const Piece<roomSize>& piece) {
+  std::memcpy(at, piece.bytes.data(), roomSize);  // past its size, into the row's slack at the most
+  return at + piece.size;
+}
+
+char* putEscaped(char* at, std::string_view text, const CellBytes& forms) {
   for (char c : text) {
-    std::string_view replacement = replacements[static_cast<unsigned char>(c)];
-    if (replacement.empty()) {
-      *at++ = c;
-    } else {
-      at = put(at, replacement);
-    }
+    at = putPiece(at, forms[static_cast<unsigned char>(c)]);
   }
   return at;
 }
@@ -72,46 +76,49 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
               const RowLook& look) {
   std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
-  const Replacements& replacements = *look.replacements;
+  const CellBytes& forms = *look.bytes;
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return putEscaped(at, text, replacements);
+    return putEscaped(at, text, forms);
   }
-  at = putEscaped(at, text.substr(0, from), replacements);
-  at = put(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
-  at = putEscaped(at, text.substr(from, to - from), replacements);
-  at = put(at, look.markClose);
-  return putEscaped(at, text.substr(to), replacements);
+  at = putEscaped(at, text.substr(0, from), forms);
+  at = putPiece(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
+  at = putEscaped(at, text.substr(from, to - from), forms);
+  at = putPiece(at, look.markClose);
+  return putEscaped(at, text.substr(to), forms);
 }
 
 }  // namespace
 
 void appendRows(std::string& out, const Table& table, const RowLook& look) {
   std::span<const Column> columns = table.columns();
-  std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
+  std::size_t fixed = look.rowOpen.size + look.rowClose.size + slack;
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
-             look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
-             look.markClose.size();
+    fixed += std::max(look.cellOpen[0].size, look.cellOpen[1].size) + look.cellClose.size +
+             look.between.size + std::max(look.markOpen[0].size, look.markOpen[1].size) +
+             look.markClose.size;
   }
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     std::size_t room = fixed;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      room += table.textOf(table.cell(row, k)).size() * look.longest;
+      const Cell& cell = table.cell(row, k);
+      room += (cell.to - cell.from) * look.longest;
     }
     std::size_t start = out.size();
     out.resize(start + room);
     char* const first = out.data() + start;
-    char* at = put(first, look.rowOpen);
+    char* at = putPiece(first, look.rowOpen);
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      at = put(at, k > 0 ? look.between : std::string_view());
-      at = put(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      if (k > 0) {
+        at = putPiece(at, look.between);
+      }
+      at = putPiece(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
       at = putCell(at, table, table.cell(row, k), columns[k], look);
-      at = put(at, look.cellClose);
+      at = putPiece(at, look.cellClose);
     }
-    at = put(at, look.rowClose);
-    assert(at <= first + room);
+    at = putPiece(at, look.rowClose);
+    assert(at + slack <= first + room);
     out.resize(start + static_cast<std::size_t>(at - first));
   }
 }

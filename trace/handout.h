@@ -106,21 +106,73 @@ constexpr Replacements replacementsOf(
   return replacements;
 }
 
+// A few bytes kept whole, with room to spare, so that they are copied in one
+// move of the whole room: what opens and closes a row or a cell, or what a
+// byte of a cell is written as.
+template <std::size_t roomSize>
+struct Piece {
+  std::array<char, roomSize> bytes{};
+  std::size_t size = 0;
+  constexpr Piece() = default;
+  constexpr explicit Piece(std::string_view text) : size(text.size()) {
+    for (std::size_t i = 0; i < text.size() && i < roomSize; ++i) {
+      bytes[i] = text[i];
+    }
+  }
+  // Implicit, so that a look is written as its texts.
+  template <std::size_t length>
+  constexpr Piece(const char (&text)[length])  // NOLINT(google-explicit-constructor)
+      : Piece(std::string_view(text, length - 1)) {}
+};
+
+using Tag = Piece<32>;
+using ByteForm = Piece<16>;
+
+// What each byte of a cell is written as: itself, or its replacement.
+using CellBytes = std::array<ByteForm, 256>;
+
+constexpr CellBytes cellBytesOf(const Replacements& replacements) {
+  CellBytes forms{};
+  for (std::size_t byte = 0; byte < forms.size(); ++byte) {
+    if (replacements[byte].empty()) {
+      forms[byte].bytes[0] = static_cast<char>(static_cast<unsigned char>(byte));
+      forms[byte].size = 1;
+    } else {
+      forms[byte] = ByteForm(replacements[byte]);
+    }
+  }
+  return forms;
+}
+
 // How a format writes the rows of a table: what opens and closes a row and
 // each cell (by the column's rightAligned), what goes between two cells,
-// what marks a cell's changed part (by the column's Mark), and the
-// replacements of its bytes, none longer than `longest`.
+// what marks a cell's changed part (by the column's Mark), and what each
+// byte is written as, none longer than `longest`.
 struct RowLook {
-  std::string_view rowOpen;
-  std::string_view rowClose;
-  std::array<std::string_view, 2> cellOpen;
-  std::string_view cellClose;
-  std::string_view between;
-  std::array<std::string_view, 2> markOpen;
-  std::string_view markClose;
-  const Replacements* replacements;
+  Tag rowOpen;
+  Tag rowClose;
+  std::array<Tag, 2> cellOpen;
+  Tag cellClose;
+  Tag between;
+  std::array<Tag, 2> markOpen;
+  Tag markClose;
+  const CellBytes* bytes;
   std::size_t longest;
 };
+
+// Every tag and byte form fits its room: checked where a format makes its look.
+constexpr bool fitsItsRoom(const RowLook& look) {
+  bool fits = look.longest < ByteForm().bytes.size();
+  for (const Tag& tag :
+       {look.rowOpen, look.rowClose, look.cellOpen[0], look.cellOpen[1], look.cellClose,
+        look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
+    fits = fits && tag.size <= tag.bytes.size();
+  }
+  for (const ByteForm& form : *look.bytes) {
+    fits = fits && form.size <= look.longest;
+  }
+  return fits;
+}
 
 // Appends the rows of `table` as `look` has them. Each row is written into
 // room made at once for the longest it can be: a cell is printable ASCII

@@ -37,11 +37,14 @@ void escapeOne(std::string& out, char c) {
   out += escapes[static_cast<unsigned char>(c)];
 }
 
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+
 // A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
 constexpr RowLook rowLook{
-    "<tr>",    "</tr>\n", {"<td>", "<td class=\"number\">"},
-    "</td>",   "",        {"<span class=\"added\">", "<span class=\"current\">"},
-    "</span>", &escapes,  6};
+    "<tr>",    "</tr>\n",  {"<td>", "<td class=\"number\">"},
+    "</td>",   "",         {"<span class=\"added\">", "<span class=\"current\">"},
+    "</span>", &cellBytes, 6};
+static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");
 

@@ -43,8 +43,10 @@ void escapeOne(std::string& out, char c) {
 }
 
 // A row: "1 & 2 & \textbf{+} \\".
-constexpr RowLook rowLook{"",  " \\\\\n", {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
-                          "}", &escapes,  10};
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+constexpr RowLook rowLook{"",  " \\\\\n",  {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
+                          "}", &cellBytes, 10};
+static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
 

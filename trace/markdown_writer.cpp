@@ -32,7 +32,9 @@ void escapeOne(std::string& out, char c) {
 }
 
 // A row: "| 1 | 2 | **\*** |", the marked parts in bold.
-constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &escapes, 2};
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &cellBytes, 2};
+static_assert(fitsItsRoom(rowLook));
 
 void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, markup, escapeOne, 1);

@@ -82,8 +82,17 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
   return {room, moved(cell.markFrom), moved(cell.markTo)};
 }
 
+// The room of a line has this many bytes past the longest the line can be,
+// so that a gap of a few blanks, as nearly every gap is, is one store.
+constexpr std::size_t slack = 16;
+
 char* blanks(char* at, std::size_t count) {
-  std::memset(at, ' ', count);
+  static constexpr char some[slack + 1] = "                ";
+  if (count <= slack) {
+    std::memcpy(at, some, slack);  // past `count`, into the line's slack at the most
+  } else {
+    std::memset(at, ' ', count);
+  }
   return at + count;
 }
 
@@ -124,7 +133,7 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
   std::span<const Column> columns = table.columns();
   int headings = row == table.rowCount() ? 1 : 0;
   std::size_t start = out.size();
-  std::size_t room = 1;
+  std::size_t room = 1 + slack;
   for (std::size_t width : widths) {
     room += width + cellRoom;
   }
@@ -146,7 +155,7 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
       at = blanks(at, 2);
     }
   }
-  assert(at < first + room);  // the room holds the line and its newline
+  assert(at + slack < first + room);  // the room holds the line, its newline and the slack
   // A last cell left empty leaves the blanks before it.
   while (at > first && at[-1] == ' ') {
     --at;
