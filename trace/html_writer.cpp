@@ -107,20 +107,27 @@ class HtmlWriter final : public HandoutWriter {
     text_ += "</body>\n</html>\n"sv;
   }
   void heading(std::string_view title) override {
-    text_ += "<h2>" + escaped(title) + "</h2>\n";
+    text_ += "<h2>"sv;
+    escape(text_, title);
+    text_ += "</h2>\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
   void line(std::string_view text) override {
-    text_ += "<p>" + escaped(text) + "</p>\n";
+    text_ += "<p>"sv;
+    escape(text_, text);
+    text_ += "</p>\n"sv;
   }
   void tree(const Tree& tree, int root) override;
 };
 
 void HtmlWriter::table(std::string_view title, const Table& table) {
-  text_ += "<h3>" + escaped(title) + "</h3>\n<table>\n<thead><tr>";
+  text_ += "<h3>"sv;
+  escape(text_, title);
+  text_ += "</h3>\n<table>\n<thead><tr>"sv;
   for (const Column& column : table.columns()) {
     text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
-    text_ += escaped(column.heading) + "</th>";
+    escape(text_, column.heading);
+    text_ += "</th>"sv;
   }
   text_ += "</tr></thead>\n<tbody>\n"sv;
   appendRows(text_, table, rowLook);

@@ -40,33 +40,38 @@ void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, markup, escapeOne, 1);
 }
 
-std::string escaped(std::string_view text) {
-  return escapedText(text, escape);
-}
-
 class MarkdownWriter final : public HandoutWriter {
  public:
   using HandoutWriter::HandoutWriter;
 
  private:
   void heading(std::string_view title) override {
-    text_ += "## " + escaped(title) + "\n\n";
+    text_ += "## "sv;
+    escape(text_, title);
+    text_ += "\n\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
   void line(std::string_view text) override {
-    text_ += escaped(text) + "\n\n";
+    escape(text_, text);
+    text_ += "\n\n"sv;
   }
   void tree(const Tree& tree, int root) override;
 };
 
 void MarkdownWriter::table(std::string_view title, const Table& table) {
-  text_ += "**" + escaped(title) + "**\n\n|";
-  std::string rule = "|";
+  text_ += "**"sv;
+  escape(text_, title);
+  text_ += "**\n\n|"sv;
   for (const Column& column : table.columns()) {
-    text_ += " " + escaped(column.heading) + " |";
-    rule += column.rightAligned == 1 ? " ---: |" : " --- |";
+    text_ += ' ';
+    escape(text_, column.heading);
+    text_ += " |"sv;
   }
-  text_ += "\n" + rule + "\n";
+  text_ += "\n|"sv;
+  for (const Column& column : table.columns()) {
+    text_ += column.rightAligned == 1 ? " ---: |"sv : " --- |"sv;
+  }
+  text_ += '\n';
   appendRows(text_, table, rowLook);
   text_ += "\n"sv;
 }

@@ -119,8 +119,8 @@ char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t
   } else {
     at = put(at, cell.text);
   }
-  if (column.rightAligned == 0 && last == 0) {
-    at = blanks(at, padding);
+  if (last == 0) {  // the padding of a cell aligned left, and the gap
+    at = blanks(at, (column.rightAligned == 0 ? padding : 0) + 2);
   }
   return at;
 }
@@ -151,9 +151,6 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
     int last = i + 1 == columns.size() ? 1 : 0;
     at = writeCell(at, cutCell(given, widths[i], look, cut), shownWidth, widths[i], columns[i],
                    headings == 1 ? 0 : look.marking, last);
-    if (last == 0) {
-      at = blanks(at, 2);
-    }
   }
   assert(at + slack < first + room);  // the room holds the line, its newline and the slack
   // A last cell left empty leaves the blanks before it.
@@ -168,10 +165,6 @@ bool printable(char c) {
   return c >= ' ' && c <= '~';
 }
 
-bool notPrintable(char c) {
-  return !printable(c);
-}
-
 }  // namespace
 
 void Table::clear(std::span<const Column> columns, int printable) {
@@ -181,28 +174,8 @@ void Table::clear(std::span<const Column> columns, int printable) {
   cells_.clear();
 }
 
-char* Table::room(std::size_t most) {
-  if (used_ + most > text_.size()) {
-    text_.resize(std::max(2 * text_.size(), used_ + most));
-  }
-  opened_ = used_;
-  most_ = most;
-  return text_.data() + used_;
-}
-
-void Table::show(char* from, char* to) {
-  if (printable_ == 0) {
-    std::replace_if(from, to, notPrintable, '?');
-  }
-  assert(std::all_of(from, to, printable));
-}
-
-void Table::close(char* end, std::size_t markFrom, std::size_t markTo) {
-  std::size_t to = offsetOf(end);
-  assert(to >= opened_ && to - opened_ <= most_);  // the cell kept to the room it asked for
-  show(text_.data() + opened_, end);
-  cells_.push_back({opened_, to, markFrom, markTo});
-  used_ = to;
+void Table::grow(std::size_t most) {
+  text_.resize(std::max(2 * text_.size(), used_ + most));
 }
 
 void appendShown(std::string& out, std::string_view text) {

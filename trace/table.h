@@ -5,7 +5,9 @@
 // columns that may be cut at their left end, so that their right end, where
 // a stack has its top and an output its latest token, stays in view.
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,11 +68,30 @@ class Table {
   // pointer returned, at most `most` bytes, and ended by close() at the
   // byte after its last, with the part [markFrom, markTo) of it marked;
   // every byte of it that is not printable ASCII is shown as "?".
-  char* room(std::size_t most);
-  void close(char* end, std::size_t markFrom, std::size_t markTo);
+  char* room(std::size_t most) {
+    if (used_ + most > text_.size()) {
+      grow(most);
+    }
+    opened_ = used_;
+    most_ = most;
+    return text_.data() + used_;
+  }
+  void close(char* end, std::size_t markFrom, std::size_t markTo) {
+    std::size_t to = offsetOf(end);
+    assert(to >= opened_ && to - opened_ <= most_);  // the cell kept to the room it asked for
+    show(text_.data() + opened_, end);
+    cells_.push_back({opened_, to, markFrom, markTo});
+    used_ = to;
+  }
   // Shows every byte of [from, to), written since room(), that is not
   // printable ASCII as "?", as close() does the whole cell's.
-  void show(char* from, char* to);
+  void show(char* from, char* to) {
+    auto notPrintable = [](char c) { return c < ' ' || c > '~'; };
+    if (printable_ == 0) {
+      std::replace_if(from, to, notPrintable, '?');
+    }
+    assert(std::none_of(from, to, notPrintable));  // as the caller vouched with `printable`
+  }
   // Where `at`, written since room(), is in the text; and back.
   std::size_t offsetOf(const char* at) const {
     return static_cast<std::size_t>(at - text_.data());
@@ -80,6 +101,9 @@ class Table {
   }
 
  private:
+  // Makes room for `most` more bytes.
+  void grow(std::size_t most);
+
   std::span<const Column> columns_;
   // Its size is its room: the cells are its first used_ bytes.
   std::string text_;
