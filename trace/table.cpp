@@ -60,11 +60,13 @@ void fitWidths(std::vector<std::size_t>& widths, std::span<const Column> columns
   }
 }
 
-// A cell's text as it is written, and the part of it marked.
+// A cell's text as it is written, and the part of it marked; `table` when
+// the text is the table's own, to be copied out of it.
 struct Shown {
   std::string_view text;
   std::size_t markFrom;
   std::size_t markTo;
+  const Table* table = nullptr;
 };
 
 // The cell as it is shown in `width` columns: cut at its left with the
@@ -79,12 +81,12 @@ Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::strin
   auto moved = [&](std::size_t at) { return std::max(at, dropped) - dropped + ellipsis.size(); };
   room.assign(ellipsis);
   room.append(cell.text.substr(dropped));
-  return {room, moved(cell.markFrom), moved(cell.markTo)};
+  return {room, moved(cell.markFrom), moved(cell.markTo), nullptr};
 }
 
 // The room of a line has this many bytes past the longest the line can be,
 // so that a gap of a few blanks, as nearly every gap is, is one store.
-constexpr std::size_t slack = 16;
+constexpr std::size_t slack = Table::slack;
 
 char* blanks(char* at, std::size_t count) {
   static constexpr char some[slack + 1] = "                ";
@@ -117,7 +119,7 @@ char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t
     at = put(at, markEnd);
     at = put(at, cell.text.substr(to));
   } else {
-    at = put(at, cell.text);
+    at = cell.table != nullptr ? cell.table->copyOut(at, cell.text) : put(at, cell.text);
   }
   if (last == 0) {  // the padding of a cell aligned left, and the gap
     at = blanks(at, (column.rightAligned == 0 ? padding : 0) + 2);
@@ -145,7 +147,7 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
     Shown given{columns[i].heading, 0, 0};
     if (headings == 0) {
       const Cell& cell = table.cell(row, i);
-      given = {table.textOf(cell), cell.markFrom, cell.markTo};
+      given = {table.textOf(cell), cell.markFrom, cell.markTo, &table};
     }
     std::size_t shownWidth = std::min(given.text.size(), widths[i]);
     int last = i + 1 == columns.size() ? 1 : 0;
@@ -189,6 +191,11 @@ void appendShown(std::string& out, std::string_view text) {
 }
 
 char* putNumber(char* at, std::int64_t number) {
+  if (number >= 0 && number < 100) {  // a step's number or a column, as nearly every number is
+    at[0] = static_cast<char>('0' + number / 10);
+    at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
+    return at + (number < 10 ? 1 : 2);
+  }
   auto written = std::to_chars(at, at + longestNumber, number);
   assert(written.ec == std::errc());  // 20 bytes hold any 64-bit number
   return written.ptr;

@@ -69,8 +69,8 @@ class Table {
   // byte after its last, with the part [markFrom, markTo) of it marked;
   // every byte of it that is not printable ASCII is shown as "?".
   char* room(std::size_t most) {
-    if (used_ + most > text_.size()) {
-      grow(most);
+    if (used_ + most + slack > text_.size()) {
+      grow(most + slack);
     }
     opened_ = used_;
     most_ = most;
@@ -98,6 +98,20 @@ class Table {
   }
   const char* at(std::size_t offset) const {
     return text_.data() + offset;
+  }
+
+  // The text keeps this many bytes past its last cell, so that a cell is
+  // copied out in moves of this many bytes without a look at its length.
+  static constexpr std::size_t slack = 16;
+  // Copies `text`, a part of the table's text, to `at`, which has room for
+  // it and `slack` bytes more; returns the byte after it.
+  char* copyOut(char* at, std::string_view text) const {
+    assert(text.data() >= text_.data() && text.data() + text.size() <= text_.data() + used_ &&
+           used_ + slack <= text_.size());
+    for (std::size_t done = 0; done < text.size(); done += slack) {
+      std::memcpy(at + done, text.data() + done, slack);
+    }
+    return at + text.size();
   }
 
  private:
