@@ -179,18 +179,18 @@ char* putNumber(char* at, std::int64_t number);
 [[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
   std::size_t size = text.size();
   const char* from = text.data();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(at, from, 8);
-    std::memcpy(at + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(at, from, 4);
-    std::memcpy(at + size - 4, from + size - 4, 4);
-  } else if (size > 0 && size < 4) {
+  if (size - 1 < 3) {  // 1 to 3 bytes, as most tokens are; 0 wraps around past it
     at[0] = from[0];
     at[size / 2] = from[size / 2];
     at[size - 1] = from[size - 1];
   } else if (size > 16) {
     std::memcpy(at, from, size);
+  } else if (size >= 8) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
   }
   return at + size;
 }
