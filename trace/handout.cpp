@@ -233,6 +233,19 @@ void HandoutWriter::addAnswer(const Gathered& gathered) {
   addTextCell(answers_, gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed);
 }
 
+std::string_view HandoutWriter::headOf(std::span<const Column> columns) {
+  // Every set of columns is one of the fixed tables (steps.cpp, answerColumns),
+  // so that where it lies names it.
+  for (const auto& [first, head] : heads_) {
+    if (first == columns.data()) {
+      return head;
+    }
+  }
+  heads_.emplace_back(columns.data(), std::string());
+  writeHead(heads_.back().second, columns);
+  return heads_.back().second;
+}
+
 void HandoutWriter::close() {
   if (opened_ == 0) {
     openDocument();

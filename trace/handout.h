@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "trace/steps.h"
 #include "trace/writer.h"
@@ -39,6 +40,11 @@ class HandoutWriter : public Writer {
   virtual void line(std::string_view text) = 0;
   // The expression's tree under `root`.
   virtual void tree(const Tree& tree, int root) = 0;
+  // Appends the lines that head a table of `columns`, after its title.
+  virtual void writeHead(std::string& out, std::span<const Column> columns) = 0;
+  // Those lines, made once for each set of columns: a table of steps has
+  // the same head in every expression.
+  std::string_view headOf(std::span<const Column> columns);
 
   StepTables tables_;
 
@@ -48,6 +54,7 @@ class HandoutWriter : public Writer {
 
   int opened_ = 0;
   Table answers_;
+  std::vector<std::pair<const Column*, std::string>> heads_;
 };
 
 // The bytes of `chars` as a table to look them up in, as the escapes of the

@@ -118,20 +118,26 @@ class HtmlWriter final : public HandoutWriter {
     text_ += "</p>\n"sv;
   }
   void tree(const Tree& tree, int root) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
 void HtmlWriter::table(std::string_view title, const Table& table) {
   text_ += "<h3>"sv;
   escape(text_, title);
-  text_ += "</h3>\n<table>\n<thead><tr>"sv;
-  for (const Column& column : table.columns()) {
-    text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
-    escape(text_, column.heading);
-    text_ += "</th>"sv;
-  }
-  text_ += "</tr></thead>\n<tbody>\n"sv;
+  text_ += "</h3>\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "</tbody>\n</table>\n"sv;
+}
+
+void HtmlWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += "<table>\n<thead><tr>"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
+    escape(out, column.heading);
+    out += "</th>"sv;
+  }
+  out += "</tr></thead>\n<tbody>\n"sv;
 }
 
 void HtmlWriter::tree(const Tree& tree, int root) {

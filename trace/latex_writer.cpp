@@ -65,6 +65,7 @@ class LatexWriter final : public HandoutWriter {
     text_ += "}}\n\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
   void line(std::string_view text) override {
     text_ += "\\noindent\\texttt{"sv;
     escape(text_, text);
@@ -82,18 +83,22 @@ void LatexWriter::table(std::string_view title, const Table& table) {
   text_ += "\\noindent\\textbf{\\texttt{"sv;
   escape(text_, title);
   text_ += "}}\\par\\smallskip\n"sv;
-  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
-  for (const Column& column : table.columns()) {
-    text_ += column.rightAligned == 1 ? "r" : "l";
-  }
-  text_ += "}\n\\toprule\n"sv;
-  for (std::size_t k = 0; k < table.columns().size(); ++k) {
-    text_ += k > 0 ? " & "sv : ""sv;
-    escape(text_, table.columns()[k].heading);
-  }
-  text_ += " \\\\\n\\midrule\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
+}
+
+void LatexWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? "r" : "l";
+  }
+  out += "}\n\\toprule\n"sv;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    out += k > 0 ? " & "sv : ""sv;
+    escape(out, columns[k].heading);
+  }
+  out += " \\\\\n\\midrule\n"sv;
 }
 
 }  // namespace

@@ -56,24 +56,30 @@ class MarkdownWriter final : public HandoutWriter {
     text_ += "\n\n"sv;
   }
   void tree(const Tree& tree, int root) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
 void MarkdownWriter::table(std::string_view title, const Table& table) {
   text_ += "**"sv;
   escape(text_, title);
-  text_ += "**\n\n|"sv;
-  for (const Column& column : table.columns()) {
-    text_ += ' ';
-    escape(text_, column.heading);
-    text_ += " |"sv;
-  }
-  text_ += "\n|"sv;
-  for (const Column& column : table.columns()) {
-    text_ += column.rightAligned == 1 ? " ---: |"sv : " --- |"sv;
-  }
-  text_ += '\n';
+  text_ += "**\n\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "\n"sv;
+}
+
+void MarkdownWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += '|';
+  for (const Column& column : columns) {
+    out += ' ';
+    escape(out, column.heading);
+    out += " |"sv;
+  }
+  out += "\n|"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? " ---: |"sv : " --- |"sv;
+  }
+  out += '\n';
 }
 
 void MarkdownWriter::tree(const Tree& tree, int root) {
