@@ -69,12 +69,9 @@ struct Shown {
   const Table* table = nullptr;
 };
 
-// The cell as it is shown in `width` columns: cut at its left with the
-// ellipsis, made in `room`, when it is wider, its mark moved along.
+// The cell, wider than `width` columns, as it is shown in them: cut at its
+// left with the ellipsis, made in `room`, its mark moved along.
 Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::string& room) {
-  if (cell.text.size() <= width) {
-    return cell;
-  }
   std::string_view ellipsis = look.utf8 == 1 ? "\u2026" : "...";
   std::size_t ellipsisWidth = look.utf8 == 1 ? 1 : 3;
   std::size_t dropped = cell.text.size() - (width - ellipsisWidth);
@@ -110,9 +107,9 @@ char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t
   if (column.rightAligned == 1) {
     at = blanks(at, padding);
   }
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  if (marking == 1 && from < to) {
+  std::size_t from = marking == 1 ? std::min(cell.markFrom, cell.text.size()) : 0;
+  std::size_t to = marking == 1 ? std::min(cell.markTo, cell.text.size()) : 0;
+  if (from < to) {
     at = put(at, cell.text.substr(0, from));
     at = put(at, markStart(column.mark));
     at = put(at, cell.text.substr(from, to - from));
@@ -151,8 +148,11 @@ void writeRow(std::string& out, const Table& table, std::size_t row,
     }
     std::size_t shownWidth = std::min(given.text.size(), widths[i]);
     int last = i + 1 == columns.size() ? 1 : 0;
-    at = writeCell(at, cutCell(given, widths[i], look, cut), shownWidth, widths[i], columns[i],
-                   headings == 1 ? 0 : look.marking, last);
+    int marking = headings == 1 ? 0 : look.marking;
+    if (given.text.size() > widths[i]) {
+      given = cutCell(given, widths[i], look, cut);
+    }
+    at = writeCell(at, given, shownWidth, widths[i], columns[i], marking, last);
   }
   assert(at + slack < first + room);  // the room holds the line, its newline and the slack
   // A last cell left empty leaves the blanks before it.
