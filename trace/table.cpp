@@ -124,43 +124,33 @@ char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t
   return at;
 }
 
-// One line of the table: the headings for `row` past the last row. The
-// line is written into room made for the longest it can be, then cut to
-// what was written.
-void writeRow(std::string& out, const Table& table, std::size_t row,
-              const std::vector<std::size_t>& widths, const Look& look) {
+// Writes one line of the table at `at`, which has room for the longest it
+// can be and the slack past it: the headings for `row` past the last row.
+// Returns the byte after its newline.
+char* writeRow(char* const first, const Table& table, std::size_t row,
+               const std::vector<std::size_t>& widths, const Look& look, std::string& cut) {
   std::span<const Column> columns = table.columns();
-  int headings = row == table.rowCount() ? 1 : 0;
-  std::size_t start = out.size();
-  std::size_t room = 1 + slack;
-  for (std::size_t width : widths) {
-    room += width + cellRoom;
-  }
-  out.resize(start + room);
-  char* const first = out.data() + start;
+  const Cell* cells = row == table.rowCount() ? nullptr : &table.cell(row, 0);
+  int marking = cells == nullptr ? 0 : look.marking;
   char* at = first;
-  std::string cut;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Shown given{columns[i].heading, 0, 0};
-    if (headings == 0) {
-      const Cell& cell = table.cell(row, i);
-      given = {table.textOf(cell), cell.markFrom, cell.markTo, &table};
+    if (cells != nullptr) {
+      given = {table.textOf(cells[i]), cells[i].markFrom, cells[i].markTo, &table};
     }
     std::size_t shownWidth = std::min(given.text.size(), widths[i]);
-    int last = i + 1 == columns.size() ? 1 : 0;
-    int marking = headings == 1 ? 0 : look.marking;
     if (given.text.size() > widths[i]) {
       given = cutCell(given, widths[i], look, cut);
     }
-    at = writeCell(at, given, shownWidth, widths[i], columns[i], marking, last);
+    at = writeCell(at, given, shownWidth, widths[i], columns[i], marking,
+                   i + 1 == columns.size() ? 1 : 0);
   }
-  assert(at + slack < first + room);  // the room holds the line, its newline and the slack
   // A last cell left empty leaves the blanks before it.
   while (at > first && at[-1] == ' ') {
     --at;
   }
   *at++ = '\n';
-  out.resize(start + static_cast<std::size_t>(at - first));
+  return at;
 }
 
 bool printable(char c) {
@@ -214,10 +204,23 @@ void writeTable(std::string& out, const Table& table, const Look& look) {
   if (look.width > 0) {
     fitWidths(widths, table.columns(), look.width);
   }
-  writeRow(out, table, table.rowCount(), widths, look);
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    writeRow(out, table, row, widths, look);
+  // Every line is written into room made at once for the longest it can
+  // be, then the text is cut to what was written.
+  std::size_t lineRoom = 1;
+  for (std::size_t width : widths) {
+    lineRoom += width + cellRoom;
   }
+  std::size_t start = out.size();
+  std::size_t room = (table.rowCount() + 1) * lineRoom + slack;
+  out.resize(start + room);
+  char* const first = out.data() + start;
+  std::string cut;
+  char* at = writeRow(first, table, table.rowCount(), widths, look, cut);
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    at = writeRow(at, table, row, widths, look, cut);
+  }
+  assert(at + slack <= first + room);  // the room held the lines and the slack
+  out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom) {
