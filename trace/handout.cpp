@@ -93,22 +93,21 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
 
 void appendRows(std::string& out, const Table& table, const RowLook& look) {
   std::span<const Column> columns = table.columns();
-  std::size_t fixed = look.rowOpen.size + look.rowClose.size + slack;
+  std::size_t fixed = look.rowOpen.size + look.rowClose.size;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     fixed += std::max(look.cellOpen[0].size, look.cellOpen[1].size) + look.cellClose.size +
              look.between.size + std::max(look.markOpen[0].size, look.markOpen[1].size) +
              look.markClose.size;
   }
+  // Every row is written into room made at once for the longest the rows
+  // can be, then the text is cut to what was written.
+  std::size_t start = out.size();
+  std::size_t room = table.textLength() * look.longest + table.rowCount() * fixed + slack;
+  out.resize(start + room);
+  char* const first = out.data() + start;
+  char* at = first;
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    std::size_t room = fixed;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      const Cell& cell = table.cell(row, k);
-      room += (cell.to - cell.from) * look.longest;
-    }
-    std::size_t start = out.size();
-    out.resize(start + room);
-    char* const first = out.data() + start;
-    char* at = putPiece(first, look.rowOpen);
+    at = putPiece(at, look.rowOpen);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (k > 0) {
         at = putPiece(at, look.between);
@@ -118,9 +117,9 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
       at = putPiece(at, look.cellClose);
     }
     at = putPiece(at, look.rowClose);
-    assert(at + slack <= first + room);
-    out.resize(start + static_cast<std::size_t>(at - first));
   }
+  assert(at + slack <= first + room);
+  out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 std::string phaseTitle(const PhaseTable& table) {

@@ -96,6 +96,10 @@ class Table {
   std::size_t offsetOf(const char* at) const {
     return static_cast<std::size_t>(at - text_.data());
   }
+  // The bytes of all its cells.
+  std::size_t textLength() const {
+    return used_;
+  }
   const char* at(std::size_t offset) const {
     return text_.data() + offset;
   }
