@@ -99,15 +99,15 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
              look.between.size + std::max(look.markOpen[0].size, look.markOpen[1].size) +
              look.markClose.size;
   }
-  // Every row is written into room made at once for the longest the rows
-  // can be, then the text is cut to what was written.
-  std::size_t start = out.size();
-  std::size_t room = table.textLength() * look.longest + table.rowCount() * fixed + slack;
-  out.resize(start + room);
-  char* const first = out.data() + start;
-  char* at = first;
+  // Every row is written into room made for the longest it can be, then
+  // the text is cut to what was written.
+  std::size_t used = out.size();
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    at = putPiece(at, look.rowOpen);
+    // A row's cells lie one after another in the table's text.
+    std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
+    std::size_t room = fixed + slack + bytes * look.longest;
+    char* const first = roomIn(out, used, room);
+    char* at = putPiece(first, look.rowOpen);
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (k > 0) {
         at = putPiece(at, look.between);
@@ -117,9 +117,10 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
       at = putPiece(at, look.cellClose);
     }
     at = putPiece(at, look.rowClose);
+    assert(at + slack <= first + room);
+    used += static_cast<std::size_t>(at - first);
   }
-  assert(at + slack <= first + room);
-  out.resize(start + static_cast<std::size_t>(at - first));
+  out.resize(used);
 }
 
 std::string phaseTitle(const PhaseTable& table) {

@@ -204,23 +204,23 @@ void writeTable(std::string& out, const Table& table, const Look& look) {
   if (look.width > 0) {
     fitWidths(widths, table.columns(), look.width);
   }
-  // Every line is written into room made at once for the longest it can
-  // be, then the text is cut to what was written.
-  std::size_t lineRoom = 1;
+  // Every line is written into room made for the longest it can be, then
+  // the text is cut to what was written.
+  std::size_t lineRoom = 1 + slack;
   for (std::size_t width : widths) {
     lineRoom += width + cellRoom;
   }
-  std::size_t start = out.size();
-  std::size_t room = (table.rowCount() + 1) * lineRoom + slack;
-  out.resize(start + room);
-  char* const first = out.data() + start;
   std::string cut;
-  char* at = writeRow(first, table, table.rowCount(), widths, look, cut);
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    at = writeRow(at, table, row, widths, look, cut);
+  std::size_t used = out.size();
+  for (std::size_t line = 0; line <= table.rowCount(); ++line) {
+    // The headings first: the row past the last.
+    std::size_t row = line == 0 ? table.rowCount() : line - 1;
+    char* const first = roomIn(out, used, lineRoom);
+    char* at = writeRow(first, table, row, widths, look, cut);
+    assert(at + slack < first + lineRoom);  // the room held the line and the slack
+    used += static_cast<std::size_t>(at - first);
   }
-  assert(at + slack <= first + room);  // the room held the lines and the slack
-  out.resize(start + static_cast<std::size_t>(at - first));
+  out.resize(used);
 }
 
 void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom) {

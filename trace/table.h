@@ -96,10 +96,6 @@ class Table {
   std::size_t offsetOf(const char* at) const {
     return static_cast<std::size_t>(at - text_.data());
   }
-  // The bytes of all its cells.
-  std::size_t textLength() const {
-    return used_;
-  }
   const char* at(std::size_t offset) const {
     return text_.data() + offset;
   }
@@ -177,6 +173,17 @@ inline constexpr std::size_t longestNumber = 20;
 
 // Writes `number` in decimal at `at`; returns the byte after it.
 char* putNumber(char* at, std::int64_t number);
+
+// Room for `most` bytes at `used` in `out`, which it grows to hold them
+// and a block more: a few rows, as each zero fill of a resize is cheapest
+// short (a long one goes a byte an instruction). Returns where they go.
+inline char* roomIn(std::string& out, std::size_t used, std::size_t most) {
+  constexpr std::size_t block = 1024;
+  if (used + most > out.size()) {
+    out.resize(used + most + block);
+  }
+  return out.data() + used;
+}
 
 // Copies `text` to `at`; returns the byte after it. A token of a few bytes,
 // as most are, is copied in a few moves, not a call.
