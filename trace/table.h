@@ -190,7 +190,9 @@ inline char* roomIn(std::string& out, std::size_t used, std::size_t most) {
 [[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
   std::size_t size = text.size();
   const char* from = text.data();
-  if (size - 1 < 3) {  // 1 to 3 bytes, as most tokens are; 0 wraps around past it
+  if (size == 1) {  // a character, as most tokens are
+    *at = *from;
+  } else if (size - 1 < 3) {  // 2 or 3 bytes; 0 wraps around past it
     at[0] = from[0];
     at[size / 2] = from[size / 2];
     at[size - 1] = from[size - 1];
