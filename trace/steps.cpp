@@ -173,7 +173,10 @@ void ListMemory::addCell(Table& table, std::span<const std::string_view> items, 
   char* at = first;
   std::size_t markFrom = 0;
   int differs = 0;
-  items_.resize(items.size());
+  if (items_.size() < items.size()) {
+    items_.resize(items.size());
+  }
+  itemCount_ = items.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
       *at++ = ' ';
@@ -185,7 +188,7 @@ void ListMemory::addCell(Table& table, std::span<const std::string_view> items, 
     items_[i] = {from, from + items[i].size()};
     // The row before's items are in the table as shown, just before.
     if (differs == 0 &&
-        (i >= before_.size() || before_[i].second - before_[i].first != items[i].size() ||
+        (i >= beforeCount_ || before_[i].second - before_[i].first != items[i].size() ||
          !sameBytes(table.at(before_[i].first), std::string_view(start, items[i].size())))) {
       differs = 1;
       markFrom = static_cast<std::size_t>(start - first);
@@ -193,10 +196,11 @@ void ListMemory::addCell(Table& table, std::span<const std::string_view> items, 
   }
   table.close(at, markFrom, differs == 1 ? static_cast<std::size_t>(at - first) : 0);
   items_.swap(before_);
+  std::swap(itemCount_, beforeCount_);
 }
 
 void ListMemory::forget() {
-  before_.clear();
+  beforeCount_ = 0;
 }
 
 char* putDone(char* at, const Step& step) {

@@ -52,9 +52,12 @@ class ListMemory {
 
  private:
   // Where each item of this row's cell and of the row before's is in the
-  // table's text: the bytes [first, second).
+  // table's text: the bytes [first, second), for the first itemCount_ and
+  // beforeCount_ of them; the rest is room kept.
   std::vector<std::pair<std::size_t, std::size_t>> items_;
   std::vector<std::pair<std::size_t, std::size_t>> before_;
+  std::size_t itemCount_ = 0;
+  std::size_t beforeCount_ = 0;
 };
 
 class StepTables {
