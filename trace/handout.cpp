@@ -61,7 +61,7 @@ constexpr std::size_t slack = Tag().bytes.size();
 template <std::size_t roomSize>
 char* putPiece(char* at, const Piece<roomSize>& piece) {
   std::memcpy(at, piece.bytes.data(), roomSize);  // past its size, into the row's slack at the most
-  return at + piece.size;
+  return at + piece.size();
 }
 
 char* putEscaped(char* at, std::string_view text, const CellBytes& forms) {
@@ -93,11 +93,11 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
 
 void appendRows(std::string& out, const Table& table, const RowLook& look) {
   std::span<const Column> columns = table.columns();
-  std::size_t fixed = look.rowOpen.size + look.rowClose.size;
+  std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    fixed += std::max(look.cellOpen[0].size, look.cellOpen[1].size) + look.cellClose.size +
-             look.between.size + std::max(look.markOpen[0].size, look.markOpen[1].size) +
-             look.markClose.size;
+    fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
+             look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
+             look.markClose.size();
   }
   // Every row is written into room made for the longest it can be, then
   // the text is cut to what was written.

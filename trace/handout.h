@@ -116,15 +116,24 @@ constexpr Replacements replacementsOf(
 // A few bytes kept whole, with room to spare, so that they are copied in one
 // move of the whole room: what opens and closes a row or a cell, or what a
 // byte of a cell is written as.
+// The last byte of the room holds their count, so that a table of pieces
+// is looked up a room at a time.
 template <std::size_t roomSize>
 struct Piece {
   std::array<char, roomSize> bytes{};
-  std::size_t size = 0;
   constexpr Piece() = default;
-  constexpr explicit Piece(std::string_view text) : size(text.size()) {
-    for (std::size_t i = 0; i < text.size() && i < roomSize; ++i) {
-      bytes[i] = text[i];
+  constexpr explicit Piece(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      bytes[i] = text[i];  // past the room: no constant, the build fails
     }
+    bytes[roomSize - 1] = static_cast<char>(text.size());
+  }
+  constexpr std::size_t size() const {
+    return static_cast<unsigned char>(bytes[roomSize - 1]);
+  }
+  // 1 when the bytes left the count its own byte.
+  constexpr bool fits() const {
+    return size() < roomSize;
   }
   // Implicit, so that a look is written as its texts.
   template <std::size_t length>
@@ -142,8 +151,8 @@ constexpr CellBytes cellBytesOf(const Replacements& replacements) {
   CellBytes forms{};
   for (std::size_t byte = 0; byte < forms.size(); ++byte) {
     if (replacements[byte].empty()) {
-      forms[byte].bytes[0] = static_cast<char>(static_cast<unsigned char>(byte));
-      forms[byte].size = 1;
+      char c = static_cast<char>(static_cast<unsigned char>(byte));
+      forms[byte] = ByteForm(std::string_view(&c, 1));
     } else {
       forms[byte] = ByteForm(replacements[byte]);
     }
@@ -173,10 +182,10 @@ constexpr bool fitsItsRoom(const RowLook& look) {
   for (const Tag& tag :
        {look.rowOpen, look.rowClose, look.cellOpen[0], look.cellOpen[1], look.cellClose,
         look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
-    fits = fits && tag.size <= tag.bytes.size();
+    fits = fits && tag.fits();
   }
   for (const ByteForm& form : *look.bytes) {
-    fits = fits && form.size <= look.longest;
+    fits = fits && form.fits() && form.size() <= look.longest;
   }
   return fits;
 }
