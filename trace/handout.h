@@ -115,9 +115,8 @@ constexpr Replacements replacementsOf(
 
 // A few bytes kept whole, with room to spare, so that they are copied in one
 // move of the whole room: what opens and closes a row or a cell, or what a
-// byte of a cell is written as.
-// The last byte of the room holds their count, so that a table of pieces
-// is looked up a room at a time.
+// byte of a cell is written as. The last byte of the room holds their
+// count, so that a table of pieces is looked up a room at a time.
 template <std::size_t roomSize>
 struct Piece {
   std::array<char, roomSize> bytes{};
@@ -131,7 +130,7 @@ struct Piece {
   constexpr std::size_t size() const {
     return static_cast<unsigned char>(bytes[roomSize - 1]);
   }
-  // 1 when the bytes left the count its own byte.
+  // True when the bytes left the last one to their count.
   constexpr bool fits() const {
     return size() < roomSize;
   }
