@@ -191,11 +191,6 @@ char* putNumber(char* at, std::int64_t number) {
   return written.ptr;
 }
 
-void appendNumber(std::string& out, std::int64_t number) {
-  char digits[longestNumber];
-  out.append(digits, putNumber(digits, number));
-}
-
 void writeTable(std::string& out, const Table& table, const Look& look) {
   if (table.columns().empty()) {
     return;

@@ -165,9 +165,6 @@ void addTextCell(Table& table, std::string_view text, int marked);
 // Adds a cell holding `number` in decimal.
 void addNumberCell(Table& table, std::int64_t number);
 
-// Appends `number` in decimal.
-void appendNumber(std::string& out, std::int64_t number);
-
 // The most bytes a number takes in decimal, its sign included.
 inline constexpr std::size_t longestNumber = 20;
 
