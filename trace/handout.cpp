@@ -55,21 +55,18 @@ std::string escapedText(std::string_view text, Escape escape) {
 
 namespace {
 
-char* put(char* at, std::string_view text) {
-  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
-    std::memcpy(at, text.data(), text.size());
-  }
-  return at + text.size();
+// The room past the longest a row can be, for the moves of whole pieces.
+constexpr std::size_t slack = Tag().bytes.size();
+
+template <std::size_t roomSize>
+char* putPiece(char* at, const Piece<roomSize>& piece) {
+  std::memcpy(at, piece.bytes.data(), roomSize);  // past its size, into the row's slack at the most
+  return at + piece.size();
 }
 
-char* putEscaped(char* at, std::string_view text, const Replacements& replacements) {
+char* putEscaped(char* at, std::string_view text, const CellBytes& forms) {
   for (char c : text) {
-    std::string_view replacement = replacements[static_cast<unsigned char>(c)];
-    if (replacement.empty()) {
-      *at++ = c;
-    } else {
-      at = put(at, replacement);
-    }
+    at = putPiece(at, forms[static_cast<unsigned char>(c)]);
   }
   return at;
 }
@@ -79,17 +76,17 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
               const RowLook& look) {
   std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
-  const Replacements& replacements = *look.replacements;
+  const CellBytes& forms = *look.bytes;
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return putEscaped(at, text, replacements);
+    return putEscaped(at, text, forms);
   }
-  at = putEscaped(at, text.substr(0, from), replacements);
-  at = put(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
-  at = putEscaped(at, text.substr(from, to - from), replacements);
-  at = put(at, look.markClose);
-  return putEscaped(at, text.substr(to), replacements);
+  at = putEscaped(at, text.substr(0, from), forms);
+  at = putPiece(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
+  at = putEscaped(at, text.substr(from, to - from), forms);
+  at = putPiece(at, look.markClose);
+  return putEscaped(at, text.substr(to), forms);
 }
 
 }  // namespace
@@ -102,25 +99,28 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
              look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
              look.markClose.size();
   }
+  // Every row is written into room made for the longest it can be, then
+  // the text is cut to what was written.
+  std::size_t used = out.size();
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    std::size_t room = fixed;
+    // A row's cells lie one after another in the table's text.
+    std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
+    std::size_t room = fixed + slack + bytes * look.longest;
+    char* const first = roomIn(out, used, room);
+    char* at = putPiece(first, look.rowOpen);
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      room += table.textOf(table.cell(row, k)).size() * look.longest;
-    }
-    std::size_t start = out.size();
-    out.resize(start + room);
-    char* const first = out.data() + start;
-    char* at = put(first, look.rowOpen);
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      at = put(at, k > 0 ? look.between : std::string_view());
-      at = put(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      if (k > 0) {
+        at = putPiece(at, look.between);
+      }
+      at = putPiece(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
       at = putCell(at, table, table.cell(row, k), columns[k], look);
-      at = put(at, look.cellClose);
+      at = putPiece(at, look.cellClose);
     }
-    at = put(at, look.rowClose);
-    assert(at <= first + room);
-    out.resize(start + static_cast<std::size_t>(at - first));
+    at = putPiece(at, look.rowClose);
+    assert(at + slack <= first + room);
+    used += static_cast<std::size_t>(at - first);
   }
+  out.resize(used);
 }
 
 std::string phaseTitle(const PhaseTable& table) {
@@ -231,6 +231,19 @@ void HandoutWriter::addAnswer(const Gathered& gathered) {
   addTextCell(answers_, gathered.place, 0);
   addTextCell(answers_, gathered.expression, 0);
   addTextCell(answers_, gathered.failed == 1 ? gathered.message : gathered.answer, gathered.failed);
+}
+
+std::string_view HandoutWriter::headOf(std::span<const Column> columns) {
+  // Every set of columns is one of the fixed tables (steps.cpp, answerColumns),
+  // so that where it lies names it.
+  for (const auto& [first, head] : heads_) {
+    if (first == columns.data()) {
+      return head;
+    }
+  }
+  heads_.emplace_back(columns.data(), std::string());
+  writeHead(heads_.back().second, columns);
+  return heads_.back().second;
 }
 
 void HandoutWriter::close() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "trace/steps.h"
 #include "trace/writer.h"
@@ -39,6 +40,11 @@ class HandoutWriter : public Writer {
   virtual void line(std::string_view text) = 0;
   // The expression's tree under `root`.
   virtual void tree(const Tree& tree, int root) = 0;
+  // Appends the lines that head a table of `columns`, after its title.
+  virtual void writeHead(std::string& out, std::span<const Column> columns) = 0;
+  // Those lines, made once for each set of columns: a table of steps has
+  // the same head in every expression.
+  std::string_view headOf(std::span<const Column> columns);
 
   StepTables tables_;
 
@@ -48,6 +54,7 @@ class HandoutWriter : public Writer {
 
   int opened_ = 0;
   Table answers_;
+  std::vector<std::pair<const Column*, std::string>> heads_;
 };
 
 // The bytes of `chars` as a table to look them up in, as the escapes of the
@@ -106,21 +113,81 @@ constexpr Replacements replacementsOf(
   return replacements;
 }
 
+// A few bytes kept whole, with room to spare, so that they are copied in one
+// move of the whole room: what opens and closes a row or a cell, or what a
+// byte of a cell is written as. The last byte of the room holds their
+// count, so that a table of pieces is looked up a room at a time.
+template <std::size_t roomSize>
+struct Piece {
+  std::array<char, roomSize> bytes{};
+  constexpr Piece() = default;
+  constexpr explicit Piece(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      bytes[i] = text[i];  // past the room: no constant, the build fails
+    }
+    bytes[roomSize - 1] = static_cast<char>(text.size());
+  }
+  constexpr std::size_t size() const {
+    return static_cast<unsigned char>(bytes[roomSize - 1]);
+  }
+  // True when the bytes left the last one to their count.
+  constexpr bool fits() const {
+    return size() < roomSize;
+  }
+  // Implicit, so that a look is written as its texts.
+  template <std::size_t length>
+  constexpr Piece(const char (&text)[length])  // NOLINT(google-explicit-constructor)
+      : Piece(std::string_view(text, length - 1)) {}
+};
+
+using Tag = Piece<32>;
+using ByteForm = Piece<16>;
+
+// What each byte of a cell is written as: itself, or its replacement.
+using CellBytes = std::array<ByteForm, 256>;
+
+constexpr CellBytes cellBytesOf(const Replacements& replacements) {
+  CellBytes forms{};
+  for (std::size_t byte = 0; byte < forms.size(); ++byte) {
+    if (replacements[byte].empty()) {
+      char c = static_cast<char>(static_cast<unsigned char>(byte));
+      forms[byte] = ByteForm(std::string_view(&c, 1));
+    } else {
+      forms[byte] = ByteForm(replacements[byte]);
+    }
+  }
+  return forms;
+}
+
 // How a format writes the rows of a table: what opens and closes a row and
 // each cell (by the column's rightAligned), what goes between two cells,
-// what marks a cell's changed part (by the column's Mark), and the
-// replacements of its bytes, none longer than `longest`.
+// what marks a cell's changed part (by the column's Mark), and what each
+// byte is written as, none longer than `longest`.
 struct RowLook {
-  std::string_view rowOpen;
-  std::string_view rowClose;
-  std::array<std::string_view, 2> cellOpen;
-  std::string_view cellClose;
-  std::string_view between;
-  std::array<std::string_view, 2> markOpen;
-  std::string_view markClose;
-  const Replacements* replacements;
+  Tag rowOpen;
+  Tag rowClose;
+  std::array<Tag, 2> cellOpen;
+  Tag cellClose;
+  Tag between;
+  std::array<Tag, 2> markOpen;
+  Tag markClose;
+  const CellBytes* bytes;
   std::size_t longest;
 };
+
+// Every tag and byte form fits its room: checked where a format makes its look.
+constexpr bool fitsItsRoom(const RowLook& look) {
+  bool fits = look.longest < ByteForm().bytes.size();
+  for (const Tag& tag :
+       {look.rowOpen, look.rowClose, look.cellOpen[0], look.cellOpen[1], look.cellClose,
+        look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
+    fits = fits && tag.fits();
+  }
+  for (const ByteForm& form : *look.bytes) {
+    fits = fits && form.fits() && form.size() <= look.longest;
+  }
+  return fits;
+}
 
 // Appends the rows of `table` as `look` has them. Each row is written into
 // room made at once for the longest it can be: a cell is printable ASCII

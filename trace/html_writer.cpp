@@ -37,11 +37,14 @@ void escapeOne(std::string& out, char c) {
   out += escapes[static_cast<unsigned char>(c)];
 }
 
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+
 // A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
 constexpr RowLook rowLook{
-    "<tr>",    "</tr>\n", {"<td>", "<td class=\"number\">"},
-    "</td>",   "",        {"<span class=\"added\">", "<span class=\"current\">"},
-    "</span>", &escapes,  6};
+    "<tr>",    "</tr>\n",  {"<td>", "<td class=\"number\">"},
+    "</td>",   "",         {"<span class=\"added\">", "<span class=\"current\">"},
+    "</span>", &cellBytes, 6};
+static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");
 
@@ -104,24 +107,37 @@ class HtmlWriter final : public HandoutWriter {
     text_ += "</body>\n</html>\n"sv;
   }
   void heading(std::string_view title) override {
-    text_ += "<h2>" + escaped(title) + "</h2>\n";
+    text_ += "<h2>"sv;
+    escape(text_, title);
+    text_ += "</h2>\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
   void line(std::string_view text) override {
-    text_ += "<p>" + escaped(text) + "</p>\n";
+    text_ += "<p>"sv;
+    escape(text_, text);
+    text_ += "</p>\n"sv;
   }
   void tree(const Tree& tree, int root) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
 void HtmlWriter::table(std::string_view title, const Table& table) {
-  text_ += "<h3>" + escaped(title) + "</h3>\n<table>\n<thead><tr>";
-  for (const Column& column : table.columns()) {
-    text_ += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
-    text_ += escaped(column.heading) + "</th>";
-  }
-  text_ += "</tr></thead>\n<tbody>\n"sv;
+  text_ += "<h3>"sv;
+  escape(text_, title);
+  text_ += "</h3>\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "</tbody>\n</table>\n"sv;
+}
+
+void HtmlWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += "<table>\n<thead><tr>"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? "<th class=\"number\">" : "<th>";
+    escape(out, column.heading);
+    out += "</th>"sv;
+  }
+  out += "</tr></thead>\n<tbody>\n"sv;
 }
 
 void HtmlWriter::tree(const Tree& tree, int root) {

@@ -43,17 +43,15 @@ void escapeOne(std::string& out, char c) {
 }
 
 // A row: "1 & 2 & \textbf{+} \\".
-constexpr RowLook rowLook{"",  " \\\\\n", {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
-                          "}", &escapes,  10};
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+constexpr RowLook rowLook{"",  " \\\\\n",  {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
+                          "}", &cellBytes, 10};
+static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
 
 void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, commands, escapeOne, 0);
-}
-
-std::string escaped(std::string_view text) {
-  return escapedText(text, escape);
 }
 
 class LatexWriter final : public HandoutWriter {
@@ -62,11 +60,16 @@ class LatexWriter final : public HandoutWriter {
 
  private:
   void heading(std::string_view title) override {
-    text_ += "\\subsection*{\\texttt{" + escaped(title) + "}}\n\n";
+    text_ += "\\subsection*{\\texttt{"sv;
+    escape(text_, title);
+    text_ += "}}\n\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
   void line(std::string_view text) override {
-    text_ += "\\noindent\\texttt{" + escaped(text) + "}\\par\\medskip\n\n";
+    text_ += "\\noindent\\texttt{"sv;
+    escape(text_, text);
+    text_ += "}\\par\\medskip\n\n"sv;
   }
   void tree(const Tree& tree, int root) override {
     // ASCII lines: pdflatex's verbatim takes no box-drawing characters.
@@ -77,18 +80,25 @@ class LatexWriter final : public HandoutWriter {
 };
 
 void LatexWriter::table(std::string_view title, const Table& table) {
-  text_ += "\\noindent\\textbf{\\texttt{" + escaped(title) + "}}\\par\\smallskip\n";
-  text_ += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
-  for (const Column& column : table.columns()) {
-    text_ += column.rightAligned == 1 ? "r" : "l";
-  }
-  text_ += "}\n\\toprule\n"sv;
-  for (std::size_t k = 0; k < table.columns().size(); ++k) {
-    text_ += (k > 0 ? " & " : "") + escaped(table.columns()[k].heading);
-  }
-  text_ += " \\\\\n\\midrule\n"sv;
+  text_ += "\\noindent\\textbf{\\texttt{"sv;
+  escape(text_, title);
+  text_ += "}}\\par\\smallskip\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
+}
+
+void LatexWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += "\\noindent{\\small\\ttfamily\\begin{tabular}{"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? "r" : "l";
+  }
+  out += "}\n\\toprule\n"sv;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    out += k > 0 ? " & "sv : ""sv;
+    escape(out, columns[k].heading);
+  }
+  out += " \\\\\n\\midrule\n"sv;
 }
 
 }  // namespace

@@ -32,14 +32,12 @@ void escapeOne(std::string& out, char c) {
 }
 
 // A row: "| 1 | 2 | **\*** |", the marked parts in bold.
-constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &escapes, 2};
+constexpr CellBytes cellBytes = cellBytesOf(escapes);
+constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &cellBytes, 2};
+static_assert(fitsItsRoom(rowLook));
 
 void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, markup, escapeOne, 1);
-}
-
-std::string escaped(std::string_view text) {
-  return escapedText(text, escape);
 }
 
 class MarkdownWriter final : public HandoutWriter {
@@ -48,25 +46,40 @@ class MarkdownWriter final : public HandoutWriter {
 
  private:
   void heading(std::string_view title) override {
-    text_ += "## " + escaped(title) + "\n\n";
+    text_ += "## "sv;
+    escape(text_, title);
+    text_ += "\n\n"sv;
   }
   void table(std::string_view title, const Table& table) override;
   void line(std::string_view text) override {
-    text_ += escaped(text) + "\n\n";
+    escape(text_, text);
+    text_ += "\n\n"sv;
   }
   void tree(const Tree& tree, int root) override;
+  void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
 void MarkdownWriter::table(std::string_view title, const Table& table) {
-  text_ += "**" + escaped(title) + "**\n\n|";
-  std::string rule = "|";
-  for (const Column& column : table.columns()) {
-    text_ += " " + escaped(column.heading) + " |";
-    rule += column.rightAligned == 1 ? " ---: |" : " --- |";
-  }
-  text_ += "\n" + rule + "\n";
+  text_ += "**"sv;
+  escape(text_, title);
+  text_ += "**\n\n"sv;
+  text_ += headOf(table.columns());
   appendRows(text_, table, rowLook);
   text_ += "\n"sv;
+}
+
+void MarkdownWriter::writeHead(std::string& out, std::span<const Column> columns) {
+  out += '|';
+  for (const Column& column : columns) {
+    out += ' ';
+    escape(out, column.heading);
+    out += " |"sv;
+  }
+  out += "\n|"sv;
+  for (const Column& column : columns) {
+    out += column.rightAligned == 1 ? " ---: |"sv : " --- |"sv;
+  }
+  out += '\n';
 }
 
 void MarkdownWriter::tree(const Tree& tree, int root) {

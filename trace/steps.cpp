@@ -37,107 +37,114 @@ std::span<const Column> columnsOf(Phase phase) {
 }
 
 // A fragment as the mirrored rebuild holds it: reversed.
-void appendStageForm(std::string& out, std::string_view fragment, Phase phase) {
+char* putStageForm(char* at, std::string_view fragment, Phase phase) {
   if (phase == Phase::mirroredRebuild) {
-    out.append(fragment.rbegin(), fragment.rend());
-    return;
+    return std::reverse_copy(fragment.begin(), fragment.end(), at);
   }
-  out += fragment;
+  return put(at, fragment);
 }
 
-void appendPops(std::string& out, const Step& step) {
-  out += "pop"sv;
+char* putPops(char* at, const Step& step) {
+  at = put(at, "pop"sv);
   for (const Pop& pop : step.pops) {
-    out += ' ';
-    out += pop.item;
+    *at++ = ' ';
+    at = put(at, pop.item);
   }
+  return at;
 }
 
-void appendScanDone(std::string& out, const Step& step) {
+char* putScanDone(char* at, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      out += "output"sv;
-      return;
+      return put(at, "output"sv);
     case Rule::skipped:
-      out += "skip"sv;
-      return;
+      return put(at, "skip"sv);
     case Rule::dropped:
-      out += "drop"sv;
-      return;
+      return put(at, "drop"sv);
     case Rule::closingBracket:
       // The opening bracket only goes away: it is never written.
       if (!step.pops.empty()) {
-        appendPops(out, step);
-        out += ", "sv;
+        at = putPops(at, step);
+        at = put(at, ", "sv);
       }
-      out += "discard "sv;
-      out += step.dropped;
-      return;
+      at = put(at, "discard "sv);
+      return put(at, step.dropped);
     case Rule::end:
-      if (!step.pops.empty()) {
-        appendPops(out, step);
-      }
-      return;
+      return step.pops.empty() ? at : putPops(at, step);
     default:
       break;
   }
   if (!step.pops.empty()) {
-    appendPops(out, step);
-    out += ", "sv;
+    at = putPops(at, step);
+    at = put(at, ", "sv);
   }
-  out += "push "sv;
-  out += step.pushed;
+  at = put(at, "push "sv);
+  return put(at, step.pushed);
 }
 
-void appendEvaluationDone(std::string& out, const Step& step) {
-  if (step.rule == Rule::operand) {
-    out += "push "sv;
-    out += step.token;
-    return;
-  }
-  if (step.rule != Rule::apply) {
-    out += "one value left: the walk ends"sv;
-    return;
-  }
-  appendNumber(out, step.left);
-  out += ' ';
-  out += step.token;
-  out += ' ';
-  appendNumber(out, step.right);
-  out += " = "sv;
-  appendNumber(out, step.result);
-  switch (step.note) {
+std::string_view noteText(Note note) {
+  switch (note) {
     case Note::wrapped:
-      out += " (wrapped around)"sv;
-      break;
+      return " (wrapped around)"sv;
     case Note::truncated:
-      out += " (truncated toward zero)"sv;
-      break;
+      return " (truncated toward zero)"sv;
     case Note::keepsLeft:
-      out += " (keeps the left value)"sv;
-      break;
+      return " (keeps the left value)"sv;
     case Note::none:
       break;
   }
+  return {};
 }
 
-void appendRebuildDone(std::string& out, const Step& step) {
+char* putEvaluationDone(char* at, const Step& step) {
+  if (step.rule == Rule::operand) {
+    at = put(at, "push "sv);
+    return put(at, step.token);
+  }
+  if (step.rule != Rule::apply) {
+    return put(at, "one value left: the walk ends"sv);
+  }
+  at = putNumber(at, step.left);
+  *at++ = ' ';
+  at = put(at, step.token);
+  *at++ = ' ';
+  at = putNumber(at, step.right);
+  at = put(at, " = "sv);
+  at = putNumber(at, step.result);
+  return put(at, noteText(step.note));
+}
+
+char* putRebuildDone(char* at, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
-      out += "push "sv;
-      out += step.token;
-      return;
+      at = put(at, "push "sv);
+      return put(at, step.token);
     case Rule::combine:
-      out += "pop 2, push "sv;
-      appendStageForm(out, step.pushed, step.phase);
-      return;
+      at = put(at, "pop 2, push "sv);
+      return putStageForm(at, step.pushed, step.phase);
     case Rule::skipped:
-      out += "skip"sv;
-      return;
+      return put(at, "skip"sv);
     default:
       break;
   }
-  out += step.why;  // the end: what is left, said once, as the records say it
+  return put(at, step.why);  // the end: what is left, said once, as the records say it
+}
+
+// The most bytes the "done" cell of `step` takes: its texts, three numbers
+// and the longest of the words around them.
+std::size_t doneMost(const Step& step) {
+  std::size_t most =
+      3 * longestNumber + 48 + step.token.size() + step.pushed.size() + step.dropped.size() +
+      step.why.size();
+  for (const Pop& pop : step.pops) {
+    most += pop.item.size() + 1;
+  }
+  return most;
+}
+
+// Adds the cell of what `step` did.
+void addDoneCell(Table& table, const Step& step) {
+  table.close(putDone(table.room(doneMost(step)), step), 0, 0);
 }
 
 // Where a table of a scan has its output.
@@ -150,55 +157,66 @@ std::size_t cellLength(const Table& table, std::size_t row, std::size_t column) 
   return cell.to - cell.from;
 }
 
+// 1 when the bytes [at, at + size) and `text` are the same.
+bool sameBytes(const char* at, std::string_view text) {
+  for (char c : text) {
+    if (*at++ != c) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ListMemory::addCell(Table& table, std::span<const std::string_view> items, Phase phase) {
-  std::string& text = table.open();
-  std::size_t cellStart = text.size();
+  std::size_t most = items.size();
+  for (std::string_view item : items) {
+    most += item.size();
+  }
+  char* const first = table.room(most);
+  char* at = first;
   std::size_t markFrom = 0;
   int differs = 0;
-  items_.clear();
+  if (items_.size() < items.size()) {
+    items_.resize(items.size());
+  }
+  itemCount_ = items.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
-      text += ' ';
+      *at++ = ' ';
     }
-    std::size_t start = text.size();
-    if (phase == Phase::mirroredRebuild) {
-      text.append(items[i].rbegin(), items[i].rend());
-    } else {
-      text += items[i];
-    }
-    table.show(start);
-    items_.push_back({start, text.size()});
+    char* start = at;
+    at = putStageForm(at, items[i], phase);
+    table.show(start, at);
+    std::size_t from = table.offsetOf(start);
+    items_[i] = {from, from + items[i].size()};
     // The row before's items are in the table as shown, just before.
     if (differs == 0 &&
-        (i >= before_.size() || std::string_view(text).substr(start) !=
-                                    std::string_view(text).substr(
-                                        before_[i].first, before_[i].second - before_[i].first))) {
+        (i >= beforeCount_ || before_[i].second - before_[i].first != items[i].size() ||
+         !sameBytes(table.at(before_[i].first), std::string_view(start, items[i].size())))) {
       differs = 1;
-      markFrom = start - cellStart;
+      markFrom = static_cast<std::size_t>(start - first);
     }
   }
-  table.close(markFrom, differs == 1 ? table.openLength() : 0);
+  table.close(at, markFrom, differs == 1 ? static_cast<std::size_t>(at - first) : 0);
   items_.swap(before_);
+  std::swap(itemCount_, beforeCount_);
 }
 
 void ListMemory::forget() {
-  before_.clear();
+  beforeCount_ = 0;
 }
 
-void appendDone(std::string& out, const Step& step) {
+char* putDone(char* at, const Step& step) {
   switch (step.phase) {
     case Phase::evaluation:
-      appendEvaluationDone(out, step);
-      return;
+      return putEvaluationDone(at, step);
     case Phase::rebuild:
     case Phase::mirroredRebuild:
-      appendRebuildDone(out, step);
-      return;
+      return putRebuildDone(at, step);
     default:
-      appendScanDone(out, step);
-      return;
+      return putScanDone(at, step);
   }
 }
 
@@ -293,8 +311,7 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
                step.end == 1   ? "end"
                : reckoner == 1 ? step.token
                                : charText(step.token));
-  appendDone(table.table.open(), step);
-  table.table.close(0, 0);
+  addDoneCell(table.table, step);
   addTextCell(table.table, step.why, 0);
   stacks_.addCell(table.table, step.stack, step.phase);
   if (reckoner == 1) {
@@ -304,12 +321,17 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   // The output grows at its end: what it gained is what is new.
   std::size_t rows = table.table.rowCount();
   std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
-  std::string& text = table.table.open();
+  std::size_t most = 0;
   for (std::string_view item : step.output) {
-    text += item;
+    most += item.size();
   }
-  std::size_t length = table.table.openLength();
-  table.table.close(std::min(before, length), length);
+  char* const first = table.table.room(most);
+  char* at = first;
+  for (std::string_view item : step.output) {
+    at = put(at, item);
+  }
+  auto length = static_cast<std::size_t>(at - first);
+  table.table.close(at, std::min(before, length), length);
 }
 
 void StepTables::finishPhase() {
@@ -336,16 +358,14 @@ void StepTables::finishPhase() {
 void StepTables::addEvaluationRow(const Step& step, PhaseTable& table) {
   addNumberCell(table.table, static_cast<std::int64_t>(table.table.rowCount()) + 1);
   addTextCell(table.table, step.end == 1 ? "end" : step.token, 1);
-  appendDone(table.table.open(), step);
-  table.table.close(0, 0);
+  addDoneCell(table.table, step);
   stacks_.addCell(table.table, step.stack, step.phase);
 }
 
 void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
   addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
                step.end == 1 ? "end" : charText(step.token));
-  appendDone(table.table.open(), step);
-  table.table.close(0, 0);
+  addDoneCell(table.table, step);
   stacks_.addCell(table.table, step.stack, step.phase);
   if (!step.stack.empty() && step.phase == Phase::mirroredRebuild) {
     // The fragment on top as it reads in the result: as the record has it.

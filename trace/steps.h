@@ -53,9 +53,12 @@ class ListMemory {
 
  private:
   // Where each item of this row's cell and of the row before's is in the
-  // table's text: the bytes [first, second).
+  // table's text: the bytes [first, second), for the first itemCount_ and
+  // beforeCount_ of them; the rest is room kept.
   std::vector<std::pair<std::size_t, std::size_t>> items_;
   std::vector<std::pair<std::size_t, std::size_t>> before_;
+  std::size_t itemCount_ = 0;
+  std::size_t beforeCount_ = 0;
 };
 
 class StepTables {
@@ -87,7 +90,9 @@ class StepTables {
 // What a step did, as the table's "done" (or "operation") column says it:
 // "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
 // rebuild's fragments are named as the stage holds them, reversed.
-void appendDone(std::string& out, const Step& step);
+// Writes it at `at`, which has room for it (steps.cpp gives the most it
+// takes); returns the byte after it.
+char* putDone(char* at, const Step& step);
 
 // A character as a cell shows it: blanks and tabs by name.
 std::string_view charText(std::string_view c);

@@ -62,37 +62,38 @@ void fitWidths(std::vector<std::size_t>& widths, std::span<const Column> columns
   }
 }
 
-// A cell's text as it is written, and the part of it marked.
+// A cell's text as it is written, and the part of it marked; `table` when
+// the text is the table's own, to be copied out of it.
 struct Shown {
   std::string_view text;
   std::size_t markFrom;
   std::size_t markTo;
+  const Table* table = nullptr;
 };
 
-// The cell as it is shown in `width` columns: cut at its left with the
-// ellipsis, made in `room`, when it is wider, its mark moved along.
+// The cell, wider than `width` columns, as it is shown in them: cut at its
+// left with the ellipsis, made in `room`, its mark moved along.
 Shown cutCell(const Shown& cell, std::size_t width, const Look& look, std::string& room) {
-  if (cell.text.size() <= width) {
-    return cell;
-  }
   std::string_view ellipsis = look.utf8 == 1 ? "\u2026" : "...";
   std::size_t ellipsisWidth = look.utf8 == 1 ? 1 : 3;
   std::size_t dropped = cell.text.size() - (width - ellipsisWidth);
   auto moved = [&](std::size_t at) { return std::max(at, dropped) - dropped + ellipsis.size(); };
   room.assign(ellipsis);
   room.append(cell.text.substr(dropped));
-  return {room, moved(cell.markFrom), moved(cell.markTo)};
+  return {room, moved(cell.markFrom), moved(cell.markTo), nullptr};
 }
 
-char* put(char* at, std::string_view text) {
-  if (!text.empty()) {  // an empty view may have no bytes at all to copy from
-    std::memcpy(at, text.data(), text.size());
-  }
-  return at + text.size();
-}
+// The room of a line has this many bytes past the longest the line can be,
+// so that a gap of a few blanks, as nearly every gap is, is one store.
+constexpr std::size_t slack = Table::slack;
 
 char* blanks(char* at, std::size_t count) {
-  std::memset(at, ' ', count);
+  static constexpr char some[slack + 1] = "                ";
+  if (count <= slack) {
+    std::memcpy(at, some, slack);  // past `count`, into the line's slack at the most
+  } else {
+    std::memset(at, ' ', count);
+  }
   return at + count;
 }
 
@@ -108,68 +109,54 @@ char* writeCell(char* at, const Shown& cell, std::size_t shownWidth, std::size_t
   if (column.rightAligned == 1) {
     at = blanks(at, padding);
   }
-  std::size_t from = std::min(cell.markFrom, cell.text.size());
-  std::size_t to = std::min(cell.markTo, cell.text.size());
-  if (marking == 1 && from < to) {
+  std::size_t from = marking == 1 ? std::min(cell.markFrom, cell.text.size()) : 0;
+  std::size_t to = marking == 1 ? std::min(cell.markTo, cell.text.size()) : 0;
+  if (from < to) {
     at = put(at, cell.text.substr(0, from));
     at = put(at, markStart(column.mark));
     at = put(at, cell.text.substr(from, to - from));
     at = put(at, markEnd);
     at = put(at, cell.text.substr(to));
   } else {
-    at = put(at, cell.text);
+    at = cell.table != nullptr ? cell.table->copyOut(at, cell.text) : put(at, cell.text);
   }
-  if (column.rightAligned == 0 && last == 0) {
-    at = blanks(at, padding);
+  if (last == 0) {  // the padding of a cell aligned left, and the gap
+    at = blanks(at, (column.rightAligned == 0 ? padding : 0) + 2);
   }
   return at;
 }
 
-// One line of the table: the headings for `row` past the last row. The
-// line is written into room made for the longest it can be, then cut to
-// what was written.
-void writeRow(std::string& out, const Table& table, std::size_t row,
-              const std::vector<std::size_t>& widths, const Look& look) {
+// Writes one line of the table at `at`, which has room for the longest it
+// can be and the slack past it: the headings for `row` past the last row.
+// Returns the byte after its newline.
+char* writeRow(char* const first, const Table& table, std::size_t row,
+               const std::vector<std::size_t>& widths, const Look& look, std::string& cut) {
   std::span<const Column> columns = table.columns();
-  int headings = row == table.rowCount() ? 1 : 0;
-  std::size_t start = out.size();
-  std::size_t room = 1;
-  for (std::size_t width : widths) {
-    room += width + cellRoom;
-  }
-  out.resize(start + room);
-  char* const first = out.data() + start;
+  const Cell* cells = row == table.rowCount() ? nullptr : &table.cell(row, 0);
+  int marking = cells == nullptr ? 0 : look.marking;
   char* at = first;
-  std::string cut;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     Shown given{columns[i].heading, 0, 0};
-    if (headings == 0) {
-      const Cell& cell = table.cell(row, i);
-      given = {table.textOf(cell), cell.markFrom, cell.markTo};
+    if (cells != nullptr) {
+      given = {table.textOf(cells[i]), cells[i].markFrom, cells[i].markTo, &table};
     }
     std::size_t shownWidth = std::min(given.text.size(), widths[i]);
-    int last = i + 1 == columns.size() ? 1 : 0;
-    at = writeCell(at, cutCell(given, widths[i], look, cut), shownWidth, widths[i], columns[i],
-                   headings == 1 ? 0 : look.marking, last);
-    if (last == 0) {
-      at = blanks(at, 2);
+    if (given.text.size() > widths[i]) {
+      given = cutCell(given, widths[i], look, cut);
     }
+    at = writeCell(at, given, shownWidth, widths[i], columns[i], marking,
+                   i + 1 == columns.size() ? 1 : 0);
   }
-  assert(at < first + room);  // the room holds the line and its newline
   // A last cell left empty leaves the blanks before it.
   while (at > first && at[-1] == ' ') {
     --at;
   }
   *at++ = '\n';
-  out.resize(start + static_cast<std::size_t>(at - first));
+  return at;
 }
 
 bool printable(char c) {
   return c >= ' ' && c <= '~';
-}
-
-bool notPrintable(char c) {
-  return !printable(c);
 }
 
 }  // namespace
@@ -177,26 +164,12 @@ bool notPrintable(char c) {
 void Table::clear(std::span<const Column> columns, int printable) {
   columns_ = columns;
   printable_ = printable;
-  text_.clear();
+  used_ = 0;
   cells_.clear();
 }
 
-std::string& Table::open() {
-  opened_ = text_.size();
-  return text_;
-}
-
-void Table::show(std::size_t from) {
-  auto at = text_.begin() + static_cast<std::ptrdiff_t>(from);
-  if (printable_ == 0) {
-    std::replace_if(at, text_.end(), notPrintable, '?');
-  }
-  assert(std::all_of(at, text_.end(), printable));
-}
-
-void Table::close(std::size_t markFrom, std::size_t markTo) {
-  show(opened_);
-  cells_.push_back({opened_, text_.size(), markFrom, markTo});
+void Table::grow(std::size_t most) {
+  text_.resize(std::max(2 * text_.size(), used_ + most));
 }
 
 void appendShown(std::string& out, std::string_view text) {
@@ -209,11 +182,15 @@ void appendShown(std::string& out, std::string_view text) {
   }
 }
 
-void appendNumber(std::string& out, std::int64_t number) {
-  char digits[24];
-  auto written = std::to_chars(digits, digits + sizeof digits, number);
-  assert(written.ec == std::errc());  // 24 bytes hold any 64-bit number
-  out.append(digits, written.ptr);
+char* putNumber(char* at, std::int64_t number) {
+  if (number >= 0 && number < 100) {  // a step's number or a column, as nearly every number is
+    at[0] = static_cast<char>('0' + number / 10);
+    at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
+    return at + (number < 10 ? 1 : 2);
+  }
+  auto written = std::to_chars(at, at + longestNumber, number);
+  assert(written.ec == std::errc());  // 20 bytes hold any 64-bit number
+  return written.ptr;
 }
 
 void writeTable(std::string& out, const Table& table, const Look& look) {
@@ -221,29 +198,47 @@ void writeTable(std::string& out, const Table& table, const Look& look) {
     return;
   }
   std::vector<std::size_t> widths = naturalWidths(table);
-  const std::size_t width = look.terminal >= 0 ? terminalWidth(look.terminal) : look.width;
-  if (width > 0) {
-    fitWidths(widths, table.columns(), width);
+  const std::size_t window = look.terminal >= 0 ? terminalWidth(look.terminal) : look.width;
+  if (window > 0) {
+    fitWidths(widths, table.columns(), window);
   }
-  writeRow(out, table, table.rowCount(), widths, look);
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    writeRow(out, table, row, widths, look);
+  // Every line is written into room made for the longest it can be, then
+  // the text is cut to what was written.
+  std::size_t lineRoom = 1 + slack;
+  for (std::size_t width : widths) {
+    lineRoom += width + cellRoom;
   }
+  std::string cut;
+  std::size_t used = out.size();
+  for (std::size_t line = 0; line <= table.rowCount(); ++line) {
+    // The headings first: the row past the last.
+    std::size_t row = line == 0 ? table.rowCount() : line - 1;
+    char* const first = roomIn(out, used, lineRoom);
+    char* at = writeRow(first, table, row, widths, look, cut);
+    assert(at + slack < first + lineRoom);  // the room held the line and the slack
+    used += static_cast<std::size_t>(at - first);
+  }
+  out.resize(used);
 }
 
 void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom) {
-  std::string& text = table.open();
+  std::size_t most = items.size();
+  for (const std::string& item : items) {
+    most += item.size();
+  }
+  char* const first = table.room(most);
+  char* at = first;
   std::size_t from = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) {
-      text += ' ';
+      *at++ = ' ';
     }
     if (i == markFrom) {
-      from = table.openLength();
+      from = static_cast<std::size_t>(at - first);
     }
-    text += items[i];
+    at = put(at, items[i]);
   }
-  table.close(from, markFrom < items.size() ? table.openLength() : 0);
+  table.close(at, from, markFrom < items.size() ? static_cast<std::size_t>(at - first) : 0);
 }
 
 void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token) {
@@ -253,13 +248,11 @@ void addStepCells(Table& table, std::size_t step, std::int64_t column, std::stri
 }
 
 void addTextCell(Table& table, std::string_view text, int marked) {
-  table.open() += text;
-  table.close(0, marked == 1 ? text.size() : 0);
+  table.close(put(table.room(text.size()), text), 0, marked == 1 ? text.size() : 0);
 }
 
 void addNumberCell(Table& table, std::int64_t number) {
-  appendNumber(table.open(), number);
-  table.close(0, 0);
+  table.close(putNumber(table.room(longestNumber), number), 0, 0);
 }
 
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now) {

@@ -5,9 +5,12 @@
 // columns that may be cut at their left end, so that their right end, where
 // a stack has its top and an output its latest token, stays in view.
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,31 +57,74 @@ class Table {
     return cells_[row * columns_.size() + column];
   }
   std::string_view textOf(const Cell& cell) const {
-    return std::string_view(text_).substr(cell.from, cell.to - cell.from);
+    return {text_.data() + cell.from, cell.to - cell.from};
   }
   // Empties the table for `columns`, keeping its room. With `printable` 1
   // the caller vouches that every byte its cells will be given is
   // printable ASCII, and they are copied without a second look.
   void clear(std::span<const Column> columns, int printable = 0);
 
-  // The text to append the next cell's bytes to: open() starts the cell,
-  // close() ends it with the part [markFrom, markTo) of it marked, showing
-  // every byte of it that is not printable ASCII as "?".
-  std::string& open();
-  void close(std::size_t markFrom, std::size_t markTo);
-  // Shows every byte from `from` on that is not printable ASCII as "?",
-  // as close() does the whole cell's.
-  void show(std::size_t from);
-  // The length of the cell opened so far.
-  std::size_t openLength() const {
-    return text_.size() - opened_;
+  // Room for `most` more bytes of cells: the next cell is written from the
+  // pointer returned, at most `most` bytes, and ended by close() at the
+  // byte after its last, with the part [markFrom, markTo) of it marked;
+  // every byte of it that is not printable ASCII is shown as "?".
+  char* room(std::size_t most) {
+    if (used_ + most + slack > text_.size()) {
+      grow(most + slack);
+    }
+    opened_ = used_;
+    most_ = most;
+    return text_.data() + used_;
+  }
+  void close(char* end, std::size_t markFrom, std::size_t markTo) {
+    std::size_t to = offsetOf(end);
+    assert(to >= opened_ && to - opened_ <= most_);  // the cell kept to the room it asked for
+    show(text_.data() + opened_, end);
+    cells_.push_back({opened_, to, markFrom, markTo});
+    used_ = to;
+  }
+  // Shows every byte of [from, to), written since room(), that is not
+  // printable ASCII as "?", as close() does the whole cell's.
+  void show(char* from, char* to) {
+    auto notPrintable = [](char c) { return c < ' ' || c > '~'; };
+    if (printable_ == 0) {
+      std::replace_if(from, to, notPrintable, '?');
+    }
+    assert(std::none_of(from, to, notPrintable));  // as the caller vouched with `printable`
+  }
+  // Where `at`, written since room(), is in the text; and back.
+  std::size_t offsetOf(const char* at) const {
+    return static_cast<std::size_t>(at - text_.data());
+  }
+  const char* at(std::size_t offset) const {
+    return text_.data() + offset;
+  }
+
+  // The text keeps this many bytes past its last cell, so that a cell is
+  // copied out in moves of this many bytes without a look at its length.
+  static constexpr std::size_t slack = 16;
+  // Copies `text`, a part of the table's text, to `at`, which has room for
+  // it and `slack` bytes more; returns the byte after it.
+  char* copyOut(char* at, std::string_view text) const {
+    assert(text.data() >= text_.data() && text.data() + text.size() <= text_.data() + used_ &&
+           used_ + slack <= text_.size());
+    for (std::size_t done = 0; done < text.size(); done += slack) {
+      std::memcpy(at + done, text.data() + done, slack);
+    }
+    return at + text.size();
   }
 
  private:
+  // Makes room for `most` more bytes.
+  void grow(std::size_t most);
+
   std::span<const Column> columns_;
+  // Its size is its room: the cells are its first used_ bytes.
   std::string text_;
+  std::size_t used_ = 0;
   std::vector<Cell> cells_;
   std::size_t opened_ = 0;
+  std::size_t most_ = 0;
   int printable_ = 0;
 };
 
@@ -122,8 +168,45 @@ void addTextCell(Table& table, std::string_view text, int marked);
 // Adds a cell holding `number` in decimal.
 void addNumberCell(Table& table, std::int64_t number);
 
-// Appends `number` in decimal.
-void appendNumber(std::string& out, std::int64_t number);
+// The most bytes a number takes in decimal, its sign included.
+inline constexpr std::size_t longestNumber = 20;
+
+// Writes `number` in decimal at `at`; returns the byte after it.
+char* putNumber(char* at, std::int64_t number);
+
+// Room for `most` bytes at `used` in `out`, which it grows to hold them
+// and a block more: a few rows, as each zero fill of a resize is cheapest
+// short (a long one goes a byte an instruction). Returns where they go.
+inline char* roomIn(std::string& out, std::size_t used, std::size_t most) {
+  constexpr std::size_t block = 1024;
+  if (used + most > out.size()) {
+    out.resize(used + most + block);
+  }
+  return out.data() + used;
+}
+
+// Copies `text` to `at`; returns the byte after it. A token of a few bytes,
+// as most are, is copied in a few moves, not a call.
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+  std::size_t size = text.size();
+  const char* from = text.data();
+  if (size == 1) {  // a character, as most tokens are
+    *at = *from;
+  } else if (size - 1 < 3) {  // 2 or 3 bytes; 0 wraps around past it
+    at[0] = from[0];
+    at[size / 2] = from[size / 2];
+    at[size - 1] = from[size - 1];
+  } else if (size > 16) {
+    std::memcpy(at, from, size);
+  } else if (size >= 8) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
+  }
+  return at + size;
+}
 
 // How many items at the start of both lists are the same: the items after
 // them in `now` are what changed.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,39 @@ TEST(Cells, ShowEveryByteThatIsNotPrintableAsciiAsAQuestionMark) {
   table.clear(columns);
   EXPECT_EQ(table.rowCount(), 0U);
   EXPECT_EQ(written(table, {}), "step  token  stack  output\n");
+}
+
+TEST(WriteTable, CopiesCellsOfAnyLengthAndPadsByAnyWidth) {
+  // Lengths about the moves a cell is copied in (1 to 3, 4, 8, 16 bytes and
+  // past them) and gaps of more blanks than one store writes.
+  for (std::size_t length : {0U, 1U, 2U, 3U, 4U, 7U, 8U, 15U, 16U, 17U, 31U, 32U, 33U, 47U, 70U}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+      text += static_cast<char>('a' + i % 26);
+    }
+    Table table(columns);
+    addCells(table, {"7", text, "+", "x"}, {0, 0, 0, 0});
+    addCells(table, {"12345678901234567890", "", "", "y"}, {0, 0, 0, 0});
+    std::size_t tokenWidth = std::max<std::size_t>(length, 5);
+    std::string expected = "                step  " + std::string("token") +
+                           std::string(tokenWidth - 5, ' ') + "  stack  output\n";
+    expected += std::string(19, ' ') + "7  " + text + std::string(tokenWidth - length, ' ') +
+                "  +      x\n";
+    expected += "12345678901234567890  " + std::string(tokenWidth, ' ') + "         y\n";
+    EXPECT_EQ(written(table, {}), expected);
+  }
+}
+
+TEST(Cells, HoldNumbersOfEveryLengthInDecimal) {
+  constexpr std::int64_t numbers[] = {0, 9, 10, 99, 100, -1, -10, 12345, INT64_MAX, INT64_MIN};
+  Table table(columns);
+  for (std::int64_t number : numbers) {
+    addNumberCell(table, number);
+  }
+  for (std::size_t i = 0; i < std::size(numbers); ++i) {
+    EXPECT_EQ(table.textOf(table.cell(i / 4, i % 4)), std::to_string(numbers[i]));
+  }
 }
 
 TEST(SameAtStart, CountsTheItemsBothListsBeginWith) {
