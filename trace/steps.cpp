@@ -133,9 +133,8 @@ char* putRebuildDone(char* at, const Step& step) {
 // The most bytes the "done" cell of `step` takes: its texts, three numbers
 // and the longest of the words around them.
 std::size_t doneMost(const Step& step) {
-  std::size_t most =
-      3 * longestNumber + 48 + step.token.size() + step.pushed.size() + step.dropped.size() +
-      step.why.size();
+  std::size_t most = 3 * longestNumber + 48 + step.token.size() + step.pushed.size() +
+                     step.dropped.size() + step.why.size();
   for (const Pop& pop : step.pops) {
     most += pop.item.size() + 1;
   }
