@@ -227,6 +227,24 @@ void Watch::failedRebuild(Error error, const StepPlace& place,
   fault(error, record);
 }
 
+namespace {
+
+// Why the step where `error` is found stops the phase: its message, but
+// for a rebuild that would pass the limit, whose text is the rebuilt infix
+// and not the line, which the message alone would leave the reader to
+// wonder at.
+std::string_view faultWhy(Error error, trace::Phase phase) {
+  static_assert(longestText == 49, "the sentence names the limit");
+  const int rebuild =
+      phase == trace::Phase::rebuild || phase == trace::Phase::mirroredRebuild ? 1 : 0;
+  if (error == Error::expressionTooLong && rebuild == 1) {
+    return "expression too long: the rebuilt infix would pass 49 characters";
+  }
+  return errorText(error);
+}
+
+}  // namespace
+
 // Writes the step where `error` is found, where nothing changes, and the
 // fault: at a text's end, the fault is past the line's last character.
 void Watch::fault(Error error, trace::Step& record) {
@@ -234,7 +252,7 @@ void Watch::fault(Error error, trace::Step& record) {
     record.column = length_ + 1;
   }
   record.faulted = 1;
-  record.why = errorText(error);
+  record.why = faultWhy(error, phase_);
   record.stack = stack_;
   record.output = output_;
   observer_.step(record);

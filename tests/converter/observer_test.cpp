@@ -321,6 +321,24 @@ TEST(ConverterObserverTest, AFaultShowsTheStacksOfItsOwnLine) {
                                "fault scan missing-operand at step 1 1/1"}));
 }
 
+// A rebuild that would pass the limit says that the limit is the rebuilt
+// infix's, not the line's, which is shorter; the fault's message stays.
+TEST(ConverterObserverTest, ARebuildTooLongNamesTheRebuiltInfix) {
+  for (char key : std::string("34")) {
+    SCOPED_TRACE(key);
+    Recorder recorder;
+    convertBoth(key,
+                key == '3' ? "ab+cd+*ef+gh+*+ij+kl+*mn+op+*++" : "++*+ab+cd*+ef+gh+*+ij+kl*+mn+op",
+                recorder);
+    ASSERT_GE(recorder.rows.size(), 2U);
+    const std::string& faulted = recorder.rows[recorder.rows.size() - 2];
+    EXPECT_NE(faulted.find("expression too long: the rebuilt infix would pass 49 characters"),
+              std::string::npos)
+        << faulted;
+    EXPECT_NE(recorder.rows.back().find("expression-too-long"), std::string::npos);
+  }
+}
+
 TEST(ConverterObserverTest, ALineRefusedAsReadIsAFaultOfTheReading) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   ASSERT_NE(sink, nullptr);
