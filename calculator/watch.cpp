@@ -1,6 +1,8 @@
 #include "calculator/watch.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "calculator/edition.h"
 #include "calculator/operators.h"
@@ -24,6 +26,20 @@ std::string_view slotText(const char* slot) {
 // token's slot above it.
 char characterOf(std::int32_t value) {
   return static_cast<char>(value);
+}
+
+// Every byte once, so that a one-character item of a stack is a view of
+// its place here.
+constexpr std::array<char, 256> everyByte = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    bytes[k] = static_cast<char>(k);
+  }
+  return bytes;
+}();
+
+std::string_view characterText(char c) {
+  return {&everyByte[static_cast<unsigned char>(c)], 1};
 }
 
 // 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:
@@ -171,6 +187,12 @@ std::size_t depthOf(const StackNode* head) {
 
 }  // namespace
 
+void Watch::ValueText::set(std::int32_t number) {
+  value = number;
+  auto written = std::to_chars(text, text + sizeof text, number);
+  size = static_cast<unsigned char>(written.ptr - text);
+}
+
 void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree* tree) {
   observer_ = &observer;
   word_ = word;
@@ -186,6 +208,7 @@ void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree*
   poppedCount_ = 0;
   stack_.clear();
   output_.clear();
+  outputNext_ = nullptr;
   operands_.clear();
 }
 
@@ -282,38 +305,48 @@ void Watch::convertPops(ConvertAction action, std::string_view token, trace::Ste
 }
 
 // The operators on the stack from `head` down, bottom first, each its
-// character.
+// character: a view of that character in a table of every byte, so nothing
+// is copied for it.
 void Watch::setOperators(const StackNode* head) {
-  stackText_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
-  std::size_t at = stackText_.size();
+  stack_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
+  std::size_t at = stack_.size();
   for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    stackText_[--at] = characterOf(node->value);
-  }
-  stack_.clear();
-  for (std::size_t k = 0; k < stackText_.size(); ++k) {
-    stack_.push_back(std::string_view(stackText_).substr(k, 1));
+    stack_[--at] = characterText(characterOf(node->value));
   }
 }
 
-// The values on the stack from `head` down, bottom first.
+// The values on the stack from `head` down, bottom first. Each place of
+// the stack keeps its value's text from step to step, and a value is
+// written out again only where it is not the one that place last held: a
+// step changes one or two places at the top.
 void Watch::setValues(const StackNode* head) {
-  numbers_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
-  std::size_t at = numbers_.size();
+  stack_.resize(std::min(depthOf(head), valueTexts_.size()));
+  std::size_t at = stack_.size();
   for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    numbers_[--at] = std::to_string(node->value);
+    ValueText& text = valueTexts_[--at];
+    if (at >= valueTextsKept_ || text.value != node->value) {
+      text.set(node->value);
+    }
+    stack_[at] = text.view();
   }
-  stack_.assign(numbers_.begin(), numbers_.end());
+  valueTextsKept_ = std::max(valueTextsKept_, stack_.size());
 }
 
 // The postfix slots written so far: the empty slot that may end them
-// prints as nothing.
+// prints as nothing. Each slot is written once in a cycle, so only those
+// written since the last step are added, unless the walk starts anew.
 void Watch::setOutput(const TokenSlot* first, const TokenSlot* next) {
-  output_.clear();
-  for (const TokenSlot* slot = first; slot < next; ++slot) {
+  if (first != outputFirst_ || outputNext_ == nullptr || next < outputNext_) {
+    output_.clear();
+    outputFirst_ = first;
+    outputNext_ = first;
+  }
+  for (const TokenSlot* slot = outputNext_; slot < next; ++slot) {
     if ((*slot)[0] != '\0') {
       output_.push_back(slotText(*slot));
     }
   }
+  outputNext_ = next;
 }
 
 [[gnu::noinline]] void Watch::converted(const char* token, std::int32_t at, ConvertAction action,
@@ -410,10 +443,10 @@ void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction acti
     record.right = right;
     record.result = head->value;
     record.note = noteOf(token[0], left, right, head->value);
-    before_[0] = std::to_string(right);
-    before_[1] = std::to_string(left);
-    pops_.push_back({before_[0], Rule::apply, {}});
-    pops_.push_back({before_[1], Rule::apply, {}});
+    before_[0].set(right);
+    before_[1].set(left);
+    pops_.push_back({before_[0].view(), Rule::apply, {}});
+    pops_.push_back({before_[1].view(), Rule::apply, {}});
   }
   record.pops = pops_;
   setValues(head);
@@ -469,6 +502,7 @@ void Watch::emitCheck(std::int32_t column, Error error) {
   startPhase(Phase::check, word_, 0);
   stack_.clear();
   output_.clear();
+  outputNext_ = nullptr;
   TokenCheck check;
   for (const TokenSeen& seen : tokens_) {
     if (seen.column >= column) {
