@@ -204,6 +204,7 @@ void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree*
   faultColumn_ = 0;
   tokens_.clear();
   nextToken_ = 0;
+  droppedSeen_ = 0;
   phaseStarted_ = 0;
   poppedCount_ = 0;
   stack_.clear();
@@ -236,6 +237,7 @@ void Watch::laid(std::int32_t /*slot*/, std::int32_t column, TokenAction action,
 
 void Watch::dropped(std::int32_t column, const char* byte) {
   tokens_.push_back({column, {byte, 1}, TokenAction::dropped});
+  droppedSeen_ = 1;
 }
 
 void Watch::checked(Error broken, std::int32_t column) {
@@ -268,6 +270,9 @@ void Watch::popped(std::int32_t value, const TokenSlot* written) {
 // The bytes the tokenizer dropped before column `before`, each a step of
 // the conversion of its own.
 void Watch::emitDropped(std::int32_t before) {
+  if (droppedSeen_ == 0) {
+    return;  // as in nearly every word: no need to walk its tokens at every step
+  }
   for (; nextToken_ < tokens_.size() && tokens_[nextToken_].column < before; ++nextToken_) {
     const TokenSeen& seen = tokens_[nextToken_];
     if (seen.action != TokenAction::dropped) {

@@ -173,6 +173,7 @@ class Watch {
   std::int32_t faultColumn_ = 0;
   std::vector<TokenSeen> tokens_;
   std::size_t nextToken_ = 0;  // the first token not yet named by the conversion
+  int droppedSeen_ = 0;        // 1 once the tokenizer dropped a byte of the word
   trace::Phase phase_ = trace::Phase::check;
   int phaseStarted_ = 0;
   std::int32_t stepNumber_ = 0;
