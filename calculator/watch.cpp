@@ -189,7 +189,10 @@ std::size_t depthOf(const StackNode* head) {
 
 void Watch::ValueText::set(std::int32_t number) {
   value = number;
-  auto written = std::to_chars(text, text + sizeof text, number);
+  // Written as 64 bits, the conversion the writers use already: one of
+  // 32 bits here would be shared with the answer line's, which is then no
+  // longer built into the untraced path and costs it a call an answer.
+  auto written = std::to_chars(text, text + sizeof text, std::int64_t{number});
   size = static_cast<unsigned char>(written.ptr - text);
 }
 
