@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "calculator/edition.h"
 #include "calculator/operators.h"
@@ -187,13 +186,23 @@ std::size_t depthOf(const StackNode* head) {
 
 }  // namespace
 
+// Digits written here, from the last, at the end of the text: a call to
+// std::to_chars for 32 bits would be shared with the answer line's, which
+// is then no longer built into the untraced path and costs it a call an
+// answer, and the 64-bit one costs the trace a call a value.
 void Watch::ValueText::set(std::int32_t number) {
   value = number;
-  // Written as 64 bits, the conversion the writers use already: one of
-  // 32 bits here would be shared with the answer line's, which is then no
-  // longer built into the untraced path and costs it a call an answer.
-  auto written = std::to_chars(text, text + sizeof text, std::int64_t{number});
-  size = static_cast<unsigned char>(written.ptr - text);
+  std::uint32_t magnitude =
+      number < 0 ? 0U - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+  std::size_t at = sizeof text;
+  do {
+    text[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) {
+    text[--at] = '-';
+  }
+  size = static_cast<unsigned char>(sizeof text - at);
 }
 
 void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree* tree) {

@@ -186,7 +186,7 @@ class Watch {
     char text[11] = {};  // "-2147483648" at the longest
     void set(std::int32_t number);
     std::string_view view() const {
-      return {text, size};
+      return {text + sizeof text - size, size};  // written at the end of text
     }
   };
 
