@@ -1,7 +1,9 @@
 #include "calculator/trace.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,12 +38,30 @@ struct Trace {
   const char* file = nullptr;
   int sourceShown = 0;
   std::string placeText;
+  // sourcePrefix of placeFile, made once for each file: quoting a name
+  // walks it, which every word of a file would otherwise do again.
+  std::string placePrefix;
+  const char* placeFile = nullptr;
+  int placeKnown = 0;
   std::string code;  // of the fault, for the end record
   std::vector<std::string_view> postfix;
   trace::Tree tree;
 };
 
 Trace current;
+
+// The place of a word as its records name it, as cli::sourceText makes it.
+void setPlaceText(const cli::Place& place) {
+  if (current.placeKnown == 0 || place.file != current.placeFile) {
+    current.placePrefix = cli::sourcePrefix(place.file);
+    current.placeFile = place.file;
+    current.placeKnown = 1;
+  }
+  char number[std::numeric_limits<std::uint64_t>::digits10 + 1];
+  auto written = std::to_chars(number, number + sizeof number, place.index);
+  current.placeText.assign(current.placePrefix);
+  current.placeText.append(number, written.ptr);
+}
 
 // The source record, when `place` starts a file or the arguments, and the
 // word's begin record.
@@ -52,7 +72,7 @@ void beginWord(const cli::Place& place, std::uint64_t offset, std::string_view w
     current.sourceShown = 1;
     current.file = place.file;
   }
-  current.placeText = cli::sourceText(place);
+  setPlaceText(place);
   std::uint64_t length = std::max<std::uint64_t>(word.size(), cycle.wordLength);
   current.writer->begin({trace::Program::reckoner, word, length, place.index,
                          static_cast<std::int64_t>(offset), basicEdition ? "basic" : "full", '\0',

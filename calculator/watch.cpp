@@ -1,6 +1,7 @@
 #include "calculator/watch.h"
 
 #include <algorithm>
+#include <array>
 
 #include "calculator/edition.h"
 #include "calculator/operators.h"
@@ -24,6 +25,20 @@ std::string_view slotText(const char* slot) {
 // token's slot above it.
 char characterOf(std::int32_t value) {
   return static_cast<char>(value);
+}
+
+// Every byte once, so that a one-character item of a stack is a view of
+// its place here.
+constexpr std::array<char, 256> everyByte = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    bytes[k] = static_cast<char>(k);
+  }
+  return bytes;
+}();
+
+std::string_view characterText(char c) {
+  return {&everyByte[static_cast<unsigned char>(c)], 1};
 }
 
 // 1 when the exact power `left ^ right`, right >= 0, lies outside 32 bits:
@@ -171,6 +186,25 @@ std::size_t depthOf(const StackNode* head) {
 
 }  // namespace
 
+// Digits written here, from the last, at the end of the text: a call to
+// std::to_chars for 32 bits would be shared with the answer line's, which
+// is then no longer built into the untraced path and costs it a call an
+// answer, and the 64-bit one costs the trace a call a value.
+void Watch::ValueText::set(std::int32_t number) {
+  value = number;
+  std::uint32_t magnitude =
+      number < 0 ? 0U - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+  std::size_t at = sizeof text;
+  do {
+    text[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) {
+    text[--at] = '-';
+  }
+  size = static_cast<unsigned char>(sizeof text - at);
+}
+
 void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree* tree) {
   observer_ = &observer;
   word_ = word;
@@ -182,10 +216,12 @@ void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree*
   faultColumn_ = 0;
   tokens_.clear();
   nextToken_ = 0;
+  droppedSeen_ = 0;
   phaseStarted_ = 0;
   poppedCount_ = 0;
   stack_.clear();
   output_.clear();
+  outputNext_ = nullptr;
   operands_.clear();
 }
 
@@ -213,6 +249,7 @@ void Watch::laid(std::int32_t /*slot*/, std::int32_t column, TokenAction action,
 
 void Watch::dropped(std::int32_t column, const char* byte) {
   tokens_.push_back({column, {byte, 1}, TokenAction::dropped});
+  droppedSeen_ = 1;
 }
 
 void Watch::checked(Error broken, std::int32_t column) {
@@ -245,6 +282,9 @@ void Watch::popped(std::int32_t value, const TokenSlot* written) {
 // The bytes the tokenizer dropped before column `before`, each a step of
 // the conversion of its own.
 void Watch::emitDropped(std::int32_t before) {
+  if (droppedSeen_ == 0) {
+    return;  // as in nearly every word: no need to walk its tokens at every step
+  }
   for (; nextToken_ < tokens_.size() && tokens_[nextToken_].column < before; ++nextToken_) {
     const TokenSeen& seen = tokens_[nextToken_];
     if (seen.action != TokenAction::dropped) {
@@ -282,38 +322,48 @@ void Watch::convertPops(ConvertAction action, std::string_view token, trace::Ste
 }
 
 // The operators on the stack from `head` down, bottom first, each its
-// character.
+// character: a view of that character in a table of every byte, so nothing
+// is copied for it.
 void Watch::setOperators(const StackNode* head) {
-  stackText_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
-  std::size_t at = stackText_.size();
+  stack_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
+  std::size_t at = stack_.size();
   for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    stackText_[--at] = characterOf(node->value);
-  }
-  stack_.clear();
-  for (std::size_t k = 0; k < stackText_.size(); ++k) {
-    stack_.push_back(std::string_view(stackText_).substr(k, 1));
+    stack_[--at] = characterText(characterOf(node->value));
   }
 }
 
-// The values on the stack from `head` down, bottom first.
+// The values on the stack from `head` down, bottom first. Each place of
+// the stack keeps its value's text from step to step, and a value is
+// written out again only where it is not the one that place last held: a
+// step changes one or two places at the top.
 void Watch::setValues(const StackNode* head) {
-  numbers_.resize(std::min(depthOf(head), std::size_t{2 * slotCount}));
-  std::size_t at = numbers_.size();
+  stack_.resize(std::min(depthOf(head), valueTexts_.size()));
+  std::size_t at = stack_.size();
   for (const StackNode* node = head; node != nullptr && at > 0; node = node->below) {
-    numbers_[--at] = std::to_string(node->value);
+    ValueText& text = valueTexts_[--at];
+    if (at >= valueTextsKept_ || text.value != node->value) {
+      text.set(node->value);
+    }
+    stack_[at] = text.view();
   }
-  stack_.assign(numbers_.begin(), numbers_.end());
+  valueTextsKept_ = std::max(valueTextsKept_, stack_.size());
 }
 
 // The postfix slots written so far: the empty slot that may end them
-// prints as nothing.
+// prints as nothing. Each slot is written once in a cycle, so only those
+// written since the last step are added, unless the walk starts anew.
 void Watch::setOutput(const TokenSlot* first, const TokenSlot* next) {
-  output_.clear();
-  for (const TokenSlot* slot = first; slot < next; ++slot) {
+  if (first != outputFirst_ || outputNext_ == nullptr || next < outputNext_) {
+    output_.clear();
+    outputFirst_ = first;
+    outputNext_ = first;
+  }
+  for (const TokenSlot* slot = outputNext_; slot < next; ++slot) {
     if ((*slot)[0] != '\0') {
       output_.push_back(slotText(*slot));
     }
   }
+  outputNext_ = next;
 }
 
 [[gnu::noinline]] void Watch::converted(const char* token, std::int32_t at, ConvertAction action,
@@ -410,10 +460,10 @@ void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction acti
     record.right = right;
     record.result = head->value;
     record.note = noteOf(token[0], left, right, head->value);
-    before_[0] = std::to_string(right);
-    before_[1] = std::to_string(left);
-    pops_.push_back({before_[0], Rule::apply, {}});
-    pops_.push_back({before_[1], Rule::apply, {}});
+    before_[0].set(right);
+    before_[1].set(left);
+    pops_.push_back({before_[0].view(), Rule::apply, {}});
+    pops_.push_back({before_[1].view(), Rule::apply, {}});
   }
   record.pops = pops_;
   setValues(head);
@@ -469,6 +519,7 @@ void Watch::emitCheck(std::int32_t column, Error error) {
   startPhase(Phase::check, word_, 0);
   stack_.clear();
   output_.clear();
+  outputNext_ = nullptr;
   TokenCheck check;
   for (const TokenSeen& seen : tokens_) {
     if (seen.column >= column) {

@@ -8,6 +8,7 @@
 // far) and each token's column: the traced stages fill the column table
 // beside the slots (cycle_state.h) as they go, and read it back from there.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -172,20 +173,38 @@ class Watch {
   std::int32_t faultColumn_ = 0;
   std::vector<TokenSeen> tokens_;
   std::size_t nextToken_ = 0;  // the first token not yet named by the conversion
+  int droppedSeen_ = 0;        // 1 once the tokenizer dropped a byte of the word
   trace::Phase phase_ = trace::Phase::check;
   int phaseStarted_ = 0;
   std::int32_t stepNumber_ = 0;
   char popped_[slotCount + 1];
   std::int32_t poppedCount_ = 0;
-  std::string stackText_;
+  // A value as the records write it, kept with the value it was made of.
+  struct ValueText {
+    std::int32_t value = 0;
+    unsigned char size = 0;
+    char text[11] = {};  // "-2147483648" at the longest
+    void set(std::int32_t number);
+    std::string_view view() const {
+      return {text + sizeof text - size, size};  // written at the end of text
+    }
+  };
+
   std::string postfixText_;
-  std::vector<std::string> numbers_;
+  // The text of each place of the evaluation's stack, bottom first; the
+  // first valueTextsKept_ hold the value they were last made of.
+  std::array<ValueText, 2 * slotCount> valueTexts_;
+  std::size_t valueTextsKept_ = 0;
   std::vector<std::string_view> stack_;
   std::vector<std::string_view> output_;
+  // The postfix slots output_ holds: from outputFirst_ up to outputNext_
+  // (nullptr: none yet this word).
+  const TokenSlot* outputFirst_ = nullptr;
+  const TokenSlot* outputNext_ = nullptr;
   std::vector<std::string_view> written_;
   std::vector<trace::Pop> pops_;
   trace::Explainer why_;
-  std::string before_[2];  // the two values an operator took, as popped
+  ValueText before_[2];  // the two values an operator took, as popped
   std::vector<int> operands_;
 };
 

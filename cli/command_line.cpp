@@ -393,11 +393,12 @@ std::string placeText(const Place& place) {
   return sourceText(place) + ": ";
 }
 
+std::string sourcePrefix(const char* file) {
+  return file == nullptr ? std::string("argument ") : quotedName(file) + ":";
+}
+
 std::string sourceText(const Place& place) {
-  if (place.file == nullptr) {
-    return "argument " + std::to_string(place.index);
-  }
-  return quotedName(place.file) + ":" + std::to_string(place.index);
+  return sourcePrefix(place.file) + std::to_string(place.index);
 }
 
 std::string shownText(std::string_view text, std::size_t longest) {

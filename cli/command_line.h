@@ -163,6 +163,8 @@ std::string placeText(const Place& place);
 
 // "FILE:LINE" or "argument N", as a record names where an expression came from.
 std::string sourceText(const Place& place);
+// What sourceText puts before the number: "FILE:" or "argument ".
+std::string sourcePrefix(const char* file);
 
 // The worse of two statuses.
 inline int worse(int status, int other) {

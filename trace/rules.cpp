@@ -7,6 +7,8 @@
 namespace trace {
 namespace {
 
+using namespace std::string_view_literals;
+
 // The brackets as the phase reads them: the mirrored scan opens with ")".
 char openingOf(Phase phase) {
   return isMirrored(phase) == 1 ? ')' : '(';
@@ -25,19 +27,19 @@ std::string_view first(std::string_view text) {
 // has none: arriving it ranks below every operator, waiting it gives way to
 // every operator.
 void explainPop(std::string_view token, const Pop& pop, std::string& why) {
-  why.append("pop ").append(pop.item).append(": ");
+  why.append("pop "sv).append(pop.item).append(": "sv);
   if (pop.rule == Rule::noRank || pop.rule == Rule::noRankInEdition) {
     std::string_view inEdition = pop.rule == Rule::noRankInEdition ? " in the basic edition" : "";
     if (pop.unranked == token) {
-      why.append(token).append(" ranks below every operator").append(inEdition);
+      why.append(token).append(" ranks below every operator"sv).append(inEdition);
     } else {
-      why.append(pop.item).append(" gives way to every operator").append(inEdition);
+      why.append(pop.item).append(" gives way to every operator"sv).append(inEdition);
     }
     return;
   }
-  why.append(token).append(" does not outrank ").append(pop.item);
+  why.append(token).append(" does not outrank "sv).append(pop.item);
   if (pop.rule == Rule::equalLeftToRight) {
-    why += ", equal, left to right";
+    why.append(", equal, left to right"sv);
   }
 }
 
@@ -49,14 +51,14 @@ void explainStop(const Step& step, std::string_view token, std::string& why) {
   std::string_view top = step.stack.size() >= 2 ? step.stack[step.stack.size() - 2] : "";
   switch (step.stop) {
     case Rule::openingBracket:
-      why.append(gap).append(1, opening).append(" stays until ").append(1, closing);
+      why.append(gap).append(1, opening).append(" stays until "sv).append(1, closing);
       break;
     case Rule::ranksAbove:
-      why.append(gap).append(token).append(" ranks above ").append(top);
+      why.append(gap).append(token).append(" ranks above "sv).append(top);
       break;
     case Rule::equalStays:
-      why.append(gap).append(token).append(" does not pop ").append(top);
-      why += ": equal, only a higher level pops here";
+      why.append(gap).append(token).append(" does not pop "sv).append(top);
+      why.append(": equal, only a higher level pops here"sv);
       break;
     default:
       break;
@@ -74,8 +76,9 @@ int Explainer::powerMeetsPower(const Step& step, const Pop& pop) {
 // Why an operator or an opening bracket was stacked where it was: a clause
 // for each operator popped, in order, what stopped the popping, and the
 // push. The first "^" that pops a "^" in a phase says that these programs
-// group "^" to the left, as most textbooks do not.
-std::string_view Explainer::explainPush(const Step& step) {
+// group "^" to the left, as most textbooks do not. Kept out of explain,
+// whose other sentences are fixed texts that need none of its room.
+[[gnu::noinline]] std::string_view Explainer::explainPush(const Step& step) {
   if (step.rule == Rule::openingBracket) {
     return openingOf(step.phase) == '(' ? "( waits for )" : ") waits for (";
   }
@@ -86,17 +89,17 @@ std::string_view Explainer::explainPush(const Step& step) {
   std::string_view token = first(step.token);
   for (const Pop& pop : step.pops) {
     if (!made_.empty()) {
-      made_ += "; ";
+      made_.append("; "sv);
     }
     explainPop(token, pop, made_);
     if (powerMeetsPower(step, pop) == 1 && powerTold_ == 0) {
-      made_ += " (here ^ groups to the left, unlike in most textbooks)";
+      made_.append(" (here ^ groups to the left, unlike in most textbooks)"sv);
       powerTold_ = 1;
     }
   }
   explainStop(step, token, made_);
   if (!step.pops.empty()) {
-    made_.append("; push ").append(token);
+    made_.append("; push "sv).append(token);
   }
   return made_;
 }
