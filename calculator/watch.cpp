@@ -184,6 +184,17 @@ std::size_t depthOf(const StackNode* head) {
   return depth;
 }
 
+// Why the step where `error` is found stops its phase: the message, but
+// for a power that divides by zero, which no division in the word shows.
+std::string_view faultWhy(Phase phase, std::string_view token, Error error) {
+  const OperatorRow* row = token.size() == 1 ? operatorRow(token[0]) : nullptr;
+  if (phase == Phase::evaluation && error == Error::divisionByZero && row != nullptr &&
+      actionOf(*row) == Action::power) {
+    return "0 to a negative power is a division by zero";
+  }
+  return errorText(error);
+}
+
 }  // namespace
 
 // Digits written here, from the last, at the end of the text: a call to
@@ -508,7 +519,7 @@ void Watch::emitFaultedStep(Phase phase, std::int32_t column, int expectingOpera
   step.faulted = 1;
   step.expected = expectOf(expectingOperand);
   step.depth = depth;
-  step.why = errorText(error);
+  step.why = faultWhy(phase, step.token, error);
   step.stack = stack_;
   observer_->step(step);
 }
