@@ -88,6 +88,9 @@ void endWord(const cli::Place& place, std::string_view word, const Answer& answe
       current.postfix.push_back(token);
     }
   }
+  if (answer.error == Error::none) {
+    current.watch.endEvaluation();
+  }
   const Watch& watch = current.watch;
   const auto length = static_cast<std::int32_t>(word.size());
   trace::End end{};

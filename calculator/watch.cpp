@@ -234,6 +234,20 @@ void Watch::start(trace::Observer& observer, std::string_view word, trace::Tree*
   output_.clear();
   outputNext_ = nullptr;
   operands_.clear();
+  evaluationEnded_ = 0;
+}
+
+void Watch::endEvaluation() {
+  if (phase_ != Phase::evaluation || phaseStarted_ == 0 || faulted_ == 1 || evaluationEnded_ == 1) {
+    return;
+  }
+  trace::Step step = blankStep(Phase::evaluation);
+  step.end = 1;
+  step.rule = Rule::end;
+  step.stack = stack_;
+  step.why = why_.explain(step);
+  observer_->step(step);
+  evaluationEnded_ = 1;
 }
 
 trace::Step Watch::blankStep(Phase phase) {
@@ -463,6 +477,10 @@ void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction acti
   record.column = record.end == 1 || column < 0 ? 0 : column + 1;
   pops_.clear();
   record.rule = action == EvaluateAction::lastValue ? Rule::lastValue : Rule::operand;
+  if (record.end == 1) {
+    record.rule = Rule::end;  // the empty slot that ends a word: the walk's end row
+    evaluationEnded_ = 1;
+  }
   record.pushed = action == EvaluateAction::number ? record.token : "";
   if (action == EvaluateAction::apply) {
     record.rule = Rule::apply;

@@ -119,6 +119,11 @@ class Watch {
   // word).
   void failed(Stage stage, Error error, std::int32_t column);
 
+  // The evaluation ran to its end: its end row, unless the empty slot that
+  // may end the postfix form gave it already. One row ends every walk, so
+  // that "7" ends as "(7)" does.
+  void endEvaluation();
+
   // Once the word is answered: 1 when a fault record was made, and its
   // column; the root of the tree grown (trace::noNode: none).
   int faulted() const {
@@ -206,6 +211,7 @@ class Watch {
   trace::Explainer why_;
   ValueText before_[2];  // the two values an operator took, as popped
   std::vector<int> operands_;
+  int evaluationEnded_ = 0;  // 1 once the evaluation's end row is made
 };
 
 }  // namespace calculator

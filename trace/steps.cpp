@@ -101,6 +101,9 @@ char* putEvaluationDone(char* at, const Step& step) {
     at = put(at, "push "sv);
     return put(at, step.token);
   }
+  if (step.rule == Rule::end) {
+    return put(at, "the value left is the answer"sv);
+  }
   if (step.rule != Rule::apply) {
     return put(at, "one value left: the walk ends"sv);
   }

@@ -168,7 +168,7 @@ std::vector<TraceCase> traceCases() {
         "evaluation 2 5 2 operand push[2] pops[] out+[] stack[5 2 ] out[]",
         "evaluation 3 4 / apply 5/2=2 truncated push[2] pops[2:apply 5:apply ] out+[] stack[2 ] "
         "out[]",
-        "evaluation 4 0  last-value push[] pops[] out+[] stack[2 ] out[]"}},
+        "evaluation 4 0  end push[] pops[] out+[] stack[2 ] out[]"}},
       // A fault in each stage, at the step where it is found: the token check's
       // steps lead up to it, with what the check expected and the bracket depth.
       {"1+a*",

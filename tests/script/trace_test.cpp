@@ -76,11 +76,11 @@ step  column  token  done    why                                 stack  output
    6       6  end    pop +   end of expression                          1 2 +
 postfix form: 1 2 +
 evaluation:
-step  token  operation                      stack
-   1  1      push 1                         1
-   2  2      push 2                         1 2
-   3  +      1 + 2 = 3                      3
-   4  end    one value left: the walk ends  3
+step  token  operation                     stack
+   1  1      push 1                        1
+   2  2      push 2                        1 2
+   3  +      1 + 2 = 3                     3
+   4  end    the value left is the answer  3
 value: 3
 )",
      "",
@@ -105,14 +105,15 @@ step  column  token  done             why                                       
    8       8  end    pop -            end of expression                                                                              1 2 3 * + 4 -
 postfix form: 1 2 3 * + 4 -
 evaluation:
-step  token  operation  stack
-   1  1      push 1     1
-   2  2      push 2     1 2
-   3  3      push 3     1 2 3
-   4  *      2 * 3 = 6  1 6
-   5  +      1 + 6 = 7  7
-   6  4      push 4     7 4
-   7  -      7 - 4 = 3  3
+step  token  operation                     stack
+   1  1      push 1                        1
+   2  2      push 2                        1 2
+   3  3      push 3                        1 2 3
+   4  *      2 * 3 = 6                     1 6
+   5  +      1 + 6 = 7                     7
+   6  4      push 4                        7 4
+   7  -      7 - 4 = 3                     3
+   8  end    the value left is the answer  3
 value: 3
 
 argument 2: ((2))^2^2^2
@@ -132,15 +133,15 @@ step  column  token  done           why                                         
   12      12  end    pop ^          end of expression                                                                                                       2 2 ^ 2 ^ 2 ^
 postfix form: 2 2 ^ 2 ^ 2 ^
 evaluation:
-step  token  operation                      stack
-   1  2      push 2                         2
-   2  2      push 2                         2 2
-   3  ^      2 ^ 2 = 4                      4
-   4  2      push 2                         4 2
-   5  ^      4 ^ 2 = 16                     16
-   6  2      push 2                         16 2
-   7  ^      16 ^ 2 = 256                   256
-   8  end    one value left: the walk ends  256
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  2      push 2                        2 2
+   3  ^      2 ^ 2 = 4                     4
+   4  2      push 2                        4 2
+   5  ^      4 ^ 2 = 16                    16
+   6  2      push 2                        16 2
+   7  ^      16 ^ 2 = 256                  256
+   8  end    the value left is the answer  256
 value: 256
 )",
      "",
@@ -160,12 +161,13 @@ step  column  token  done     why                          stack  output
    6       6  end    pop * +  end of expression                   2 3 4 * +
 postfix form: 2 3 4 * +
 evaluation:
-step  token  operation    stack
-   1  2      push 2       2
-   2  3      push 3       2 3
-   3  4      push 4       2 3 4
-   4  *      3 * 4 = 12   2 12
-   5  +      2 + 12 = 14  14
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  4      push 4                        2 3 4
+   4  *      3 * 4 = 12                    2 12
+   5  +      2 + 12 = 14                   14
+   6  end    the value left is the answer  14
 value: 14
 )",
      "",
@@ -185,12 +187,13 @@ step  column  token  done     why                          stack  output
    6       6  end    pop * +  end of expression                   2 3 4 * +
 postfix form: 2 3 4 * +
 evaluation:
-step  token  operation    stack
-   1  2      push 2       2
-   2  3      push 3       2 3
-   3  4      push 4       2 3 4
-   4  *      3 * 4 = 12   2 12
-   5  +      2 + 12 = 14  14
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  4      push 4                        2 3 4
+   4  *      3 * 4 = 12                    2 12
+   5  +      2 + 12 = 14                   14
+   6  end    the value left is the answer  14
 value: 14
 )",
      "",
@@ -220,6 +223,7 @@ step  token  operation                         stack
    5  ~      3 ~ 3 = 3 (keeps the left value)  3
    6  4      push 4                            3 4
    7  *      3 * 4 = 12                        12
+   8  end    the value left is the answer      12
 value: 12
 )",
      "",
@@ -249,6 +253,7 @@ step  token  operation                         stack
    5  ~      3 ~ 3 = 3 (keeps the left value)  3
    6  4      push 4                            3 4
    7  *      3 * 4 = 12                        12
+   8  end    the value left is the answer      12
 value: 12
 )",
      "",
@@ -268,12 +273,13 @@ step  column  token  done           why                                         
    6       6  end    pop -          end of expression                                                 8 2 - 1 -
 postfix form: 8 2 - 1 -
 evaluation:
-step  token  operation  stack
-   1  8      push 8     8
-   2  2      push 2     8 2
-   3  -      8 - 2 = 6  6
-   4  1      push 1     6 1
-   5  -      6 - 1 = 5  5
+step  token  operation                     stack
+   1  8      push 8                        8
+   2  2      push 2                        8 2
+   3  -      8 - 2 = 6                     6
+   4  1      push 1                        6 1
+   5  -      6 - 1 = 5                     5
+   6  end    the value left is the answer  5
 value: 5
 )",
      "",
@@ -293,12 +299,13 @@ step  column  token  done           why                                         
    6       6  end    pop ^          end of expression                                                                                                       2 3 ^ 2 ^
 postfix form: 2 3 ^ 2 ^
 evaluation:
-step  token  operation   stack
-   1  2      push 2      2
-   2  3      push 3      2 3
-   3  ^      2 ^ 3 = 8   8
-   4  2      push 2      8 2
-   5  ^      8 ^ 2 = 64  64
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  ^      2 ^ 3 = 8                     8
+   4  2      push 2                        8 2
+   5  ^      8 ^ 2 = 64                    64
+   6  end    the value left is the answer  64
 value: 64
 )",
      "",
@@ -318,12 +325,13 @@ step  column  token  done           why                                         
    6       6  end    pop ^          end of expression                                                        2 3 ^ 2 ^
 postfix form: 2 3 ^ 2 ^
 evaluation:
-step  token  operation   stack
-   1  2      push 2      2
-   2  3      push 3      2 3
-   3  ^      2 ^ 3 = 8   8
-   4  2      push 2      8 2
-   5  ^      8 ^ 2 = 64  64
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  ^      2 ^ 3 = 8                     8
+   4  2      push 2                        8 2
+   5  ^      8 ^ 2 = 64                    64
+   6  end    the value left is the answer  64
 value: 64
 )",
      "",
@@ -341,9 +349,9 @@ step  column  token  done       why                          stack  output
    4       4  end               end of expression                   7
 postfix form: 7
 evaluation:
-step  token  operation                      stack
-   1  7      push 7                         7
-   2  end    one value left: the walk ends  7
+step  token  operation                     stack
+   1  7      push 7                        7
+   2  end    the value left is the answer  7
 value: 7
 )",
      "",
@@ -363,12 +371,13 @@ step  column  token  done     why                          stack  output
    6       6  end    pop ^ +  end of expression                   2 3 2 ^ +
 postfix form: 2 3 2 ^ +
 evaluation:
-step  token  operation   stack
-   1  2      push 2      2
-   2  3      push 3      2 3
-   3  2      push 2      2 3 2
-   4  ^      3 ^ 2 = 9   2 9
-   5  +      2 + 9 = 11  11
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  2      push 2                        2 3 2
+   4  ^      3 ^ 2 = 9                     2 9
+   5  +      2 + 9 = 11                    11
+   6  end    the value left is the answer  11
 value: 11
 )",
      "",
@@ -388,12 +397,13 @@ step  column  token  done           why                                         
    6       6  end    pop ^          end of expression                                                        2 3 + 2 ^
 postfix form: 2 3 + 2 ^
 evaluation:
-step  token  operation   stack
-   1  2      push 2      2
-   2  3      push 3      2 3
-   3  +      2 + 3 = 5   5
-   4  2      push 2      5 2
-   5  ^      5 ^ 2 = 25  25
+step  token  operation                     stack
+   1  2      push 2                        2
+   2  3      push 3                        2 3
+   3  +      2 + 3 = 5                     5
+   4  2      push 2                        5 2
+   5  ^      5 ^ 2 = 25                    25
+   6  end    the value left is the answer  25
 value: 25
 )",
      "",
@@ -492,13 +502,13 @@ step  column  token  done              why                          stack  outpu
    8       8  end    pop *             end of expression                   1 2 + 3 *
 postfix form: 1 2 + 3 *
 evaluation:
-step  token  operation                      stack
-   1  1      push 1                         1
-   2  2      push 2                         1 2
-   3  +      1 + 2 = 3                      3
-   4  3      push 3                         3 3
-   5  *      3 * 3 = 9                      9
-   6  end    one value left: the walk ends  9
+step  token  operation                     stack
+   1  1      push 1                        1
+   2  2      push 2                        1 2
+   3  +      1 + 2 = 3                     3
+   4  3      push 3                        3 3
+   5  *      3 * 3 = 9                     9
+   6  end    the value left is the answer  9
 value: 9
 tree:
 *
@@ -526,10 +536,11 @@ tree:
      "\x1b[1m+\x1b[0m\n"
      "postfix form: 2 3 +\n"
      "evaluation:\n"
-     "step  token  operation  stack\n"
-     "   1  \x1b[7m2\x1b[0m      push 2     \x1b[1m2\x1b[0m\n"
-     "   2  \x1b[7m3\x1b[0m      push 3     2 \x1b[1m3\x1b[0m\n"
-     "   3  \x1b[7m+\x1b[0m      2 + 3 = 5  \x1b[1m5\x1b[0m\n"
+     "step  token  operation                     stack\n"
+     "   1  \x1b[7m2\x1b[0m      push 2                        \x1b[1m2\x1b[0m\n"
+     "   2  \x1b[7m3\x1b[0m      push 3                        2 \x1b[1m3\x1b[0m\n"
+     "   3  \x1b[7m+\x1b[0m      2 + 3 = 5                     \x1b[1m5\x1b[0m\n"
+     "   4  \x1b[7mend\x1b[0m    the value left is the answer  5\n"
      "value: 5\n",
      "",
      0},
@@ -584,6 +595,8 @@ reckoner: argument 3: 2+*3: missing operand
      R"xx({"v":1,"type":"step","phase":"evaluation","step":2,"token":"3","column":3,"pushed":"3","popped":[],"stop":null,"written":[],"rule":"operand","why":"a number goes onto the stack","stack":["2","3"],"output":[]})xx"
      "\n"
      R"xx({"v":1,"type":"step","phase":"evaluation","step":3,"token":"+","column":2,"pushed":"5","popped":[{"item":"3","rule":"apply"},{"item":"2","rule":"apply"}],"stop":null,"written":[],"rule":"apply","why":"an operator takes the two values on top","stack":["5"],"output":[],"left":2,"right":3,"result":5})xx"
+     "\n"
+     R"xx({"v":1,"type":"step","phase":"evaluation","step":4,"token":null,"column":null,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"end","why":"end of expression","stack":["5"],"output":[]})xx"
      "\n"
      R"xx({"v":1,"type":"end","program":"reckoner","expression":"2+3","line":1,"postfix":["2","3","+"],"value":5})xx"
      "\n",
