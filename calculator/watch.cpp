@@ -101,6 +101,9 @@ trace::Note noteOf(char op, std::int32_t left, std::int32_t right, std::int32_t 
   if (truncated == 1) {
     return trace::Note::truncated;
   }
+  if (action == Action::power && row != nullptr && row->fullAction != row->basicAction) {
+    return trace::Note::powerInEdition;
+  }
   return action == Action::keepLeft ? trace::Note::keepsLeft : trace::Note::none;
 }
 

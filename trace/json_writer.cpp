@@ -53,7 +53,8 @@ void writePhaseFields(JsonLines& out, const Step& step) {
     jsonIntegerField(out, ",\"left\":", step.left);
     jsonIntegerField(out, ",\"right\":", step.right);
     jsonIntegerField(out, ",\"result\":", step.result);
-    constexpr std::string_view notes[] = {"", "wrapped", "truncated", "keeps-left"};
+    constexpr std::string_view notes[] = {"", "wrapped", "truncated", "keeps-left",
+                                          "power-in-edition"};
     if (step.note != Note::none) {
       jsonPlainField(out, ",\"note\":", notes[static_cast<std::size_t>(step.note)]);
     }

@@ -83,7 +83,9 @@ struct Pop {
 enum class Expect : unsigned char { none, operand, operatorOrEnd };
 
 // What an evaluation step's result was, beyond its value.
-enum class Note : unsigned char { none, wrapped, truncated, keepsLeft };
+// powerInEdition: the operator is a power in this edition, which its sign
+// does not say (the basic edition's "%").
+enum class Note : unsigned char { none, wrapped, truncated, keepsLeft, powerInEdition };
 
 struct Step {
   Phase phase;

@@ -90,6 +90,8 @@ std::string_view noteText(Note note) {
       return " (truncated toward zero)"sv;
     case Note::keepsLeft:
       return " (keeps the left value)"sv;
+    case Note::powerInEdition:
+      return " (a power in the basic edition)"sv;
     case Note::none:
       break;
   }

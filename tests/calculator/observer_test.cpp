@@ -44,6 +44,8 @@ std::string noteText(trace::Note note) {
       return " truncated";
     case trace::Note::keepsLeft:
       return " keeps-left";
+    case trace::Note::powerInEdition:
+      return " power-in-edition";
     case trace::Note::none:
       break;
   }

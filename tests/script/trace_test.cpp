@@ -60,6 +60,29 @@ TEST_P(TraceTest, WritesTheWholeTraceAndTheMessagesAsEver) {
 }
 
 const TraceCase calculatorTraces[] = {
+    // The basic edition's "%" is a power, and its row says so.
+    {Program::basic,
+     {"-s", "2%3"},
+     "C",
+     "",
+     R"(argument 1: 2%3
+conversion to postfix:
+step  column  token  done    why                          stack  output
+   1       1  2      output  a number goes to the output         2
+   2       2  %      push %  the stack is empty           %      2
+   3       3  3      output  a number goes to the output  %      2 3
+   4       4  end    pop %   end of expression                   2 3 %
+postfix form: 2 3 %
+evaluation:
+step  token  operation                                 stack
+   1  2      push 2                                    2
+   2  3      push 3                                    2 3
+   3  %      2 % 3 = 8 (a power in the basic edition)  8
+   4  end    the value left is the answer              8
+value: 8
+)",
+     "",
+     0},
     // Every byte the tokenizer drops has its row where it stood.
     {Program::full,
      {"-s", "1+x2."},
