@@ -64,9 +64,25 @@ char* putPiece(char* at, const Piece<roomSize>& piece) {
   return at + piece.size();
 }
 
-char* putEscaped(char* at, std::string_view text, const CellBytes& forms) {
-  for (char c : text) {
-    at = putPiece(at, forms[static_cast<unsigned char>(c)]);
+// `text`, a part of a cell of `table`, escaped at `at`: the runs of bytes
+// written as themselves copied whole out of the table (nearly every cell is
+// one run), each other byte as its replacement.
+char* putEscaped(char* at, const Table& table, std::string_view text, const CellBytes& bytes) {
+  auto replaced = [&bytes](const char* c) {
+    return static_cast<unsigned>(bytes.replaced[static_cast<unsigned char>(*c)]);
+  };
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  while (c != end) {
+    const char* const run = c;
+    while (c != end && replaced(c) == 0) {
+      ++c;
+    }
+    at = table.copyOut(at, {run, static_cast<std::size_t>(c - run)});
+    if (c != end) {
+      at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
+      ++c;
+    }
   }
   return at;
 }
@@ -76,17 +92,17 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
               const RowLook& look) {
   std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
-  const CellBytes& forms = *look.bytes;
+  const CellBytes& bytes = *look.bytes;
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return putEscaped(at, text, forms);
+    return putEscaped(at, table, text, bytes);
   }
-  at = putEscaped(at, text.substr(0, from), forms);
+  at = putEscaped(at, table, text.substr(0, from), bytes);
   at = putPiece(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
-  at = putEscaped(at, text.substr(from, to - from), forms);
+  at = putEscaped(at, table, text.substr(from, to - from), bytes);
   at = putPiece(at, look.markClose);
-  return putEscaped(at, text.substr(to), forms);
+  return putEscaped(at, table, text.substr(to), bytes);
 }
 
 }  // namespace

@@ -143,20 +143,25 @@ struct Piece {
 using Tag = Piece<32>;
 using ByteForm = Piece<16>;
 
-// What each byte of a cell is written as: itself, or its replacement.
-using CellBytes = std::array<ByteForm, 256>;
+// What each byte of a cell is written as: itself, or its replacement; and
+// which bytes have one, so that the runs between them are copied whole.
+struct CellBytes {
+  std::array<ByteForm, 256> forms;
+  std::array<bool, 256> replaced;
+};
 
 constexpr CellBytes cellBytesOf(const Replacements& replacements) {
-  CellBytes forms{};
-  for (std::size_t byte = 0; byte < forms.size(); ++byte) {
+  CellBytes bytes{};
+  for (std::size_t byte = 0; byte < bytes.forms.size(); ++byte) {
+    bytes.replaced[byte] = !replacements[byte].empty();
     if (replacements[byte].empty()) {
       char c = static_cast<char>(static_cast<unsigned char>(byte));
-      forms[byte] = ByteForm(std::string_view(&c, 1));
+      bytes.forms[byte] = ByteForm(std::string_view(&c, 1));
     } else {
-      forms[byte] = ByteForm(replacements[byte]);
+      bytes.forms[byte] = ByteForm(replacements[byte]);
     }
   }
-  return forms;
+  return bytes;
 }
 
 // How a format writes the rows of a table: what opens and closes a row and
@@ -183,8 +188,12 @@ constexpr bool fitsItsRoom(const RowLook& look) {
         look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
     fits = fits && tag.fits();
   }
-  for (const ByteForm& form : *look.bytes) {
+  for (std::size_t byte = 0; byte < look.bytes->forms.size(); ++byte) {
+    const ByteForm& form = look.bytes->forms[byte];
     fits = fits && form.fits() && form.size() <= look.longest;
+    // A byte copied in a run is written as itself.
+    fits = fits && (look.bytes->replaced[byte] ||
+                    (form.size() == 1 && static_cast<unsigned char>(form.bytes[0]) == byte));
   }
   return fits;
 }
