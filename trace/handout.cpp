@@ -105,6 +105,18 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
   return putEscaped(at, table, text.substr(to), bytes);
 }
 
+// The tags `parts` one after another, as one tag.
+Tag joined(std::initializer_list<Tag> parts) {
+  std::array<char, Tag().bytes.size()> text{};
+  std::size_t size = 0;
+  for (const Tag& part : parts) {
+    assert(size + part.size() < text.size());  // as fitsItsRoom checks of every look
+    std::memcpy(text.data() + size, part.bytes.data(), part.size());
+    size += part.size();
+  }
+  return Tag(std::string_view(text.data(), size));
+}
+
 }  // namespace
 
 void appendRows(std::string& out, const Table& table, const RowLook& look) {
@@ -115,6 +127,15 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
              look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
              look.markClose.size();
   }
+  // What goes before each column's cell and after the last, each one move.
+  std::array<Tag, maxColumns> before;
+  assert(!columns.empty() && columns.size() <= before.size());
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const Tag& open = look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0];
+    before[k] =
+        k == 0 ? joined({look.rowOpen, open}) : joined({look.cellClose, look.between, open});
+  }
+  const Tag after = joined({look.cellClose, look.rowClose});
   // Every row is written into room made for the longest it can be, then
   // the text is cut to what was written.
   std::size_t used = out.size();
@@ -123,16 +144,12 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
     std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
     std::size_t room = fixed + slack + bytes * look.longest;
     char* const first = roomIn(out, used, room);
-    char* at = putPiece(first, look.rowOpen);
+    char* at = first;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      if (k > 0) {
-        at = putPiece(at, look.between);
-      }
-      at = putPiece(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      at = putPiece(at, before[k]);
       at = putCell(at, table, table.cell(row, k), columns[k], look);
-      at = putPiece(at, look.cellClose);
     }
-    at = putPiece(at, look.rowClose);
+    at = putPiece(at, after);
     assert(at + slack <= first + room);
     used += static_cast<std::size_t>(at - first);
   }

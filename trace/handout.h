@@ -6,6 +6,7 @@
 // or, without --steps and --tree, one table of the expressions and their
 // answers. A format is the few ways it marks these up.
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -188,6 +189,11 @@ constexpr bool fitsItsRoom(const RowLook& look) {
         look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
     fits = fits && tag.fits();
   }
+  // The tags that go together between two cells, and around a row, fit one room.
+  std::size_t open = std::max(look.cellOpen[0].size(), look.cellOpen[1].size());
+  fits = fits && look.rowOpen.size() + open < Tag().bytes.size() &&
+         look.cellClose.size() + look.between.size() + open < Tag().bytes.size() &&
+         look.cellClose.size() + look.rowClose.size() < Tag().bytes.size();
   for (std::size_t byte = 0; byte < look.bytes->forms.size(); ++byte) {
     const ByteForm& form = look.bytes->forms[byte];
     fits = fits && form.fits() && form.size() <= look.longest;
@@ -197,6 +203,9 @@ constexpr bool fitsItsRoom(const RowLook& look) {
   }
   return fits;
 }
+
+// The most columns a table has.
+inline constexpr std::size_t maxColumns = 8;
 
 // Appends the rows of `table` as `look` has them. Each row is written into
 // room made at once for the longest it can be: a cell is printable ASCII
