@@ -64,9 +64,25 @@ char* putPiece(char* at, const Piece<roomSize>& piece) {
   return at + piece.size();
 }
 
-char* putEscaped(char* at, std::string_view text, const CellBytes& forms) {
-  for (char c : text) {
-    at = putPiece(at, forms[static_cast<unsigned char>(c)]);
+// `text`, a part of a cell of `table`, escaped at `at`: the runs of bytes
+// written as themselves copied whole out of the table (nearly every cell is
+// one run), each other byte as its replacement.
+char* putEscaped(char* at, const Table& table, std::string_view text, const CellBytes& bytes) {
+  auto replaced = [&bytes](const char* c) {
+    return static_cast<unsigned>(bytes.replaced[static_cast<unsigned char>(*c)]);
+  };
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  while (c != end) {
+    const char* const run = c;
+    while (c != end && replaced(c) == 0) {
+      ++c;
+    }
+    at = table.copyOut(at, {run, static_cast<std::size_t>(c - run)});
+    if (c != end) {
+      at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
+      ++c;
+    }
   }
   return at;
 }
@@ -76,17 +92,29 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
               const RowLook& look) {
   std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
-  const CellBytes& forms = *look.bytes;
+  const CellBytes& bytes = *look.bytes;
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return putEscaped(at, text, forms);
+    return putEscaped(at, table, text, bytes);
   }
-  at = putEscaped(at, text.substr(0, from), forms);
+  at = putEscaped(at, table, text.substr(0, from), bytes);
   at = putPiece(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
-  at = putEscaped(at, text.substr(from, to - from), forms);
+  at = putEscaped(at, table, text.substr(from, to - from), bytes);
   at = putPiece(at, look.markClose);
-  return putEscaped(at, text.substr(to), forms);
+  return putEscaped(at, table, text.substr(to), bytes);
+}
+
+// The tags `parts` one after another, as one tag.
+Tag joined(std::initializer_list<Tag> parts) {
+  std::array<char, Tag().bytes.size()> text{};
+  std::size_t size = 0;
+  for (const Tag& part : parts) {
+    assert(size + part.size() < text.size());  // as fitsItsRoom checks of every look
+    std::memcpy(text.data() + size, part.bytes.data(), part.size());
+    size += part.size();
+  }
+  return Tag(std::string_view(text.data(), size));
 }
 
 }  // namespace
@@ -99,6 +127,15 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
              look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
              look.markClose.size();
   }
+  // What goes before each column's cell and after the last, each one move.
+  std::array<Tag, maxColumns> before;
+  assert(!columns.empty() && columns.size() <= before.size());
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const Tag& open = look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0];
+    before[k] =
+        k == 0 ? joined({look.rowOpen, open}) : joined({look.cellClose, look.between, open});
+  }
+  const Tag after = joined({look.cellClose, look.rowClose});
   // Every row is written into room made for the longest it can be, then
   // the text is cut to what was written.
   std::size_t used = out.size();
@@ -107,16 +144,12 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
     std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
     std::size_t room = fixed + slack + bytes * look.longest;
     char* const first = roomIn(out, used, room);
-    char* at = putPiece(first, look.rowOpen);
+    char* at = first;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      if (k > 0) {
-        at = putPiece(at, look.between);
-      }
-      at = putPiece(at, look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0]);
+      at = putPiece(at, before[k]);
       at = putCell(at, table, table.cell(row, k), columns[k], look);
-      at = putPiece(at, look.cellClose);
     }
-    at = putPiece(at, look.rowClose);
+    at = putPiece(at, after);
     assert(at + slack <= first + room);
     used += static_cast<std::size_t>(at - first);
   }

@@ -6,6 +6,7 @@
 // or, without --steps and --tree, one table of the expressions and their
 // answers. A format is the few ways it marks these up.
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -143,20 +144,25 @@ struct Piece {
 using Tag = Piece<32>;
 using ByteForm = Piece<16>;
 
-// What each byte of a cell is written as: itself, or its replacement.
-using CellBytes = std::array<ByteForm, 256>;
+// What each byte of a cell is written as: itself, or its replacement; and
+// which bytes have one, so that the runs between them are copied whole.
+struct CellBytes {
+  std::array<ByteForm, 256> forms;
+  std::array<bool, 256> replaced;
+};
 
 constexpr CellBytes cellBytesOf(const Replacements& replacements) {
-  CellBytes forms{};
-  for (std::size_t byte = 0; byte < forms.size(); ++byte) {
+  CellBytes bytes{};
+  for (std::size_t byte = 0; byte < bytes.forms.size(); ++byte) {
+    bytes.replaced[byte] = !replacements[byte].empty();
     if (replacements[byte].empty()) {
       char c = static_cast<char>(static_cast<unsigned char>(byte));
-      forms[byte] = ByteForm(std::string_view(&c, 1));
+      bytes.forms[byte] = ByteForm(std::string_view(&c, 1));
     } else {
-      forms[byte] = ByteForm(replacements[byte]);
+      bytes.forms[byte] = ByteForm(replacements[byte]);
     }
   }
-  return forms;
+  return bytes;
 }
 
 // How a format writes the rows of a table: what opens and closes a row and
@@ -183,11 +189,23 @@ constexpr bool fitsItsRoom(const RowLook& look) {
         look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
     fits = fits && tag.fits();
   }
-  for (const ByteForm& form : *look.bytes) {
+  // The tags that go together between two cells, and around a row, fit one room.
+  std::size_t open = std::max(look.cellOpen[0].size(), look.cellOpen[1].size());
+  fits = fits && look.rowOpen.size() + open < Tag().bytes.size() &&
+         look.cellClose.size() + look.between.size() + open < Tag().bytes.size() &&
+         look.cellClose.size() + look.rowClose.size() < Tag().bytes.size();
+  for (std::size_t byte = 0; byte < look.bytes->forms.size(); ++byte) {
+    const ByteForm& form = look.bytes->forms[byte];
     fits = fits && form.fits() && form.size() <= look.longest;
+    // A byte copied in a run is written as itself.
+    fits = fits && (look.bytes->replaced[byte] ||
+                    (form.size() == 1 && static_cast<unsigned char>(form.bytes[0]) == byte));
   }
   return fits;
 }
+
+// The most columns a table has.
+inline constexpr std::size_t maxColumns = 8;
 
 // Appends the rows of `table` as `look` has them. Each row is written into
 // room made at once for the longest it can be: a cell is printable ASCII
