@@ -78,6 +78,15 @@ std::int64_t exactResult(Action action, std::int64_t a, std::int64_t b, std::int
   }
 }
 
+// What the operator of `row` does, when its sign does not say it: it keeps
+// its left operand, or it is a power in this edition only.
+trace::Note noteOfAction(const OperatorRow* row, Action action) {
+  if (action == Action::power && row != nullptr && row->fullAction != row->basicAction) {
+    return trace::Note::powerInEdition;
+  }
+  return action == Action::keepLeft ? trace::Note::keepsLeft : trace::Note::none;
+}
+
 // What the result of `left op right`, `value`, was beyond its value: its
 // exact result lay outside 32 bits, a fraction was dropped, or the
 // operator keeps its left operand.
@@ -98,13 +107,7 @@ trace::Note noteOf(char op, std::int32_t left, std::int32_t right, std::int32_t 
   if (wrapped == 1) {
     return trace::Note::wrapped;
   }
-  if (truncated == 1) {
-    return trace::Note::truncated;
-  }
-  if (action == Action::power && row != nullptr && row->fullAction != row->basicAction) {
-    return trace::Note::powerInEdition;
-  }
-  return action == Action::keepLeft ? trace::Note::keepsLeft : trace::Note::none;
+  return truncated == 1 ? trace::Note::truncated : noteOfAction(row, action);
 }
 
 // The rule of a step and the rule that stopped its popping: for a push,
