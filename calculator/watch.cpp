@@ -444,17 +444,12 @@ void Watch::grow(EvaluateAction action, std::string_view token) {
 void Watch::growPastFault(std::string_view message) {
   for (auto k = static_cast<std::size_t>(stepNumber_); k < output_.size(); ++k) {
     std::string_view token = output_[k];
-    if (isDigitChar(token[0]) == 1) {
-      operands_.push_back(trace::addOperand(*tree_, token));
-      continue;
-    }
-    if (operands_.size() < 2) {
+    const int number = isDigitChar(token[0]);
+    if (number == 0 && operands_.size() < 2) {
       return;
     }
-    int right = operands_.back();
-    operands_.pop_back();
-    operands_.back() = trace::addOperator(*tree_, token, operands_.back(), right);
-    if (tree_->failed == trace::noNode) {
+    grow(number == 1 ? EvaluateAction::number : EvaluateAction::apply, token);
+    if (number == 0 && tree_->failed == trace::noNode) {
       trace::markFailed(*tree_, operands_.back(), message);
     }
   }

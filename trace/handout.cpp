@@ -157,23 +157,12 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
 }
 
 std::string phaseTitle(const PhaseTable& table) {
-  switch (table.phase) {
-    case Phase::conversion:
-      return "conversion to postfix";
-    case Phase::evaluation:
-      return "evaluation";
-    case Phase::scan:
-      return "scan, left to right: " + shownUtf8(table.text);
-    case Phase::mirroredScan:
-      return "scan of the text reversed, ) opening, ( closing, only a higher level popping: " +
-             shownUtf8(table.text);
-    case Phase::rebuild:
-      return "rebuild, left to right: " + shownUtf8(table.text);
-    case Phase::mirroredRebuild:
-      return "rebuild of the text reversed, each fragment reversed: " + shownUtf8(table.text);
-    default:
-      return std::string(phaseName(table.phase));
+  std::string title(phaseHeading(table.phase));
+  if (table.phase != Phase::conversion && table.phase != Phase::evaluation &&
+      table.phase != Phase::check && table.phase != Phase::reading) {
+    title += shownUtf8(table.text);
   }
+  return title;
 }
 
 std::string shownUtf8(std::string_view bytes) {

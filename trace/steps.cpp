@@ -224,6 +224,25 @@ char* putDone(char* at, const Step& step) {
   }
 }
 
+std::string_view phaseHeading(Phase phase) {
+  switch (phase) {
+    case Phase::conversion:
+      return "conversion to postfix";
+    case Phase::evaluation:
+      return "evaluation";
+    case Phase::scan:
+      return "scan, left to right: ";
+    case Phase::mirroredScan:
+      return "scan of the text reversed, ) opening, ( closing, only a higher level popping: ";
+    case Phase::rebuild:
+      return "rebuild, left to right: ";
+    case Phase::mirroredRebuild:
+      return "rebuild of the text reversed, each fragment reversed: ";
+    default:
+      return phaseName(phase);
+  }
+}
+
 std::string_view charText(std::string_view c) {
   if (c == " ") {
     return "blank";

@@ -87,6 +87,10 @@ class StepTables {
   std::vector<PhaseTable> spare_;
 };
 
+// The words that head a phase's table in every format that draws tables:
+// for transcriber's phases, what comes before the text the phase walks.
+std::string_view phaseHeading(Phase phase);
+
 // What a step did, as the table's "done" (or "operation") column says it:
 // "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
 // rebuild's fragments are named as the stage holds them, reversed.

@@ -12,22 +12,7 @@ namespace {
 
 // Appends the heading of one of transcriber's tables, and what its phase reads.
 void writePhaseHeading(std::string& heading, const PhaseTable& table) {
-  switch (table.phase) {
-    case Phase::scan:
-      heading += "scan, left to right: "sv;
-      break;
-    case Phase::mirroredScan:
-      heading += "scan of the text reversed, ) opening, ( closing, only a higher level popping: "sv;
-      break;
-    case Phase::rebuild:
-      heading += "rebuild, left to right: "sv;
-      break;
-    case Phase::mirroredRebuild:
-      heading += "rebuild of the text reversed, each fragment reversed: "sv;
-      break;
-    default:
-      break;
-  }
+  heading += phaseHeading(table.phase);
   appendShown(heading, table.text);
   heading += '\n';
 }
@@ -60,7 +45,8 @@ void writeReckonerTables(std::string& out, const Gathered& gathered, const Look&
     if (table.table.rowCount() == 0) {
       continue;
     }
-    out += table.phase == Phase::conversion ? "conversion to postfix:\n" : "evaluation:\n";
+    out += phaseHeading(table.phase);
+    out += ":\n"sv;
     writeTable(out, table.table, look);
     writeClosing(out, table);
   }
