@@ -11,9 +11,9 @@ namespace trace {
 namespace {
 
 constexpr Column answerColumns[] = {
-    {"where", 0, 0, Mark::bold},
-    {"expression", 0, 0, Mark::bold},
-    {"answer", 0, 0, Mark::bold},
+    {"where", 0, 0, Mark::added},
+    {"expression", 0, 0, Mark::added},
+    {"answer", 0, 0, Mark::added},
 };
 
 }  // namespace
@@ -99,9 +99,10 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
     return putEscaped(at, table, text, bytes);
   }
   at = putEscaped(at, table, text.substr(0, from), bytes);
-  at = putPiece(at, look.markOpen[column.mark == Mark::bold ? 0 : 1]);
+  auto mark = static_cast<std::size_t>(column.mark);
+  at = putPiece(at, look.markOpen[mark]);
   at = putEscaped(at, table, text.substr(from, to - from), bytes);
-  at = putPiece(at, look.markClose);
+  at = putPiece(at, look.markClose[mark]);
   return putEscaped(at, table, text.substr(to), bytes);
 }
 
@@ -124,8 +125,7 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
   std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
   for (std::size_t k = 0; k < columns.size(); ++k) {
     fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
-             look.between.size() + std::max(look.markOpen[0].size(), look.markOpen[1].size()) +
-             look.markClose.size();
+             look.between.size() + longestOf(look.markOpen) + longestOf(look.markClose);
   }
   // What goes before each column's cell and after the last, each one move.
   std::array<Tag, maxColumns> before;

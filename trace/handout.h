@@ -167,27 +167,39 @@ constexpr CellBytes cellBytesOf(const Replacements& replacements) {
 
 // How a format writes the rows of a table: what opens and closes a row and
 // each cell (by the column's rightAligned), what goes between two cells,
-// what marks a cell's changed part (by the column's Mark), and what each
-// byte is written as, none longer than `longest`.
+// what opens and closes a cell's marked part (by the column's Mark), and
+// what each byte is written as, none longer than `longest`.
 struct RowLook {
   Tag rowOpen;
   Tag rowClose;
   std::array<Tag, 2> cellOpen;
   Tag cellClose;
   Tag between;
-  std::array<Tag, 2> markOpen;
-  Tag markClose;
+  std::array<Tag, markCount> markOpen;
+  std::array<Tag, markCount> markClose;
   const CellBytes* bytes;
   std::size_t longest;
 };
 
+// The longest of `tags`.
+template <std::size_t count>
+constexpr std::size_t longestOf(const std::array<Tag, count>& tags) {
+  std::size_t longest = 0;
+  for (const Tag& tag : tags) {
+    longest = std::max(longest, tag.size());
+  }
+  return longest;
+}
+
 // Every tag and byte form fits its room: checked where a format makes its look.
 constexpr bool fitsItsRoom(const RowLook& look) {
   bool fits = look.longest < ByteForm().bytes.size();
-  for (const Tag& tag :
-       {look.rowOpen, look.rowClose, look.cellOpen[0], look.cellOpen[1], look.cellClose,
-        look.between, look.markOpen[0], look.markOpen[1], look.markClose}) {
+  for (const Tag& tag : {look.rowOpen, look.rowClose, look.cellOpen[0], look.cellOpen[1],
+                         look.cellClose, look.between}) {
     fits = fits && tag.fits();
+  }
+  for (std::size_t mark = 0; mark < markCount; ++mark) {
+    fits = fits && look.markOpen[mark].fits() && look.markClose[mark].fits();
   }
   // The tags that go together between two cells, and around a row, fit one room.
   std::size_t open = std::max(look.cellOpen[0].size(), look.cellOpen[1].size());

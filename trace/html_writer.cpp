@@ -23,7 +23,8 @@ constexpr std::string_view pageStart =
     "th { border-bottom: 1px solid #444; }\n"
     "td.number, th.number { text-align: right; }\n"
     ".current { background: #222; color: #fff; }\n"
-    ".added { font-weight: bold; text-decoration: underline; }\n"
+    ".added { color: #005a9c; font-weight: bold; text-decoration: underline; }\n"
+    ".removed { color: #a94400; text-decoration: line-through; }\n"
     "svg text { font-family: monospace; font-size: 14px; }\n"
     "@media print { * { print-color-adjust: exact; -webkit-print-color-adjust: exact; } }\n"
     "</style>\n</head>\n<body>\n";
@@ -41,9 +42,15 @@ constexpr CellBytes cellBytes = cellBytesOf(escapes);
 
 // A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
 constexpr RowLook rowLook{
-    "<tr>",    "</tr>\n",  {"<td>", "<td class=\"number\">"},
-    "</td>",   "",         {"<span class=\"added\">", "<span class=\"current\">"},
-    "</span>", &cellBytes, 6};
+    "<tr>",
+    "</tr>\n",
+    {"<td>", "<td class=\"number\">"},
+    "</td>",
+    "",
+    {"<span class=\"added\">", "<span class=\"removed\">", "<span class=\"current\">"},
+    {"</span>", "</span>", "</span>"},
+    &cellBytes,
+    6};
 static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");

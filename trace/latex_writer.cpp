@@ -42,10 +42,18 @@ void escapeOne(std::string& out, char c) {
   out += hex;
 }
 
-// A row: "1 & 2 & \textbf{+} \\".
+// A row: "1 & 2 & \textbf{+} \\": what it added in bold, what it removed
+// slanted, its token underlined.
 constexpr CellBytes cellBytes = cellBytesOf(escapes);
-constexpr RowLook rowLook{"",  " \\\\\n",  {"", ""}, "", " & ", {"\\textbf{", "\\textbf{"},
-                          "}", &cellBytes, 10};
+constexpr RowLook rowLook{"",
+                          " \\\\\n",
+                          {"", ""},
+                          "",
+                          " & ",
+                          {"\\textbf{", "\\textsl{", "\\underline{"},
+                          {"}", "}", "}"},
+                          &cellBytes,
+                          10};
 static_assert(fitsItsRoom(rowLook));
 
 constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");

@@ -31,9 +31,11 @@ void escapeOne(std::string& out, char c) {
   out += escapes[static_cast<unsigned char>(c)];
 }
 
-// A row: "| 1 | 2 | **\*** |", the marked parts in bold.
+// A row: "| 1 | 2 | **\*** |", what it added and its token in bold, what
+// it removed struck through.
 constexpr CellBytes cellBytes = cellBytesOf(escapes);
-constexpr RowLook rowLook{"|", "\n", {" ", " "}, " |", "", {"**", "**"}, "**", &cellBytes, 2};
+constexpr RowLook rowLook{
+    "|", "\n", {" ", " "}, " |", "", {"**", "~~", "**"}, {"**", "~~", "**"}, &cellBytes, 2};
 static_assert(fitsItsRoom(rowLook));
 
 void escape(std::string& out, std::string_view text) {

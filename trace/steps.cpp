@@ -1,6 +1,7 @@
 #include "trace/steps.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace trace {
 
@@ -11,15 +12,15 @@ constexpr std::array<Column, 7> conversionColumns = stepColumns("token");
 constexpr std::array<Column, 7> scanColumns = stepColumns("char");
 
 constexpr Column evaluationColumns[] = {
-    {"step", 1, 0, Mark::bold},
-    {"token", 0, 0, Mark::reverse},
-    {"operation", 0, 0, Mark::bold},
-    {"stack", 0, 1, Mark::bold},
+    {"step", 1, 0, Mark::added},
+    {"token", 0, 0, Mark::current},
+    {"operation", 0, 0, Mark::added},
+    {"stack", 0, 1, Mark::added},
 };
 
 constexpr Column rebuildColumns[] = {
-    {"step", 1, 0, Mark::bold}, {"column", 1, 0, Mark::bold},    {"char", 0, 0, Mark::reverse},
-    {"done", 0, 0, Mark::bold}, {"fragments", 0, 1, Mark::bold},
+    {"step", 1, 0, Mark::added}, {"column", 1, 0, Mark::added},    {"char", 0, 0, Mark::current},
+    {"done", 0, 0, Mark::added}, {"fragments", 0, 1, Mark::added},
 };
 
 std::span<const Column> columnsOf(Phase phase) {
@@ -146,9 +147,34 @@ std::size_t doneMost(const Step& step) {
   return most;
 }
 
-// Adds the cell of what `step` did.
+// The part of a scan's "done" cell that names what the step took off the
+// stack, [first, second): the operators popped, which putScanDone names
+// first, after "pop "; or, when it pops none, the bracket it discards.
+std::pair<std::size_t, std::size_t> removedPart(const Step& step) {
+  if (step.phase == Phase::evaluation || step.phase == Phase::rebuild ||
+      step.phase == Phase::mirroredRebuild) {
+    return {0, 0};
+  }
+  if (!step.pops.empty()) {
+    std::size_t to = "pop"sv.size();
+    for (const Pop& pop : step.pops) {
+      to += 1 + pop.item.size();
+    }
+    return {"pop "sv.size(), to};
+  }
+  if (step.rule == Rule::closingBracket) {
+    return {"discard "sv.size(), "discard "sv.size() + step.dropped.size()};
+  }
+  return {0, 0};
+}
+
+// Adds the cell of what `step` did, what it removed marked.
 void addDoneCell(Table& table, const Step& step) {
-  table.close(putDone(table.room(doneMost(step)), step), 0, 0);
+  char* const first = table.room(doneMost(step));
+  char* const end = putDone(first, step);
+  auto [from, to] = removedPart(step);
+  assert(to <= static_cast<std::size_t>(end - first));
+  table.close(end, from, to);
 }
 
 // Where a table of a scan has its output.

@@ -14,8 +14,15 @@ namespace {
 
 constexpr std::string_view markEnd = "\x1b[0m";
 
+// Blue for what a row added and red for what it removed: a pair that readers
+// who tell red from green apart poorly still tell apart, in the hues their
+// terminal's palette makes legible on its background; the token being read
+// in reverse video, which needs no hue at all.
+constexpr std::array<std::string_view, markCount> markStarts = {"\x1b[1;34m", "\x1b[1;31m",
+                                                                "\x1b[7m"};
+
 std::string_view markStart(Mark mark) {
-  return mark == Mark::bold ? "\x1b[1m" : "\x1b[7m";
+  return markStarts[static_cast<std::size_t>(mark)];
 }
 
 // The narrowest a column is cut to: its heading, and room for the ellipsis
@@ -99,7 +106,10 @@ char* blanks(char* at, std::size_t count) {
 
 // The most a cell adds to its line beyond its column's width: the mark's
 // escape codes, an ellipsis of three bytes shown as one, and the gap.
-constexpr std::size_t cellRoom = 2 * markEnd.size() + 2 + 2;
+constexpr std::size_t cellRoom = markStarts[0].size() + markEnd.size() + 2 + 2;
+static_assert(std::all_of(markStarts.begin(), markStarts.end(), [](std::string_view start) {
+  return start.size() <= markStarts[0].size();
+}));
 
 // Writes the cell at `at`; `shownWidth` is its width on the screen, which
 // the ellipsis makes smaller than its length in bytes.

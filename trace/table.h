@@ -18,8 +18,13 @@
 
 namespace trace {
 
-// How the marked part of a cell is shown when marking is on.
-enum class Mark : unsigned char { bold, reverse };
+// What the marked part of a cell is, and so how it is shown when marking is
+// on: what the row added (a stack's or an output's new items), what it
+// removed (the operators it popped, where its "done" cell names them), or
+// the token being read. Each has a mark of its own in every format.
+enum class Mark : unsigned char { added, removed, current };
+
+inline constexpr std::size_t markCount = 3;
 
 struct Column {
   std::string_view heading;
@@ -132,7 +137,7 @@ class Table {
 struct Look {
   std::size_t width = 0;  // the terminal's width; 0 cuts nothing
   int utf8 = 0;           // 1: cut with "…", else with "..."
-  int marking = 0;        // 1: marks shown bold or in reverse video
+  int marking = 0;        // 1: marks shown in colour or in reverse video
   // The terminal whose width each table reads again, as its window may be
   // resized between two; -1 for none, where `width` holds.
   int terminal = -1;
@@ -142,13 +147,13 @@ struct Look {
 // `tokenHeading`, "done", "why", "stack" and "output".
 constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
   return {{
-      {"step", 1, 0, Mark::bold},
-      {"column", 1, 0, Mark::bold},
-      {tokenHeading, 0, 0, Mark::reverse},
-      {"done", 0, 0, Mark::bold},
-      {"why", 0, 0, Mark::bold},
-      {"stack", 0, 1, Mark::bold},
-      {"output", 0, 1, Mark::bold},
+      {"step", 1, 0, Mark::added},
+      {"column", 1, 0, Mark::added},
+      {tokenHeading, 0, 0, Mark::current},
+      {"done", 0, 0, Mark::removed},
+      {"why", 0, 0, Mark::added},
+      {"stack", 0, 1, Mark::added},
+      {"output", 0, 1, Mark::added},
   }};
 }
 

@@ -151,6 +151,42 @@ TEST(Handout, MarkdownRendersAsTablesWithEveryCell) {
   }
 }
 
+// What a row took off the stack, the operators it popped and a bracket it
+// discarded, is marked as removed in every format, apart from what it
+// added: in "(1)*2-3", the "(" discarded at ")", the "*" popped by "-" and
+// the "-" popped at the end, and nothing else.
+TEST(Handout, EveryFormatMarksWhatARowRemovedApart) {
+  struct Marked {
+    std::vector<std::string> options;
+    std::string removed;  // what opens a removed part
+    std::string added;    // what opens an added part
+  };
+  const Marked formats[] = {
+      {{"--color=always"}, "\x1b[1;31m", "\x1b[1;34m"},
+      {{"--format=html"}, "<span class=\"removed\">", "<span class=\"added\">"},
+      {{"--format=latex"}, "\\textsl{", "\\textbf{"},
+      {{"--format=markdown"}, "~~", "**"},
+  };
+  for (const Marked& format : formats) {
+    SCOPED_TRACE(format.options[0]);
+    std::vector<std::string> arguments = format.options;
+    arguments.insert(arguments.end(), {"-s", "(1)*2-3"});
+    Outcome traced = run(RECKONER_PATH, arguments);
+    ASSERT_EQ(traced.exitStatus, 0) << traced.err;
+    std::size_t opens = format.removed == "~~" ? 2 : 1;  // Markdown opens and closes alike
+    EXPECT_EQ(count(traced.out, format.removed), 3 * opens) << traced.out;
+    EXPECT_NE(traced.out.find(format.removed + "("), std::string::npos) << traced.out;
+    EXPECT_GT(count(traced.out, format.added), 0U) << traced.out;
+  }
+  if (available("cmark-gfm") == 1) {
+    // Markdown's mark is its strikethrough, as GitHub shows it.
+    Outcome markdown = run(RECKONER_PATH, {"--format=markdown", "-s", "(1)*2-3"});
+    Outcome html = run("/usr/bin/cmark-gfm", {"-e", "table", "-e", "strikethrough"}, markdown.out);
+    EXPECT_EQ(count(html.out, "<del>"), 3U) << html.out;
+    EXPECT_NE(html.out.find("<del>*</del>"), std::string::npos) << html.out;
+  }
+}
+
 // The characters LaTeX reads as commands, and bytes that are no UTF-8.
 const std::vector<Sample>& awkwardSamples() {
   static const std::vector<Sample> all = {

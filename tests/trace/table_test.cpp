@@ -15,10 +15,10 @@ namespace trace {
 namespace {
 
 constexpr Column columns[] = {
-    {"step", 1, 0, Mark::reverse},
-    {"token", 0, 0, Mark::reverse},
-    {"stack", 0, 1, Mark::bold},
-    {"output", 0, 1, Mark::bold},
+    {"step", 1, 0, Mark::current},
+    {"token", 0, 0, Mark::current},
+    {"stack", 0, 1, Mark::added},
+    {"output", 0, 1, Mark::added},
 };
 
 // Three rows as a conversion writes them, the last one's token and the
@@ -85,12 +85,12 @@ TEST(WriteTable, NarrowsTheWidestCutColumnFirstAndNoneBelowItsHeading) {
 TEST(WriteTable, MarksTheTokenAndWhatChangedOnlyWhenAsked) {
   EXPECT_EQ(written(sampleTable(), {0, 0, 1}),
             "step  token  stack  output\n"
-            "   1  \x1b[7m2\x1b[0m             \x1b[1m2\x1b[0m\n"
-            "   2  \x1b[7m+\x1b[0m      \x1b[1m+\x1b[0m      2\n"
-            "  10  \x1b[7m345\x1b[0m    + * (  2 345 \x1b[1m6 7\x1b[0m\n");
+            "   1  \x1b[7m2\x1b[0m             \x1b[1;34m2\x1b[0m\n"
+            "   2  \x1b[7m+\x1b[0m      \x1b[1;34m+\x1b[0m      2\n"
+            "  10  \x1b[7m345\x1b[0m    + * (  2 345 \x1b[1;34m6 7\x1b[0m\n");
   // A cut keeps the mark on what is left of the marked part.
   std::string cut = written(sampleTable(), {26, 0, 1});
-  EXPECT_NE(cut.find("+ * (  ...\x1b[1m6 7\x1b[0m\n"), std::string::npos) << cut;
+  EXPECT_NE(cut.find("+ * (  ...\x1b[1;34m6 7\x1b[0m\n"), std::string::npos) << cut;
 }
 
 TEST(Cells, ShowEveryByteThatIsNotPrintableAsciiAsAQuestionMark) {
