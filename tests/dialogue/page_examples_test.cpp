@@ -2,11 +2,12 @@
 // example is run by the shell, in a scratch folder, with the programs as
 // built under their installed names first in PATH, and what it prints
 // (output and messages, as a terminal shows them together) must be the lines
-// the page gives after it, and each line of an example fits 80 columns.
+// the page gives after it, and each line of an example fits the page: man
+// indents an example by 7 columns, so that a line of 73 fills a window of 80.
 //
 // An example is a block between .nf and .fi that holds a line "$ command".
 // A roff comment before it changes how it runs:
-//   .\" example at a terminal    its commands run on a terminal 80 columns wide
+//   .\" example at a terminal    its commands run on a terminal 72 columns wide
 //   .\" example folded           a line that starts with two blanks goes on
 //                                the line before, so a long record fits
 
@@ -26,6 +27,11 @@
 namespace dialogue {
 namespace {
 
+// The widest a line of an example may be, and the window its tables are
+// drawn for.
+constexpr std::size_t widest = 73;
+constexpr unsigned short terminalColumns = 72;
+
 struct Command {
   std::string line;  // as the shell reads it
   std::vector<std::string> shown;
@@ -42,8 +48,8 @@ struct Example {
 // A line of the page as a reader sees it: its roff escapes undone.
 std::string shownText(const std::string& roff) {
   static const std::pair<std::string, std::string> escapes[] = {
-      {"\\-", "-"}, {"\\(aq", "'"}, {"\\(ga", "`"}, {"\\(ha", "^"},
-      {"\\(ti", "~"}, {"\\e", "\\"}, {"\\&", ""},
+      {"\\-", "-"},   {"\\(aq", "'"}, {"\\(ga", "`"}, {"\\(ha", "^"},
+      {"\\(ti", "~"}, {"\\e", "\\"},  {"\\&", ""},
   };
   std::string shown;
   for (std::size_t at = 0; at < roff.size();) {
@@ -171,7 +177,8 @@ class Scratch {
                                           "TERM=xterm",
                                           "/bin/sh",
                                           folder_ + "/example.sh"};
-    Launch launch{"/usr/bin/env", std::nullopt, "", {}, std::nullopt, arguments};
+    Launch launch{"/usr/bin/env", std::nullopt, "", {},
+                  std::nullopt,   arguments,    {}, terminalColumns};
     if (atTerminal == 0) {
       return linesOf(runWithoutConsole(launch).output);
     }
@@ -187,14 +194,14 @@ class Scratch {
 
 class PageExamplesTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(PageExamplesTest, PrintWhatTheProgramsPrintAndFitEightyColumns) {
+TEST_P(PageExamplesTest, PrintWhatTheProgramsPrintAndFitThePage) {
   std::vector<Example> examples = examplesOf(GetParam());
   ASSERT_GT(examples.size(), 3U) << GetParam();
   Scratch scratch;
   for (const Example& example : examples) {
     SCOPED_TRACE(GetParam() + ":" + std::to_string(example.pageLine));
     for (const std::string& line : example.lines) {
-      EXPECT_LE(columnsOf(line), 80U) << line;
+      EXPECT_LE(columnsOf(line), widest) << line;
     }
     for (const Command& command : example.commands) {
       if (command.line.find("| dot ") != std::string::npos &&
@@ -206,8 +213,7 @@ TEST_P(PageExamplesTest, PrintWhatTheProgramsPrintAndFitEightyColumns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageExamplesTest,
-                         testing::Values(RECKONER_PAGE, TRANSCRIBER_PAGE),
+INSTANTIATE_TEST_SUITE_P(Pages, PageExamplesTest, testing::Values(RECKONER_PAGE, TRANSCRIBER_PAGE),
                          [](const testing::TestParamInfo<std::string>& page) {
                            return page.index == 0 ? "reckoner" : "transcriber";
                          });
