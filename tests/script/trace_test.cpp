@@ -758,21 +758,23 @@ const TraceCase
                  "\n"
                  R"xx()xx"
                  "\n"
-                 R"xx(**rebuild of the text reversed, each fragment reversed: cba+**)xx"
+                 R"xx(**rebuild, right to left: +abc**)xx"
                  "\n"
                  R"xx()xx"
                  "\n"
-                 R"xx(| step | column | char | done | fragments |)xx"
+                 R"xx(| step | column | char | done | why | fragments |)xx"
                  "\n"
-                 R"xx(| ---: | ---: | --- | --- | --- |)xx"
+                 R"xx(| ---: | ---: | --- | --- | --- | --- |)xx"
                  "\n"
-                 R"xx(| 1 | 4 | **c** | push c | **c** |)xx"
+                 R"xx(| 1 | 4 | **c** | push c | an operand is a fragment of its own | **c** |)xx"
                  "\n"
-                 R"xx(| 2 | 3 | **b** | push b | c **b** |)xx"
+                 R"xx(| 2 | 3 | **b** | push b | an operand is a fragment of its own | c **b** |)xx"
                  "\n"
-                 R"xx(| 3 | 2 | **a** | push a | c b **a** |)xx"
+                 R"xx(| 3 | 2 | **a** | push a | an operand is a fragment of its own | c b **a** |)xx"
                  "\n"
-                 R"xx(| 4 | 1 | **+** | pop 2, push )b+a( | c **)b+a(** |)xx"
+                 R"xx(| 4 | 1 | **+** | left a, right b: push (a+b) | )xx"
+                 R"xx(an operator takes the two fragments on top: )xx"
+                 R"xx(the top one, read last, is its left operand | c **(a+b)** |)xx"
                  "\n"
                  R"xx()xx"
                  "\n"
@@ -1293,9 +1295,9 @@ const TraceCase converterTraces[] = {
      R"(argument 1:  
 mode 3, postfix-to-infix
 rebuild, left to right:  
-step  column  char   done                                     fragments
-   1       1  blank  skip
-   2       2  end    no fragment is left: the infix is empty
+step  column  char   done  why                                      fragments
+   1       1  blank  skip  blanks are skipped
+   2       2  end          no fragment is left: the infix is empty
 result: 
 )",
      "",
@@ -1332,15 +1334,15 @@ result: -+a*b^cde
      R"(argument 1: ab+cd-*
 mode 6, postfix-to-prefix
 rebuild, left to right: ab+cd-*
-step  column  char  done                            fragments
-   1       1  a     push a                          a
-   2       2  b     push b                          a b
-   3       3  +     pop 2, push (a+b)               (a+b)
-   4       4  c     push c                          (a+b) c
-   5       5  d     push d                          (a+b) c d
-   6       6  -     pop 2, push (c-d)               (a+b) (c-d)
-   7       7  *     pop 2, push ((a+b)*(c-d))       ((a+b)*(c-d))
-   8       8  end   the fragment left is the infix  ((a+b)*(c-d))
+step  column  char  done                                         why                                                                                     fragments
+   1       1  a     push a                                       an operand is a fragment of its own                                                     a
+   2       2  b     push b                                       an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)                  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                                       an operand is a fragment of its own                                                     (a+b) c
+   5       5  d     push d                                       an operand is a fragment of its own                                                     (a+b) c d
+   6       6  -     left c, right d: push (c-d)                  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b) (c-d)
+   7       7  *     left (a+b), right (c-d): push ((a+b)*(c-d))  an operator takes the two fragments on top: the lower, read first, is its left operand  ((a+b)*(c-d))
+   8       8  end                                                the fragment left is the infix                                                          ((a+b)*(c-d))
 scan of the text reversed, ) opening, ( closing, only a higher level popping: ))d-c(*)b+a((
 step  column  char  done              why                        stack    output
    1      13  )     push )            ) waits for (              )
@@ -1387,13 +1389,13 @@ result: ab-c-
      R"(argument 1: ab+c*
 mode 3, postfix-to-infix
 rebuild, left to right: ab+c*
-step  column  char  done                            fragments
-   1       1  a     push a                          a
-   2       2  b     push b                          a b
-   3       3  +     pop 2, push (a+b)               (a+b)
-   4       4  c     push c                          (a+b) c
-   5       5  *     pop 2, push ((a+b)*c)           ((a+b)*c)
-   6       6  end   the fragment left is the infix  ((a+b)*c)
+step  column  char  done                                 why                                                                                     fragments
+   1       1  a     push a                               an operand is a fragment of its own                                                     a
+   2       2  b     push b                               an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)          an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                               an operand is a fragment of its own                                                     (a+b) c
+   5       5  *     left (a+b), right c: push ((a+b)*c)  an operator takes the two fragments on top: the lower, read first, is its left operand  ((a+b)*c)
+   6       6  end                                        the fragment left is the infix                                                          ((a+b)*c)
 result: ((a+b)*c)
 tree:
 *
@@ -1437,11 +1439,11 @@ a b
      R"(argument 1: ab+c
 mode 3, postfix-to-infix
 rebuild, left to right: ab+c
-step  column  char  done               fragments
-   1       1  a     push a             a
-   2       2  b     push b             a b
-   3       3  +     pop 2, push (a+b)  (a+b)
-   4       4  c     push c             (a+b) c
+step  column  char  done                         why                                                                                     fragments
+   1       1  a     push a                       an operand is a fragment of its own                                                     a
+   2       2  b     push b                       an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                       an operand is a fragment of its own                                                     (a+b) c
 ab+c
     ^ missing operator
 )",
@@ -1469,13 +1471,17 @@ ab+c
      "",
      "argument 1: +ab\n"
      "mode 5, prefix-to-postfix\n"
-     "rebuild of the text reversed, each fragment reversed: ba+\n"
-     "step  column  char  done                            fragments\n"
-     "   1       3  \x1b[7mb\x1b[0m     push b                          \x1b[1mb\x1b[0m\n"
-     "   2       2  \x1b[7ma\x1b[0m     push a                          b \x1b[1ma\x1b[0m\n"
-     "   3       1  \x1b[7m+\x1b[0m     pop 2, push )b+a(               \x1b[1m)b+a(\x1b[0m\n"
-     "   4       0  \x1b[7mend\x1b[0m   the fragment left is the infix  )b+a(\n"
-     "reversed: (a+b)\n"
+     "rebuild, right to left: +ab\n"
+     "step  column  char  done                         why                                         "
+     "                                             fragments\n"
+     "   1       3  \x1b[7mb\x1b[0m     push b                       an operand is a fragment of "
+     "its own                                                      \x1b[1mb\x1b[0m\n"
+     "   2       2  \x1b[7ma\x1b[0m     push a                       an operand is a fragment of "
+     "its own                                                      b \x1b[1ma\x1b[0m\n"
+     "   3       1  \x1b[7m+\x1b[0m     left a, right b: push (a+b)  an operator takes the two "
+     "fragments on top: the top one, read last, is its left operand  \x1b[1m(a+b)\x1b[0m\n"
+     "   4       0  \x1b[7mend\x1b[0m                                the fragment left is the "
+     "infix                                                           (a+b)\n"
      "scan, left to right: (a+b)\n"
      "step  column  char  done              why                        stack  output\n"
      "   1       1  \x1b[7m(\x1b[0m     push (            ( waits for )              "
