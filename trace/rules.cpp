@@ -214,6 +214,13 @@ std::string_view Explainer::explain(const Step& step) {
   }
 }
 
+std::string_view leftOperandClause(Phase phase) {
+  // A left operand is read before its right one: from the left it lies
+  // lower on the stack, from the right it lies on top.
+  return isMirrored(phase) == 1 ? "the top one, read last, is its left operand"
+                                : "the lower, read first, is its left operand";
+}
+
 }  // namespace trace
 
 namespace trace {

@@ -40,6 +40,12 @@ std::string errorCode(std::string_view message);
 
 struct Step;
 struct Pop;
+enum class Phase : unsigned char;
+
+// Which of the two fragments that an operator takes in a rebuild of
+// `phase` is its left operand, and why: the clause that the tables add to
+// the why of a combining step, whose records name both fragments.
+std::string_view leftOperandClause(Phase phase);
 
 // Puts a step's rules into the sentence a person reads: its `why`. One is
 // kept for each phase's steps in turn, as a sentence may say once in a

@@ -19,8 +19,8 @@ constexpr Column evaluationColumns[] = {
 };
 
 constexpr Column rebuildColumns[] = {
-    {"step", 1, 0, Mark::added}, {"column", 1, 0, Mark::added},    {"char", 0, 0, Mark::current},
-    {"done", 0, 0, Mark::added}, {"fragments", 0, 1, Mark::added},
+    {"step", 1, 0, Mark::added},   {"column", 1, 0, Mark::added}, {"char", 0, 0, Mark::current},
+    {"done", 0, 0, Mark::removed}, {"why", 0, 0, Mark::added},    {"fragments", 0, 1, Mark::added},
 };
 
 std::span<const Column> columnsOf(Phase phase) {
@@ -35,14 +35,6 @@ std::span<const Column> columnsOf(Phase phase) {
     default:
       return scanColumns;
   }
-}
-
-// A fragment as the mirrored rebuild holds it: reversed.
-char* putStageForm(char* at, std::string_view fragment, Phase phase) {
-  if (phase == Phase::mirroredRebuild) {
-    return std::reverse_copy(fragment.begin(), fragment.end(), at);
-  }
-  return put(at, fragment);
 }
 
 char* putPops(char* at, const Step& step) {
@@ -120,27 +112,33 @@ char* putEvaluationDone(char* at, const Step& step) {
   return put(at, noteText(step.note));
 }
 
+// A rebuild's step: an operand pushed, or an operator's two operands named,
+// left first, with what they made, as they read in the result, whichever
+// way the text is read; the end did nothing, and its why says what is left.
 char* putRebuildDone(char* at, const Step& step) {
   switch (step.rule) {
     case Rule::operand:
       at = put(at, "push "sv);
       return put(at, step.token);
     case Rule::combine:
-      at = put(at, "pop 2, push "sv);
-      return putStageForm(at, step.pushed, step.phase);
+      at = put(at, "left "sv);
+      at = put(at, step.leftFragment);
+      at = put(at, ", right "sv);
+      at = put(at, step.rightFragment);
+      at = put(at, ": push "sv);
+      return put(at, step.pushed);
     case Rule::skipped:
       return put(at, "skip"sv);
     default:
-      break;
+      return at;
   }
-  return put(at, step.why);  // the end: what is left, said once, as the records say it
 }
 
 // The most bytes the "done" cell of `step` takes: its texts, three numbers
 // and the longest of the words around them.
 std::size_t doneMost(const Step& step) {
   std::size_t most = 3 * longestNumber + 48 + step.token.size() + step.pushed.size() +
-                     step.dropped.size() + step.why.size();
+                     step.dropped.size() + step.leftFragment.size() + step.rightFragment.size();
   for (const Pop& pop : step.pops) {
     most += pop.item.size() + 1;
   }
@@ -177,6 +175,19 @@ void addDoneCell(Table& table, const Step& step) {
   table.close(end, from, to);
 }
 
+// Adds the cell of why a rebuild's step did what it did: for one that
+// combines, the record's why and which of the two is the left operand.
+void addRebuildWhyCell(Table& table, const Step& step) {
+  if (step.rule != Rule::combine) {
+    addTextCell(table, step.why, 0);
+    return;
+  }
+  std::string_view clause = leftOperandClause(step.phase);
+  char* at = put(table.room(step.why.size() + 2 + clause.size()), step.why);
+  at = put(at, ": "sv);
+  table.close(put(at, clause), 0, 0);
+}
+
 // Where a table of a scan has its output.
 constexpr std::size_t outputColumn = 6;
 static_assert(conversionColumns[outputColumn].heading == "output" &&
@@ -199,7 +210,7 @@ bool sameBytes(const char* at, std::string_view text) {
 
 }  // namespace
 
-void ListMemory::addCell(Table& table, std::span<const std::string_view> items, Phase phase) {
+void ListMemory::addCell(Table& table, std::span<const std::string_view> items) {
   std::size_t most = items.size();
   for (std::string_view item : items) {
     most += item.size();
@@ -217,7 +228,7 @@ void ListMemory::addCell(Table& table, std::span<const std::string_view> items, 
       *at++ = ' ';
     }
     char* start = at;
-    at = putStageForm(at, items[i], phase);
+    at = put(at, items[i]);
     table.show(start, at);
     std::size_t from = table.offsetOf(start);
     items_[i] = {from, from + items[i].size()};
@@ -263,7 +274,7 @@ std::string_view phaseHeading(Phase phase) {
     case Phase::rebuild:
       return "rebuild, left to right: ";
     case Phase::mirroredRebuild:
-      return "rebuild of the text reversed, each fragment reversed: ";
+      return "rebuild, right to left: ";
     default:
       return phaseName(phase);
   }
@@ -324,8 +335,12 @@ void StepTables::phase(const PhaseStart& start) {
   PhaseTable& table = gathered.phases.back();
   table.phase = start.phase;
   table.text.assign(start.text);
+  if (start.phase == Phase::mirroredRebuild) {
+    // Its table reads the text from the right, as its heading shows it.
+    std::reverse(table.text.begin(), table.text.end());
+  }
   table.table.clear(columnsOf(start.phase), printable_);
-  table.closing.assign(isMirrored(start.phase) == 1 ? "reversed: " : "");
+  table.closing.assign(start.phase == Phase::mirroredScan ? "reversed: " : "");
   table.failed = 0;
   gathered.faultText.assign(start.text);
   if (isMirrored(start.phase) == 1) {
@@ -362,9 +377,9 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
                                : charText(step.token));
   addDoneCell(table.table, step);
   addTextCell(table.table, step.why, 0);
-  stacks_.addCell(table.table, step.stack, step.phase);
+  stacks_.addCell(table.table, step.stack);
   if (reckoner == 1) {
-    outputs_.addCell(table.table, step.output, step.phase);
+    outputs_.addCell(table.table, step.output);
     return;
   }
   // The output grows at its end: what it gained is what is new.
@@ -408,19 +423,15 @@ void StepTables::addEvaluationRow(const Step& step, PhaseTable& table) {
   addNumberCell(table.table, static_cast<std::int64_t>(table.table.rowCount()) + 1);
   addTextCell(table.table, step.end == 1 ? "end" : step.token, 1);
   addDoneCell(table.table, step);
-  stacks_.addCell(table.table, step.stack, step.phase);
+  stacks_.addCell(table.table, step.stack);
 }
 
 void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
   addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
                step.end == 1 ? "end" : charText(step.token));
   addDoneCell(table.table, step);
-  stacks_.addCell(table.table, step.stack, step.phase);
-  if (!step.stack.empty() && step.phase == Phase::mirroredRebuild) {
-    // The fragment on top as it reads in the result: as the record has it.
-    table.closing = "reversed: ";
-    appendShown(table.closing, step.stack.back());
-  }
+  addRebuildWhyCell(table.table, step);
+  stacks_.addCell(table.table, step.stack);
 }
 
 void StepTables::fault(const Fault& fault) {

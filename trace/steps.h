@@ -19,7 +19,7 @@ namespace trace {
 
 struct PhaseTable {
   Phase phase;
-  std::string text;  // the text the phase walks, as it walks it
+  std::string text;  // the text the phase walks, as it walks it; a prefix rebuild's as given
   Table table;
   std::string closing;  // the line after the table: "postfix form: ..." or "reversed: ..."
   int failed = 0;       // 1 when the phase found a fault: it has no closing line
@@ -43,11 +43,10 @@ struct Gathered {
 };
 
 // A cell of the items of a stack or an output, joined by blanks, marked
-// from the first item that differs from the row before's; each fragment of
-// a mirrored rebuild is shown reversed, as the stage holds it.
+// from the first item that differs from the row before's.
 class ListMemory {
  public:
-  void addCell(Table& table, std::span<const std::string_view> items, Phase phase);
+  void addCell(Table& table, std::span<const std::string_view> items);
   // A new table starts: nothing came before.
   void forget();
 
@@ -92,8 +91,8 @@ class StepTables {
 std::string_view phaseHeading(Phase phase);
 
 // What a step did, as the table's "done" (or "operation") column says it:
-// "pop * +, push -", "3 * 4 = 12", "pop 2, push (a+b)". The mirrored
-// rebuild's fragments are named as the stage holds them, reversed.
+// "pop * +, push -", "3 * 4 = 12", "left (a+b), right c: push ((a+b)*c)".
+// Fragments are named as they read in the result, in both rebuilds.
 // Writes it at `at`, which has room for it (steps.cpp gives the most it
 // takes); returns the byte after it.
 char* putDone(char* at, const Step& step);

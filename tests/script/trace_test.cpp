@@ -770,21 +770,23 @@ const TraceCase faultTraces[] = {
      "\n"
      R"xx()xx"
      "\n"
-     R"xx(**rebuild of the text reversed, each fragment reversed: cba+**)xx"
+     R"xx(**rebuild, right to left: +abc**)xx"
      "\n"
      R"xx()xx"
      "\n"
-     R"xx(| step | column | char | done | fragments |)xx"
+     R"xx(| step | column | char | done | why | fragments |)xx"
      "\n"
-     R"xx(| ---: | ---: | --- | --- | --- |)xx"
+     R"xx(| ---: | ---: | --- | --- | --- | --- |)xx"
      "\n"
-     R"xx(| 1 | 4 | **c** | push c | **c** |)xx"
+     R"xx(| 1 | 4 | **c** | push c | an operand is a fragment of its own | **c** |)xx"
      "\n"
-     R"xx(| 2 | 3 | **b** | push b | c **b** |)xx"
+     R"xx(| 2 | 3 | **b** | push b | an operand is a fragment of its own | c **b** |)xx"
      "\n"
-     R"xx(| 3 | 2 | **a** | push a | c b **a** |)xx"
+     R"xx(| 3 | 2 | **a** | push a | an operand is a fragment of its own | c b **a** |)xx"
      "\n"
-     R"xx(| 4 | 1 | **+** | pop 2, push )b+a( | c **)b+a(** |)xx"
+     R"xx(| 4 | 1 | **+** | left a, right b: push (a+b) | )xx"
+     R"xx(an operator takes the two fragments on top: )xx"
+     R"xx(the top one, read last, is its left operand | c **(a+b)** |)xx"
      "\n"
      R"xx()xx"
      "\n"
@@ -1307,9 +1309,9 @@ const TraceCase converterTraces[] = {
      R"(argument 1:  
 mode 3, postfix-to-infix
 rebuild, left to right:  
-step  column  char   done                                     fragments
-   1       1  blank  skip
-   2       2  end    no fragment is left: the infix is empty
+step  column  char   done  why                                      fragments
+   1       1  blank  skip  blanks are skipped
+   2       2  end          no fragment is left: the infix is empty
 result: 
 )",
      "",
@@ -1346,15 +1348,15 @@ result: -+a*b^cde
      R"(argument 1: ab+cd-*
 mode 6, postfix-to-prefix
 rebuild, left to right: ab+cd-*
-step  column  char  done                            fragments
-   1       1  a     push a                          a
-   2       2  b     push b                          a b
-   3       3  +     pop 2, push (a+b)               (a+b)
-   4       4  c     push c                          (a+b) c
-   5       5  d     push d                          (a+b) c d
-   6       6  -     pop 2, push (c-d)               (a+b) (c-d)
-   7       7  *     pop 2, push ((a+b)*(c-d))       ((a+b)*(c-d))
-   8       8  end   the fragment left is the infix  ((a+b)*(c-d))
+step  column  char  done                                         why                                                                                     fragments
+   1       1  a     push a                                       an operand is a fragment of its own                                                     a
+   2       2  b     push b                                       an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)                  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                                       an operand is a fragment of its own                                                     (a+b) c
+   5       5  d     push d                                       an operand is a fragment of its own                                                     (a+b) c d
+   6       6  -     left c, right d: push (c-d)                  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b) (c-d)
+   7       7  *     left (a+b), right (c-d): push ((a+b)*(c-d))  an operator takes the two fragments on top: the lower, read first, is its left operand  ((a+b)*(c-d))
+   8       8  end                                                the fragment left is the infix                                                          ((a+b)*(c-d))
 scan of the text reversed, ) opening, ( closing, only a higher level popping: ))d-c(*)b+a((
 step  column  char  done              why                        stack    output
    1      13  )     push )            ) waits for (              )
@@ -1401,13 +1403,13 @@ result: ab-c-
      R"(argument 1: ab+c*
 mode 3, postfix-to-infix
 rebuild, left to right: ab+c*
-step  column  char  done                            fragments
-   1       1  a     push a                          a
-   2       2  b     push b                          a b
-   3       3  +     pop 2, push (a+b)               (a+b)
-   4       4  c     push c                          (a+b) c
-   5       5  *     pop 2, push ((a+b)*c)           ((a+b)*c)
-   6       6  end   the fragment left is the infix  ((a+b)*c)
+step  column  char  done                                 why                                                                                     fragments
+   1       1  a     push a                               an operand is a fragment of its own                                                     a
+   2       2  b     push b                               an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)          an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                               an operand is a fragment of its own                                                     (a+b) c
+   5       5  *     left (a+b), right c: push ((a+b)*c)  an operator takes the two fragments on top: the lower, read first, is its left operand  ((a+b)*c)
+   6       6  end                                        the fragment left is the infix                                                          ((a+b)*c)
 result: ((a+b)*c)
 tree:
 *
@@ -1451,11 +1453,11 @@ a b
      R"(argument 1: ab+c
 mode 3, postfix-to-infix
 rebuild, left to right: ab+c
-step  column  char  done               fragments
-   1       1  a     push a             a
-   2       2  b     push b             a b
-   3       3  +     pop 2, push (a+b)  (a+b)
-   4       4  c     push c             (a+b) c
+step  column  char  done                         why                                                                                     fragments
+   1       1  a     push a                       an operand is a fragment of its own                                                     a
+   2       2  b     push b                       an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+   4       4  c     push c                       an operand is a fragment of its own                                                     (a+b) c
 ab+c
     ^ missing operator
 )",
@@ -1485,19 +1487,21 @@ ab+c
      "\n"
      R"xx(mode 5, prefix-to-postfix)xx"
      "\n"
-     R"xx(rebuild of the text reversed, each fragment reversed: ba+)xx"
+     R"xx(rebuild, right to left: +ab)xx"
      "\n"
-     R"xx(step  column  char  done                            fragments)xx"
+     R"xx(step  column  char  done                         why                                                                                      fragments)xx"
      "\n"
-     "   1       3  \x1b[7mb\x1b[0m     push b                          \x1b[1;34mb\x1b[0m"
+     "   1       3  \x1b[7mb\x1b[0m     push b                       an operand is a fragment of "
+     "its own                                                      \x1b[1;34mb\x1b[0m"
      "\n"
-     "   2       2  \x1b[7ma\x1b[0m     push a                          b \x1b[1;34ma\x1b[0m"
+     "   2       2  \x1b[7ma\x1b[0m     push a                       an operand is a fragment of "
+     "its own                                                      b \x1b[1;34ma\x1b[0m"
      "\n"
-     "   3       1  \x1b[7m+\x1b[0m     pop 2, push )b+a(               \x1b[1;34m)b+a(\x1b[0m"
+     "   3       1  \x1b[7m+\x1b[0m     left a, right b: push (a+b)  an operator takes the two "
+     "fragments on top: the top one, read last, is its left operand  \x1b[1;34m(a+b)\x1b[0m"
      "\n"
-     "   4       0  \x1b[7mend\x1b[0m   the fragment left is the infix  )b+a("
-     "\n"
-     R"xx(reversed: (a+b))xx"
+     "   4       0  \x1b[7mend\x1b[0m                                the fragment left is the "
+     "infix                                                           (a+b)"
      "\n"
      R"xx(scan, left to right: (a+b))xx"
      "\n"
@@ -1524,6 +1528,125 @@ ab+c
      "\n",
      "",
      0},
+    // A lone operand, between blanks: the prefix is read from its right end.
+    {Program::transcriber,
+     {"-m", "4", "-s", " a "},
+     "C",
+     "",
+     R"(argument 1:  a 
+mode 4, prefix-to-infix
+rebuild, right to left:  a 
+step  column  char   done    why                                  fragments
+   1       3  blank  skip    blanks are skipped
+   2       2  a      push a  an operand is a fragment of its own  a
+   3       1  blank  skip    blanks are skipped                   a
+   4       0  end            the fragment left is the infix       a
+result: a
+)",
+     "",
+     0},
+    // A chain: each operator's left operand is the fragment on top, the one read last.
+    {Program::transcriber,
+     {"-m", "4", "-s", "--", "---abcd"},
+     "C",
+     "",
+     R"(argument 1: ---abcd
+mode 4, prefix-to-infix
+rebuild, right to left: ---abcd
+step  column  char  done                                         why                                                                                      fragments
+   1       7  d     push d                                       an operand is a fragment of its own                                                      d
+   2       6  c     push c                                       an operand is a fragment of its own                                                      d c
+   3       5  b     push b                                       an operand is a fragment of its own                                                      d c b
+   4       4  a     push a                                       an operand is a fragment of its own                                                      d c b a
+   5       3  -     left a, right b: push (a-b)                  an operator takes the two fragments on top: the top one, read last, is its left operand  d c (a-b)
+   6       2  -     left (a-b), right c: push ((a-b)-c)          an operator takes the two fragments on top: the top one, read last, is its left operand  d ((a-b)-c)
+   7       1  -     left ((a-b)-c), right d: push (((a-b)-c)-d)  an operator takes the two fragments on top: the top one, read last, is its left operand  (((a-b)-c)-d)
+   8       0  end                                                the fragment left is the infix                                                           (((a-b)-c)-d)
+result: (((a-b)-c)-d)
+)",
+     "",
+     0},
+    // A right operand made of its own operator, then the scan of the infix made.
+    {Program::transcriber,
+     {"-m", "5", "-s", "--", "-a/bc"},
+     "C",
+     "",
+     R"(argument 1: -a/bc
+mode 5, prefix-to-postfix
+rebuild, right to left: -a/bc
+step  column  char  done                                 why                                                                                      fragments
+   1       5  c     push c                               an operand is a fragment of its own                                                      c
+   2       4  b     push b                               an operand is a fragment of its own                                                      c b
+   3       3  /     left b, right c: push (b/c)          an operator takes the two fragments on top: the top one, read last, is its left operand  (b/c)
+   4       2  a     push a                               an operand is a fragment of its own                                                      (b/c) a
+   5       1  -     left a, right (b/c): push (a-(b/c))  an operator takes the two fragments on top: the top one, read last, is its left operand  (a-(b/c))
+   6       0  end                                        the fragment left is the infix                                                           (a-(b/c))
+scan, left to right: (a-(b/c))
+step  column  char  done              why                        stack    output
+   1       1  (     push (            ( waits for )              (
+   2       2  a     output            operands go to the output  (        a
+   3       3  -     push -            ( stays until )            ( -      a
+   4       4  (     push (            ( waits for )              ( - (    a
+   5       5  b     output            operands go to the output  ( - (    ab
+   6       6  /     push /            ( stays until )            ( - ( /  ab
+   7       7  c     output            operands go to the output  ( - ( /  abc
+   8       8  )     pop /, discard (  ) closes its (             ( -      abc/
+   9       9  )     pop -, discard (  ) closes its (                      abc/-
+  10      10  end                     end of expression                   abc/-
+result: abc/-
+)",
+     "",
+     0},
+    // An operator that finds one fragment: read from the right, then from the left.
+    {Program::transcriber,
+     {"-m", "4", "-s", "--", "+a"},
+     "C",
+     "",
+     R"(argument 1: +a
+mode 4, prefix-to-infix
+rebuild, right to left: +a
+step  column  char  done    why                                  fragments
+   1       2  a     push a  an operand is a fragment of its own  a
++a
+^ missing operand
+)",
+     TRANSCRIBER_NAME R"(: argument 1: missing operand
+)",
+     1},
+    {Program::transcriber,
+     {"-m", "6", "-s", "ab+*"},
+     "C",
+     "",
+     R"(argument 1: ab+*
+mode 6, postfix-to-prefix
+rebuild, left to right: ab+*
+step  column  char  done                         why                                                                                     fragments
+   1       1  a     push a                       an operand is a fragment of its own                                                     a
+   2       2  b     push b                       an operand is a fragment of its own                                                     a b
+   3       3  +     left a, right b: push (a+b)  an operator takes the two fragments on top: the lower, read first, is its left operand  (a+b)
+ab+*
+   ^ missing operand
+)",
+     TRANSCRIBER_NAME R"(: argument 1: missing operand
+)",
+     1},
+    // Two fragments left at the end: no scan follows the failed rebuild.
+    {Program::transcriber,
+     {"-m", "5", "-s", "ab"},
+     "C",
+     "",
+     R"(argument 1: ab
+mode 5, prefix-to-postfix
+rebuild, right to left: ab
+step  column  char  done    why                                  fragments
+   1       2  b     push b  an operand is a fragment of its own  b
+   2       1  a     push a  an operand is a fragment of its own  b a
+ab
+  ^ missing operator
+)",
+     TRANSCRIBER_NAME R"(: argument 1: missing operator
+)",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calculator, TraceTest, testing::ValuesIn(calculatorTraces));
