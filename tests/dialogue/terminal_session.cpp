@@ -149,7 +149,7 @@ void reapWriter(pid_t& writer) {
 
 Session start(const Launch& launch) {
   Session session;
-  winsize size = {24, 80, 0, 0};
+  winsize size = {24, launch.columns, 0, 0};
   if (openpty(&session.master, &session.slave, nullptr, nullptr, &size) != 0) {
     return session;
   }
