@@ -225,9 +225,10 @@ char* blanks(char* at, std::size_t count) {
 // escape codes and the gap.
 constexpr std::size_t cellRoom = 2 * markEnd.size() + 2;
 
-// Writes the cell at `at`, padded to `width`.
-char* writeCell(char* at, const Shown& cell, std::size_t width, const Column& column, int marking,
-                int last) {
+// Writes the cell at `at`, padded to `width`. Nearly every byte of a table
+// goes through here: it is made part of the loop over a row's cells.
+[[gnu::always_inline]] inline char* writeCell(char* at, const Shown& cell, std::size_t width,
+                                              const Column& column, int marking, int last) {
   std::size_t padding = width > cell.text.size() ? width - cell.text.size() : 0;
   if (column.rightAligned == 1) {
     at = blanks(at, padding);
