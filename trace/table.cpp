@@ -171,16 +171,39 @@ struct Piece {
   std::size_t to;
 };
 
-// Breaks `text` into pieces of at most `width` bytes, at the last blank
-// that leaves a piece no wider, or where the width ends when no blank does;
-// the blanks at a break go on neither line. An empty text is one piece.
-void breakCell(std::string_view text, std::size_t width, std::vector<Piece>& pieces) {
+// Whether the word at `at` starts with a sign, an operator or a bracket,
+// which belongs with the word before it: "push -", "until )".
+bool startsWithSign(std::string_view text, std::size_t at) {
+  const char c = at < text.size() ? text[at] : 'a';
+  const char lower = static_cast<char>(c | 0x20);
+  return !(c >= '0' && c <= '9') && !(lower >= 'a' && lower <= 'z');
+}
+
+// The blank that the piece of `text` from `at` breaks at: the last one that
+// leaves it no wider than `width`; in a sentence the last one before a word
+// that is no sign, where there is one. npos for none.
+std::size_t breakingBlank(std::string_view text, std::size_t at, std::size_t width, int sentence) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t blank = at + width; blank > at; --blank) {  // a blank just past it too
+    if (text[blank] != ' ') {
+      continue;
+    }
+    last = last == std::string_view::npos ? blank : last;
+    if (sentence == 0 || !startsWithSign(text, blank + 1)) {
+      return blank;
+    }
+  }
+  return last;
+}
+
+// Breaks `text` into pieces of at most `width` bytes at the blanks that
+// breakingBlank() chooses, or where the width ends when there is none; the
+// blanks at a break go on neither line. An empty text is one piece.
+void breakCell(std::string_view text, std::size_t width, int sentence, std::vector<Piece>& pieces) {
   std::size_t at = 0;
   while (text.size() - at > width) {
-    std::size_t end = at + width;  // a blank just past the piece breaks it there too
-    while (end > at && text[end] != ' ') {
-      --end;
-    }
+    std::size_t blank = breakingBlank(text, at, width, sentence);
+    std::size_t end = blank == std::string_view::npos ? at : blank;
     std::size_t next = end;
     while (end > at && text[end - 1] == ' ') {
       --end;
@@ -287,7 +310,8 @@ std::size_t breakRow(const Table& table, std::size_t row, const std::vector<std:
   for (std::size_t i = 0; i < widths.size(); ++i) {
     pieces[i].clear();
     if (widths[i] > 0) {
-      breakCell(shownCell(table, row, i).text, widths[i], pieces[i]);
+      const int sentence = giveOf(table.columns()[i]) == Give::sentence ? 1 : 0;
+      breakCell(shownCell(table, row, i).text, widths[i], sentence, pieces[i]);
       height = std::max(height, pieces[i].size());
     }
   }

@@ -88,13 +88,14 @@ TEST(WriteTable, WrapsTheSentencesInTheirOwnColumnsAtBlanks) {
 
 TEST(WriteTable, LeavesOutTheColumnAndWrapsItemsOnlyWhenItMust) {
   // At 60 the "column" column goes, and the two sentences share what is
-  // left, the wider giving first; the output stays whole.
+  // left, the wider giving first; the output stays whole. A sign stays with
+  // the word before it: "push -" goes to the next line whole.
   EXPECT_EQ(written(popTable("1 2 3 * +"), {60, 0, 0}),
             "step  token  done           why             stack  output\n"
             "   1  1      output         a number goes          1\n"
             "                            to the output\n"
-            "   6  -      pop * +, push  pop *: - does   -      1 2 3 * +\n"
-            "             -              not outrank *;\n"
+            "   6  -      pop * +,       pop *: - does   -      1 2 3 * +\n"
+            "             push -         not outrank *;\n"
             "                            pop +: - does\n"
             "                            not outrank +,\n"
             "                            equal, left to\n"
