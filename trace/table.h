@@ -1,9 +1,11 @@
 #pragma once
 
 // The trace as a table a person reads: columns as wide as their widest cell,
-// set apart by two blanks, fitted to the width of a terminal by cutting the
-// columns that may be cut at their left end, so that their right end, where
-// a stack has its top and an output its latest token, stays in view.
+// set apart by two blanks, one line a row. At a terminal too narrow for
+// that, the cells wrap onto continuation lines inside their own columns, so
+// that nothing of them is lost: the sentences first, then the stacks and
+// outputs, and the "column" column is left out when even that is not room
+// enough.
 
 #include <algorithm>
 #include <array>
@@ -29,7 +31,9 @@ inline constexpr std::size_t markCount = 3;
 struct Column {
   std::string_view heading;
   int rightAligned;  // 1 for numbers
-  int cutAtLeft;     // 1 when it may be cut to fit the width
+  // 1 for a column of items (a stack, an output), kept on one line until the
+  // sentences beside it can give no more room; a column aligned left wraps.
+  int itemsLast;
   Mark mark;
 };
 
@@ -135,13 +139,28 @@ class Table {
 
 // Where the table goes.
 struct Look {
-  std::size_t width = 0;  // the terminal's width; 0 cuts nothing
-  int utf8 = 0;           // 1: cut with "…", else with "..."
+  std::size_t width = 0;  // the terminal's width; 0 (a pipe, a file) wraps nothing
+  int utf8 = 0;           // 1: the tree is drawn with lines, else with ASCII
   int marking = 0;        // 1: marks shown in colour or in reverse video
   // The terminal whose width each table reads again, as its window may be
   // resized between two; -1 for none, where `width` holds.
   int terminal = -1;
 };
+
+// The narrowest window a table is laid out for: a narrower one gets this
+// layout, and its terminal wraps the lines itself.
+inline constexpr std::size_t narrowestWindow = 60;
+
+// The width the table and the lines about it are to fit, read from the
+// terminal again when it has one: 0 for none, else no less than
+// narrowestWindow.
+std::size_t fittedWidth(const Look& look);
+
+// Ends the line of `out` that starts at `start` with a newline, first
+// breaking it at blanks into lines of at most `width` display columns (a
+// word longer than that broken where it reaches it); 0 breaks nothing.
+// Columns are counted a character each, a wide one two, whatever its bytes.
+void endWrapped(std::string& out, std::size_t start, std::size_t width);
 
 // The columns of a table of steps that stack and write: "step", "column",
 // `tokenHeading`, "done", "why", "stack" and "output".
@@ -161,7 +180,8 @@ constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
 // first byte) and its token, marked as the current one.
 void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token);
 
-// Appends the headings and the rows, one line each.
+// Appends the headings and the rows, fitted to fittedWidth(look): one line
+// a row when they fit it or it is 0.
 void writeTable(std::string& out, const Table& table, const Look& look);
 
 // Adds a cell holding `items` joined by blanks, marked from item `markFrom` on.

@@ -10,18 +10,29 @@ namespace trace {
 using namespace std::string_view_literals;
 namespace {
 
+// The look of one table and the lines about it: the window's width read
+// once for all of them, as it is now.
+Look lookNow(const Look& look) {
+  Look now = look;
+  now.width = fittedWidth(look);
+  now.terminal = -1;
+  return now;
+}
+
 // Appends the heading of one of transcriber's tables, and what its phase reads.
-void writePhaseHeading(std::string& heading, const PhaseTable& table) {
-  heading += phaseHeading(table.phase);
-  appendShown(heading, table.text);
-  heading += '\n';
+void writePhaseHeading(std::string& out, const PhaseTable& table, std::size_t width) {
+  const std::size_t start = out.size();
+  out += phaseHeading(table.phase);
+  appendShown(out, table.text);
+  endWrapped(out, start, width);
 }
 
 // The line after a table, when it has one.
-void writeClosing(std::string& out, const PhaseTable& table) {
+void writeClosing(std::string& out, const PhaseTable& table, std::size_t width) {
   if (!table.closing.empty()) {
+    const std::size_t start = out.size();
     out += table.closing;
-    out += '\n';
+    endWrapped(out, start, width);
   }
 }
 
@@ -45,10 +56,13 @@ void writeReckonerTables(std::string& out, const Gathered& gathered, const Look&
     if (table.table.rowCount() == 0) {
       continue;
     }
+    const Look now = lookNow(look);
+    const std::size_t start = out.size();
     out += phaseHeading(table.phase);
-    out += ":\n"sv;
-    writeTable(out, table.table, look);
-    writeClosing(out, table);
+    out += ':';
+    endWrapped(out, start, now.width);
+    writeTable(out, table.table, now);
+    writeClosing(out, table, now.width);
   }
 }
 
@@ -59,9 +73,10 @@ void writeTranscriberTables(std::string& out, const Gathered& gathered, const Lo
   out += gathered.edition;
   out += '\n';
   for (const PhaseTable& table : gathered.phases) {
-    writePhaseHeading(out, table);
-    writeTable(out, table.table, look);
-    writeClosing(out, table);
+    const Look now = lookNow(look);
+    writePhaseHeading(out, table, now.width);
+    writeTable(out, table.table, now);
+    writeClosing(out, table, now.width);
   }
 }
 
@@ -96,10 +111,11 @@ void TextWriter::end(const End& end) {
     text_ += '\n';  // a blank line between the expressions' pictures
   }
   if (settings_.show.steps == 1) {
+    const std::size_t start = text_.size();
     text_ += gathered.place;
     text_ += ": "sv;
     appendShown(text_, gathered.expression);
-    text_ += '\n';
+    endWrapped(text_, start, fittedWidth(settings_.look));
     if (gathered.program == Program::reckoner) {
       writeReckonerTables(text_, gathered, settings_.look);
     } else {

@@ -38,7 +38,7 @@ struct Launch {
   // Changes the terminal's settings before the program starts, as the
   // user's `stty` would.
   std::function<void(termios&)> settings = {};
-  // The width of the terminal's window when the program starts.
+  // The width of the terminal's window from the start, in columns.
   unsigned short columns = 80;
 };
 
