@@ -21,21 +21,22 @@ constexpr Column answerColumns[] = {
 
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
                    void (*replace)(std::string& out, char c), int utf8) {
-  std::string shown;
-  if (utf8 == 1 && isPlain(text, {}) == 0) {
-    shown = shownUtf8(text);
-    text = shown;
-  }
-  if (text.empty()) {
-    return;  // the part before or after a mark, as often as not
-  }
+  // The first byte that asks for more than a copy: one that the format
+  // replaces, or with `utf8` one that is not printable ASCII.
   std::size_t first = 0;
-  while (first < text.size() && !special[static_cast<unsigned char>(text[first])]) {
+  while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
+         (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
     ++first;
   }
   if (first == text.size()) {
     out += text;  // as nearly every text is
     return;
+  }
+  // The bytes before `first` are printable ASCII, which shownUtf8 keeps.
+  std::string shown;
+  if (utf8 == 1 && isPlain(text.substr(first), {}) == 0) {
+    shown = shownUtf8(text);
+    text = shown;
   }
   std::size_t run = 0;
   for (std::size_t at = first; at < text.size(); ++at) {
@@ -193,33 +194,37 @@ void appendRows(std::string& out, const Table& table, const RowLook& look,
   }
 }
 
-std::string phaseTitle(const PhaseTable& table) {
-  std::string title(phaseHeading(table.phase));
+void appendPhaseTitle(std::string& out, const PhaseTable& table) {
+  out += phaseHeading(table.phase);
   if (table.phase != Phase::conversion && table.phase != Phase::evaluation &&
       table.phase != Phase::check && table.phase != Phase::reading) {
-    title += shownUtf8(table.text);
+    appendShownUtf8(out, table.text);
   }
-  return title;
 }
 
-std::string shownUtf8(std::string_view bytes) {
+void appendShownUtf8(std::string& out, std::string_view bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
-    return std::string(bytes);  // as nearly every text is
+    out += bytes;  // as nearly every text is
+    return;
   }
-  std::string shown;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t length = utf8SequenceLength(bytes.substr(at));
     auto byte = static_cast<unsigned char>(bytes[at]);
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
+      out += escape;
       ++at;
       continue;
     }
-    shown.append(bytes.substr(at, length));
+    out.append(bytes.substr(at, length));
     at += length;
   }
+}
+
+std::string shownUtf8(std::string_view bytes) {
+  std::string shown;
+  appendShownUtf8(shown, bytes);
   return shown;
 }
 
@@ -256,18 +261,23 @@ void HandoutWriter::end(const End& end) {
 }
 
 void HandoutWriter::writeExpression(const Gathered& gathered) {
-  std::string title = gathered.place + ": " + shownUtf8(gathered.expression);
+  // Each text is put together in room kept from the expression before.
+  std::string& text = scratch_;
+  text.assign(gathered.place).append(": ");
+  appendShownUtf8(text, gathered.expression);
   if (gathered.program == Program::transcriber) {
-    title += std::string(", mode ") + gathered.mode + ", " + gathered.edition;
+    text.append(", mode ").append(1, gathered.mode).append(", ").append(gathered.edition);
   }
-  heading(title);
+  heading(text);
   if (settings_.show.steps == 1) {
     if (whole_ == 1) {
       cellSource_ = gathered.expression;
     }
     for (const PhaseTable& phaseTable : gathered.phases) {
       if (phaseTable.table.rowCount() > 0 || gathered.program == Program::transcriber) {
-        table(phaseTitle(phaseTable), phaseTable.table);
+        text.clear();
+        appendPhaseTitle(text, phaseTable);
+        table(text, phaseTable.table);
       }
       if (!phaseTable.closing.empty() && phaseTable.table.rowCount() > 0) {
         line(phaseTable.closing);
@@ -278,12 +288,13 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
       std::int32_t column = gathered.faultColumn > 0
                                 ? gathered.faultColumn
                                 : static_cast<std::int32_t>(gathered.faultText.size()) + 1;
-      line(gathered.message + " at column " + std::to_string(column) + " of " +
-           shownUtf8(gathered.faultText));
+      text.assign(gathered.message).append(" at column ").append(std::to_string(column));
+      appendShownUtf8(text.append(" of "), gathered.faultText);
     } else {
-      line((gathered.program == Program::reckoner ? "value: " : "result: ") +
-           shownUtf8(gathered.answer));
+      text.assign(gathered.program == Program::reckoner ? "value: " : "result: ");
+      appendShownUtf8(text, gathered.answer);
     }
+    line(text);
   }
   if (settings_.show.tree == 1 && gathered.root != noNode) {
     tree(gathered.tree, gathered.root);

@@ -63,6 +63,7 @@ class HandoutWriter : public Writer {
   int opened_ = 0;
   int whole_ = 0;  // 1 when the record holds the whole expression
   std::optional<std::string_view> cellSource_;
+  std::string scratch_;
   Table answers_;
   std::vector<std::pair<const Column*, std::string>> heads_;
 };
@@ -226,11 +227,12 @@ inline constexpr std::size_t maxColumns = 8;
 void appendRows(std::string& out, const Table& table, const RowLook& look,
                 std::optional<std::string_view> source = std::nullopt);
 
-// The title of a phase's table, as every format heads it.
-std::string phaseTitle(const PhaseTable& table);
+// Appends the title of a phase's table, as every format heads it.
+void appendPhaseTitle(std::string& out, const PhaseTable& table);
 
 // `bytes` with every byte that is no part of a UTF-8 sequence shown as
-// "\xFF", so that the text is UTF-8 whatever the bytes.
+// "\xFF", so that the text is UTF-8 whatever the bytes; or appended to `out`.
 std::string shownUtf8(std::string_view bytes);
+void appendShownUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace trace
