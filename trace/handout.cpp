@@ -20,21 +20,22 @@ constexpr Column answerColumns[] = {
 
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
                    void (*replace)(std::string& out, char c), int utf8) {
-  std::string shown;
-  if (utf8 == 1 && isPlain(text, {}) == 0) {
-    shown = shownUtf8(text);
-    text = shown;
-  }
-  if (text.empty()) {
-    return;  // the part before or after a mark, as often as not
-  }
+  // The first byte that asks for more than a copy: one that the format
+  // replaces, or with `utf8` one that is not printable ASCII.
   std::size_t first = 0;
-  while (first < text.size() && !special[static_cast<unsigned char>(text[first])]) {
+  while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
+         (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
     ++first;
   }
   if (first == text.size()) {
     out += text;  // as nearly every text is
     return;
+  }
+  // The bytes before `first` are printable ASCII, which shownUtf8 keeps.
+  std::string shown;
+  if (utf8 == 1 && isPlain(text.substr(first), {}) == 0) {
+    shown = shownUtf8(text);
+    text = shown;
   }
   std::size_t run = 0;
   for (std::size_t at = first; at < text.size(); ++at) {
@@ -64,20 +65,42 @@ char* putPiece(char* at, const Piece<roomSize>& piece) {
   return at + piece.size();
 }
 
+// The first byte of [c, end) that `bytes` replaces.
+[[gnu::always_inline]] inline const char* nextReplaced(const char* c, const char* end,
+                                                       const CellBytes& bytes) {
+  while (c != end && !bytes.replaced[static_cast<unsigned char>(*c)]) {
+    ++c;
+  }
+  return c;
+}
+
+// 0 when `source`, which holds every byte of a table's cells that `bytes`
+// replaces, holds none: then no cell does, and none is searched. 1 when
+// it does or there is no such text.
+int mayReplace(std::optional<std::string_view> source, const CellBytes& bytes) {
+  if (!source) {
+    return 1;
+  }
+  const char* end = source->data() + source->size();
+  return nextReplaced(source->data(), end, bytes) == end ? 0 : 1;
+}
+
 // `text`, a part of a cell of `table`, escaped at `at`: the runs of bytes
 // written as themselves copied whole out of the table (nearly every cell is
-// one run), each other byte as its replacement.
+// one run), each other byte as its replacement; copied whole at once when
+// `replacing` is 0.
+template <int replacing>
 char* putEscaped(char* at, const Table& table, std::string_view text, const CellBytes& bytes) {
-  auto replaced = [&bytes](const char* c) {
-    return static_cast<unsigned>(bytes.replaced[static_cast<unsigned char>(*c)]);
-  };
   const char* c = text.data();
   const char* const end = c + text.size();
+  if constexpr (replacing == 0) {
+    // The source holds every byte replaced, and it holds none.
+    assert(nextReplaced(c, end, bytes) == end);
+    return table.copyOut(at, text);
+  }
   while (c != end) {
     const char* const run = c;
-    while (c != end && replaced(c) == 0) {
-      ++c;
-    }
+    c = nextReplaced(c, end, bytes);
     at = table.copyOut(at, {run, static_cast<std::size_t>(c - run)});
     if (c != end) {
       at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
@@ -88,6 +111,7 @@ char* putEscaped(char* at, const Table& table, std::string_view text, const Cell
 }
 
 // The cell's text escaped, its marked part between the column's marks.
+template <int replacing>
 char* putCell(char* at, const Table& table, const Cell& cell, const Column& column,
               const RowLook& look) {
   std::string_view text = table.textOf(cell);
@@ -96,14 +120,14 @@ char* putCell(char* at, const Table& table, const Cell& cell, const Column& colu
   std::size_t from = std::min(cell.markFrom, text.size());
   std::size_t to = std::min(cell.markTo, text.size());
   if (from >= to) {
-    return putEscaped(at, table, text, bytes);
+    return putEscaped<replacing>(at, table, text, bytes);
   }
-  at = putEscaped(at, table, text.substr(0, from), bytes);
+  at = putEscaped<replacing>(at, table, text.substr(0, from), bytes);
   auto mark = static_cast<std::size_t>(column.mark);
   at = putPiece(at, look.markOpen[mark]);
-  at = putEscaped(at, table, text.substr(from, to - from), bytes);
+  at = putEscaped<replacing>(at, table, text.substr(from, to - from), bytes);
   at = putPiece(at, look.markClose[mark]);
-  return putEscaped(at, table, text.substr(to), bytes);
+  return putEscaped<replacing>(at, table, text.substr(to), bytes);
 }
 
 // The tags `parts` one after another, as one tag.
@@ -118,9 +142,35 @@ Tag joined(std::initializer_list<Tag> parts) {
   return Tag(std::string_view(text.data(), size));
 }
 
+// Appends the rows of `table`, each cell after its tag in `before`, and
+// `after` the last: each row into room for the longest it can be, `fixed`
+// the most that its tags take, then the text is cut to what was written.
+template <int replacing>
+void putRows(std::string& out, const Table& table, const RowLook& look, std::span<const Tag> before,
+             const Tag& after, std::size_t fixed) {
+  std::span<const Column> columns = table.columns();
+  std::size_t used = out.size();
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    // A row's cells lie one after another in the table's text.
+    std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
+    std::size_t room = fixed + slack + bytes * look.longest;
+    char* const first = roomIn(out, used, room);
+    char* at = first;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      at = putPiece(at, before[k]);
+      at = putCell<replacing>(at, table, table.cell(row, k), columns[k], look);
+    }
+    at = putPiece(at, after);
+    assert(at + slack <= first + room);
+    used += static_cast<std::size_t>(at - first);
+  }
+  out.resize(used);
+}
+
 }  // namespace
 
-void appendRows(std::string& out, const Table& table, const RowLook& look) {
+void appendRows(std::string& out, const Table& table, const RowLook& look,
+                std::optional<std::string_view> source) {
   std::span<const Column> columns = table.columns();
   std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
   for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -136,58 +186,52 @@ void appendRows(std::string& out, const Table& table, const RowLook& look) {
         k == 0 ? joined({look.rowOpen, open}) : joined({look.cellClose, look.between, open});
   }
   const Tag after = joined({look.cellClose, look.rowClose});
-  // Every row is written into room made for the longest it can be, then
-  // the text is cut to what was written.
-  std::size_t used = out.size();
-  for (std::size_t row = 0; row < table.rowCount(); ++row) {
-    // A row's cells lie one after another in the table's text.
-    std::size_t bytes = table.cell(row, columns.size() - 1).to - table.cell(row, 0).from;
-    std::size_t room = fixed + slack + bytes * look.longest;
-    char* const first = roomIn(out, used, room);
-    char* at = first;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-      at = putPiece(at, before[k]);
-      at = putCell(at, table, table.cell(row, k), columns[k], look);
-    }
-    at = putPiece(at, after);
-    assert(at + slack <= first + room);
-    used += static_cast<std::size_t>(at - first);
+  if (mayReplace(source, *look.bytes) == 1) {
+    putRows<1>(out, table, look, {before.data(), columns.size()}, after, fixed);
+  } else {
+    putRows<0>(out, table, look, {before.data(), columns.size()}, after, fixed);
   }
-  out.resize(used);
 }
 
-std::string phaseTitle(const PhaseTable& table) {
-  std::string title(phaseHeading(table.phase));
+void appendPhaseTitle(std::string& out, const PhaseTable& table) {
+  out += phaseHeading(table.phase);
   if (table.phase != Phase::conversion && table.phase != Phase::evaluation &&
       table.phase != Phase::check && table.phase != Phase::reading) {
-    title += shownUtf8(table.text);
+    appendShownUtf8(out, table.text);
   }
-  return title;
 }
 
-std::string shownUtf8(std::string_view bytes) {
+void appendShownUtf8(std::string& out, std::string_view bytes) {
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c <= '~'; })) {
-    return std::string(bytes);  // as nearly every text is
+    out += bytes;  // as nearly every text is
+    return;
   }
-  std::string shown;
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t length = utf8SequenceLength(bytes.substr(at));
     auto byte = static_cast<unsigned char>(bytes[at]);
     if (length == 0 || byte < 0x20 || byte == 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
+      out += escape;
       ++at;
       continue;
     }
-    shown.append(bytes.substr(at, length));
+    out.append(bytes.substr(at, length));
     at += length;
   }
+}
+
+std::string shownUtf8(std::string_view bytes) {
+  std::string shown;
+  appendShownUtf8(shown, bytes);
   return shown;
 }
 
 void HandoutWriter::begin(const Begin& begin) {
   tables_.begin(begin, begin.place);
+  // A token past the part of a long expression that the record keeps
+  // may hold any byte.
+  whole_ = begin.length == begin.expression.size() ? 1 : 0;
 }
 
 void HandoutWriter::phase(const PhaseStart& start) {
@@ -216,30 +260,40 @@ void HandoutWriter::end(const End& end) {
 }
 
 void HandoutWriter::writeExpression(const Gathered& gathered) {
-  std::string title = gathered.place + ": " + shownUtf8(gathered.expression);
+  // Each text is put together in room kept from the expression before.
+  std::string& text = scratch_;
+  text.assign(gathered.place).append(": ");
+  appendShownUtf8(text, gathered.expression);
   if (gathered.program == Program::transcriber) {
-    title += std::string(", mode ") + gathered.mode + ", " + gathered.edition;
+    text.append(", mode ").append(1, gathered.mode).append(", ").append(gathered.edition);
   }
-  heading(title);
+  heading(text);
   if (settings_.show.steps == 1) {
+    if (whole_ == 1) {
+      cellSource_ = gathered.expression;
+    }
     for (const PhaseTable& phaseTable : gathered.phases) {
       if (phaseTable.table.rowCount() > 0 || gathered.program == Program::transcriber) {
-        table(phaseTitle(phaseTable), phaseTable.table);
+        text.clear();
+        appendPhaseTitle(text, phaseTable);
+        table(text, phaseTable.table);
       }
       if (!phaseTable.closing.empty() && phaseTable.table.rowCount() > 0) {
         line(phaseTable.closing);
       }
     }
+    cellSource_.reset();
     if (gathered.failed == 1) {
       std::int32_t column = gathered.faultColumn > 0
                                 ? gathered.faultColumn
                                 : static_cast<std::int32_t>(gathered.faultText.size()) + 1;
-      line(gathered.message + " at column " + std::to_string(column) + " of " +
-           shownUtf8(gathered.faultText));
+      text.assign(gathered.message).append(" at column ").append(std::to_string(column));
+      appendShownUtf8(text.append(" of "), gathered.faultText);
     } else {
-      line((gathered.program == Program::reckoner ? "value: " : "result: ") +
-           shownUtf8(gathered.answer));
+      text.assign(gathered.program == Program::reckoner ? "value: " : "result: ");
+      appendShownUtf8(text, gathered.answer);
     }
+    line(text);
   }
   if (settings_.show.tree == 1 && gathered.root != noNode) {
     tree(gathered.tree, gathered.root);

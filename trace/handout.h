@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,12 @@ class HandoutWriter : public Writer {
   virtual void tree(const Tree& tree, int root) = 0;
   // Appends the lines that head a table of `columns`, after its title.
   virtual void writeHead(std::string& out, std::span<const Column> columns) = 0;
+  // The text that holds every byte that a format replaces in the cells of
+  // the table being written (appendRows): the expression, for its tables
+  // of steps; none for the table of answers, whose cells hold a file's name.
+  std::optional<std::string_view> cellSource() const {
+    return cellSource_;
+  }
   // Those lines, made once for each set of columns: a table of steps has
   // the same head in every expression.
   std::string_view headOf(std::span<const Column> columns);
@@ -54,6 +61,9 @@ class HandoutWriter : public Writer {
   void addAnswer(const Gathered& gathered);
 
   int opened_ = 0;
+  int whole_ = 0;  // 1 when the record holds the whole expression
+  std::optional<std::string_view> cellSource_;
+  std::string scratch_;
   Table answers_;
   std::vector<std::pair<const Column*, std::string>> heads_;
 };
@@ -222,13 +232,19 @@ inline constexpr std::size_t maxColumns = 8;
 // Appends the rows of `table` as `look` has them. Each row is written into
 // room made at once for the longest it can be: a cell is printable ASCII
 // (table.h), so that every byte of it is either itself or its replacement.
-void appendRows(std::string& out, const Table& table, const RowLook& look);
+// With `source`, every byte of a cell that `look` replaces is a byte of it
+// (the fixed words of the tables hold none but the "^" of the note on a
+// "^"): when the source holds none, the cells are copied without a look
+// at their bytes.
+void appendRows(std::string& out, const Table& table, const RowLook& look,
+                std::optional<std::string_view> source = std::nullopt);
 
-// The title of a phase's table, as every format heads it.
-std::string phaseTitle(const PhaseTable& table);
+// Appends the title of a phase's table, as every format heads it.
+void appendPhaseTitle(std::string& out, const PhaseTable& table);
 
 // `bytes` with every byte that is no part of a UTF-8 sequence shown as
-// "\xFF", so that the text is UTF-8 whatever the bytes.
+// "\xFF", so that the text is UTF-8 whatever the bytes; or appended to `out`.
 std::string shownUtf8(std::string_view bytes);
+void appendShownUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace trace

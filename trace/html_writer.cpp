@@ -133,7 +133,7 @@ void HtmlWriter::table(std::string_view title, const Table& table) {
   escape(text_, title);
   text_ += "</h3>\n"sv;
   text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook);
+  appendRows(text_, table, rowLook, cellSource());
   text_ += "</tbody>\n</table>\n"sv;
 }
 

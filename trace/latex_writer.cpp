@@ -92,7 +92,7 @@ void LatexWriter::table(std::string_view title, const Table& table) {
   escape(text_, title);
   text_ += "}}\\par\\smallskip\n"sv;
   text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook);
+  appendRows(text_, table, rowLook, cellSource());
   text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
 }
 

@@ -66,7 +66,7 @@ void MarkdownWriter::table(std::string_view title, const Table& table) {
   escape(text_, title);
   text_ += "**\n\n"sv;
   text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook);
+  appendRows(text_, table, rowLook, cellSource());
   text_ += "\n"sv;
 }
 

@@ -1734,5 +1734,58 @@ TEST_P(BeginTest, NamesTheLineTheOffsetAndTheWholeLength) {
 
 INSTANTIATE_TEST_SUITE_P(Records, BeginTest, testing::ValuesIn(beginCases));
 
+// Each table of steps is escaped by the bytes of its own expression: one
+// that holds none that the format escapes, before one that does, leaves
+// the second escaped; and the table of answers escapes the file's name,
+// which no expression holds.
+struct EscapeCase {
+  Program program;
+  std::vector<std::string> arguments;
+  std::vector<std::string> lines;  // each found whole in the output
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.arguments);
+}
+
+const EscapeCase escapeCases[] = {
+    {Program::full,
+     {"-s", "--format=markdown", "1+2", "2*3"},
+     {"| 2 | 2 | **+** | push + | the stack is empty | **+** | 1 |",
+      R"(| 2 | 2 | **\*** | push \* | the stack is empty | **\*** | 2 |)",
+      R"(| 3 | **\*** | 2 \* 3 = 6 | **6** |)"}},
+    {Program::full,
+     {"-s", "--format=latex", "1+2", "2^3"},
+     {R"(2 & 2 & \underline{+} & push + & the stack is empty & \textbf{+} & 1 \\)",
+      R"(2 & 2 & \underline{{\char94}} & push {\char94} & the stack is empty & \textbf{{\char94}} & 2 \\)"}},
+    {Program::transcriber,
+     {"-m", "2", "-s", "--format=markdown", "a+b", "a*b"},
+     {"| 2 | 2 | **+** | push + | the stack is empty | **+** | a |",
+      R"(| 2 | 2 | **\*** | push \* | the stack is empty | **\*** | a |)"}},
+    {Program::transcriber,
+     {"-m", "2", "-s", "--format=latex", "a+b", "a%b"},
+     {R"(2 & 2 & \underline{\%} & push \% & the stack is empty & \textbf{\%} & a \\)"}},
+};
+
+class EscapeTest : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeTest, EscapesEachTableByTheBytesOfItsOwnExpression) {
+  const EscapeCase& c = GetParam();
+  Outcome outcome = run(pathOf(c.program), c.arguments);
+  for (const std::string& line : c.lines) {
+    EXPECT_NE(outcome.out.find("\n" + line + "\n"), std::string::npos) << line << "\n"
+                                                                       << outcome.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handouts, EscapeTest, testing::ValuesIn(escapeCases));
+
+TEST(EscapeTest, EscapesTheFileNameInTheTableOfAnswers) {
+  ScratchFolder folder;
+  std::string path = folder.write("a_b", "1+2\n");
+  Outcome outcome = run(RECKONER_PATH, {"--format=markdown", "-f", path});
+  EXPECT_NE(outcome.out.find(R"(a\_b:1 | 1+2 | 3 |)"), std::string::npos) << outcome.out;
+}
+
 }  // namespace
 }  // namespace script
