@@ -73,14 +73,14 @@ inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
   const std::uint32_t a = static_cast<std::uint32_t>(left);
   const std::uint32_t b = static_cast<std::uint32_t>(right);
   const Action action = actions[static_cast<unsigned char>(op)];
-  if (action == Action::add) {
-    return {wrap(a + b), Error::none};
-  }
-  if (action == Action::subtract) {
-    return {wrap(a - b), Error::none};
-  }
-  if (action == Action::multiply) {
-    return {wrap(a * b), Error::none};
+  // The three actions that cannot fail are told apart by one test, not one
+  // each: on random input every such test is a guess. All three results
+  // are made, and the action picks its own.
+  static_assert(Action::add < Action::subtract && Action::subtract < Action::multiply &&
+                static_cast<int>(Action::multiply) == 2);
+  if (action <= Action::multiply) {
+    const std::uint32_t results[] = {a + b, a - b, a * b};
+    return {wrap(results[static_cast<std::size_t>(action)]), Error::none};
   }
   if (action == Action::divide || action == Action::remainder) {
     return divide(left, right, action == Action::remainder ? 1 : 0);
