@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace calculator {
 
@@ -19,6 +22,14 @@ struct TokenTable {
 // The postfix form lies in a table of the same shape.
 using PostfixTable = TokenTable;
 
+// The value table beside a table of slots: the value of each number slot,
+// as the atol rule reads its digits, in four bytes at the same byte offset
+// from the table's start as the slot itself (see valueBytes).
+struct ValueTable {
+  unsigned char bytes[sizeof(TokenTable)];
+};
+static_assert(sizeof(std::int32_t) <= slotSize, "each value fits beside its slot");
+
 // Everything one cycle works on. It exists once and resetCycle starts it
 // afresh, so nothing of one expression reaches the next.
 struct CycleState {
@@ -33,6 +44,12 @@ struct CycleState {
   std::int32_t tokenCount;    // slot of the next token, see tokenize
   std::int32_t digitCount;    // digits already in the open number slot
   std::int32_t postfixCount;  // postfix slots written
+  // The values of the number slots of both tables. The tokenizer works
+  // each out as it lays the digits and the conversion carries it with them,
+  // so the evaluation reads no digit again. Only a number slot's value is
+  // read, and only in the cycle that wrote it, so nothing resets them.
+  ValueTable tokenValues;
+  ValueTable postfixValues;
   // The column table beside the slots: the column in the word (0 for its
   // first byte) of each token and of each postfix token. Only the traced
   // stages write it, and only the trace reads it; it comes last so that the
@@ -42,6 +59,37 @@ struct CycleState {
 };
 
 extern CycleState cycle;
+
+// Which of the cycle's tables a slot is in: the token table or the postfix
+// table, each with its values beside it.
+enum class SlotsOf : unsigned char { tokens, postfix };
+
+// Where the value of the number in `slot`, a slot of the cycle's table
+// `which`, lies: the slot's own address moved by the distance between that
+// table and its values, a constant, so that a slot finds its value with no
+// division by the slot's size. The move is made on the address as an
+// integer, as it goes from one member of the cycle to another.
+inline unsigned char* valueBytes(SlotsOf which, const TokenSlot* slot) {
+  const bool tokens = which == SlotsOf::tokens;
+  const std::size_t table =
+      tokens ? offsetof(CycleState, tokenTable) : offsetof(CycleState, postfixTable);
+  const std::size_t values =
+      tokens ? offsetof(CycleState, tokenValues) : offsetof(CycleState, postfixValues);
+  const auto at = reinterpret_cast<std::uintptr_t>(slot);
+  [[maybe_unused]] const auto start = reinterpret_cast<std::uintptr_t>(&cycle) + table;
+  assert(at >= start && at + sizeof(TokenSlot) <= start + sizeof(TokenTable));
+  return reinterpret_cast<unsigned char*>(at + (values - table));
+}
+
+// The value of the number in `slot` of the cycle's table `which`.
+inline void setValue(SlotsOf which, const TokenSlot* slot, std::int32_t value) {
+  std::memcpy(valueBytes(which, slot), &value, sizeof value);
+}
+inline std::int32_t valueOf(SlotsOf which, const TokenSlot* slot) {
+  std::int32_t value;
+  std::memcpy(&value, valueBytes(which, slot), sizeof value);
+  return value;
+}
 
 // Zeroes the tables, counters and expression and empties the working stack.
 void resetCycle();

@@ -58,20 +58,6 @@ Evaluation divide(std::int32_t left, std::int32_t right, int remainder) {
   return {wrap(static_cast<std::uint32_t>(wide)), Error::none};
 }
 
-// The atol rule on a number slot: its leading decimal digits, the first of
-// which, `first`, the caller has read already.
-std::int32_t numberValue(const char* slot, char first) {
-  std::int32_t value = first - '0';
-  for (int k = 1; k < longestNumber; ++k) {
-    unsigned digit = static_cast<unsigned char>(slot[k]) - static_cast<unsigned>('0');
-    if (digit > 9) {
-      break;
-    }
-    value = value * 10 + static_cast<std::int32_t>(digit);
-  }
-  return value;
-}
-
 // The action of each byte in this edition, from operatorRows; keepLeft for
 // a byte of no row.
 constexpr std::array<Action, 256> actions = [] {
@@ -87,14 +73,14 @@ inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
   const std::uint32_t a = static_cast<std::uint32_t>(left);
   const std::uint32_t b = static_cast<std::uint32_t>(right);
   const Action action = actions[static_cast<unsigned char>(op)];
-  if (action == Action::add) {
-    return {wrap(a + b), Error::none};
-  }
-  if (action == Action::subtract) {
-    return {wrap(a - b), Error::none};
-  }
-  if (action == Action::multiply) {
-    return {wrap(a * b), Error::none};
+  // The three actions that cannot fail are told apart by one test, not one
+  // each: on random input every such test is a guess. All three results
+  // are made, and the action picks its own.
+  static_assert(Action::add < Action::subtract && Action::subtract < Action::multiply &&
+                static_cast<int>(Action::multiply) == 2);
+  if (action <= Action::multiply) {
+    const std::uint32_t results[] = {a + b, a - b, a * b};
+    return {wrap(results[static_cast<std::size_t>(action)]), Error::none};
   }
   if (action == Action::divide || action == Action::remainder) {
     return divide(left, right, action == Action::remainder ? 1 : 0);
@@ -143,7 +129,7 @@ Evaluation walkPostfix(const PostfixTable& table, W& watch) {
     const char* token = *slot;
     const auto k = static_cast<std::int32_t>(slot - table.slot);
     if (isDigitChar(token[0]) == 1) {
-      pushOnto(head, numberValue(token, token[0]));
+      pushOnto(head, valueOf(SlotsOf::postfix, slot));
       watch.evaluated(token, columnAt<W>(cycle.postfixColumns, k, token), EvaluateAction::number,
                       head);
       continue;

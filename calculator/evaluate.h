@@ -18,7 +18,8 @@ struct Evaluation {
 // A zero divisor, and 0 to a negative power, give Error::divisionByZero.
 Evaluation applyOperator(std::int32_t left, char op, std::int32_t right);
 
-// Evaluates the postfix slots 0 to cycle.tokenCount with the working stack.
+// Evaluates the postfix slots 0 to cycle.tokenCount with the working stack,
+// of the cycle's postfix table, whose numbers' values lie beside its slots.
 // An operator that finds a single value ends the walk with that value, which
 // is how the empty slot after the last operator ends it. Returns
 // missingOperand where no value is there to take, on any table.

@@ -70,14 +70,16 @@ TokenSlot* emit(PostfixWriter& out, std::int32_t value) {
   return out.next++;
 }
 
-// Copies a number token whole, unless the table is full; returns the slot
-// written, or nullptr. The tokenizer lays at most nine digits into a zeroed
-// slot, so its last byte is NUL.
-TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot& number) {
+// Copies the number token `number` whole, with its value, unless the
+// table is full; returns the slot written, or nullptr. The tokenizer lays
+// at most nine digits into a zeroed slot, so its last byte is NUL.
+TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot* number) {
   if (out.next == out.end) {
     return nullptr;
   }
-  std::memcpy(*out.next, number, slotSize);
+  std::memcpy(*out.next, *number, slotSize);
+  // Both tables are the cycle's, as valueBytes asserts.
+  setValue(SlotsOf::postfix, out.next, valueOf(SlotsOf::tokens, number));
   return out.next++;
 }
 
@@ -157,7 +159,7 @@ void walkToPostfix(const TokenTable& in, PostfixTable& out, W& watch) {
     const char c = (*token)[0];
     ConvertAction action = ConvertAction::push;
     if (isDigitChar(c) == 1) {
-      carryColumn<W>(copyNumber(writer, *token), k);
+      carryColumn<W>(copyNumber(writer, token), k);
       action = ConvertAction::output;
     } else if (c == ')') {
       closeBracket(writer, head, watch);

@@ -27,6 +27,8 @@ class Watch;
 // dropped, each ")" closing its "(". An empty slot after the last token takes
 // part as a NUL operator and comes out as an empty postfix slot. Expects
 // tokens that checkTokens accepted; writes nothing outside `out` on any input.
+// `in` and `out` are the cycle's tables, and each number's value goes with
+// it from beside its slot in one to beside its slot in the other.
 // `watch`, when given, is told of every step.
 void toPostfix(const TokenTable& in, PostfixTable& out, Watch* watch = nullptr);
 

@@ -44,8 +44,10 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
   const char* const at = laying.at;
   char* const digits = *laying.slot;
   std::ptrdiff_t length = 0;
+  std::int32_t value = 0;  // nine digits at most: below 10^9, which 32 bits hold
   do {
     digits[length] = at[length];
+    value = value * 10 + (at[length] - '0');
     ++length;
   } while (length < longestNumber && isDigitChar(at[length]) == 1);
   laying.at += length;
@@ -53,6 +55,7 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
     watch.broke(Error::numberTooLong, static_cast<std::int32_t>(laying.at - start));
     return Error::numberTooLong;
   }
+  setValue(SlotsOf::tokens, laying.slot, value);  // the cycle's table, as valueBytes asserts
   checkToken(check, CharKind::digit);
   const auto column = static_cast<std::int32_t>(at - start);
   noteColumn<W>(laying.slot - table.slot, column);

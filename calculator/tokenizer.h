@@ -51,7 +51,8 @@ inline int isOperatorChar(char c) {
 // otherwise the index of the empty slot after the last token.
 // Returns numberTooLong at a 10th digit and expressionTooLong where a token
 // would start past the last slot, or no slot is left empty after a word that
-// ends in a non-digit; nothing is ever written outside the table.
+// ends in a non-digit; nothing is ever written outside the table. `table`
+// is the cycle's token table: each number's value goes beside its slot.
 Error tokenize(TokenTable& table, std::string_view expression);
 
 // Checks that the tokens form one expression: operands and operators

@@ -61,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, ExpressionTest,
                              {"7-10", "710-", -3},
                              {"5~3", "53~", 5},
                              {"1a+b2", "12+", 3},
+                             // Numbers of every length, and with leading zeros, each
+                             // worth what its digits say wherever the conversion puts it.
+                             {"123456789-12345678-1234567-123456-12345-1234-123-12-1",
+                              "12345678912345678-1234567-123456-12345-1234-123-12-1-", 109739373},
+                             {"007*(0010+2)", "00700102+*", 84},
+                             {"(((9)))-(8-(7-(6)))", "9876---", 2},
                              // Every operator groups to the left, "^" too.
                              {"2^3^2", "23^2^", 64},
                              // A bracket around a single number is only a bracket.
