@@ -17,6 +17,13 @@ constexpr Column evaluationColumns[] = {
     {"stack", 0, 1, Mark::bold},
 };
 
+// The token check is shown only where it finds a fault: what it expected
+// of each token and how many brackets were open before it.
+constexpr Column checkColumns[] = {
+    {"step", 1, 0, Mark::bold},     {"column", 1, 0, Mark::bold}, {"token", 0, 0, Mark::reverse},
+    {"expected", 0, 0, Mark::bold}, {"depth", 1, 0, Mark::bold},  {"why", 0, 0, Mark::bold},
+};
+
 constexpr Column rebuildColumns[] = {
     {"step", 1, 0, Mark::bold}, {"column", 1, 0, Mark::bold},    {"char", 0, 0, Mark::reverse},
     {"done", 0, 0, Mark::bold}, {"fragments", 0, 1, Mark::bold},
@@ -24,6 +31,8 @@ constexpr Column rebuildColumns[] = {
 
 std::span<const Column> columnsOf(Phase phase) {
   switch (phase) {
+    case Phase::check:
+      return checkColumns;
     case Phase::conversion:
       return conversionColumns;
     case Phase::evaluation:
@@ -171,6 +180,121 @@ bool sameBytes(const char* at, std::string_view text) {
   return true;
 }
 
+// Adds the cell of a transcriber's scan output, whole, marking what it
+// gained since the row before: it grows at its end.
+void addGrownOutputCell(Table& table, std::span<const std::string_view> output) {
+  std::size_t rows = table.rowCount();
+  std::size_t before = rows == 0 ? 0 : cellLength(table, rows - 1, outputColumn);
+  std::size_t most = 0;
+  for (std::string_view item : output) {
+    most += item.size();
+  }
+  char* const first = table.room(most);
+  char* at = first;
+  for (std::string_view item : output) {
+    at = put(at, item);
+  }
+  auto length = static_cast<std::size_t>(at - first);
+  table.close(at, std::min(before, length), length);
+}
+
+}  // namespace
+
+// What a cell holds in a row drawn from its table's headings: the row of
+// the step where a fault is found, in whichever table it falls, and the
+// token check's rows, which only such a fault shows.
+
+enum class CellPart : unsigned char {
+  none,
+  number,
+  column,
+  token,
+  done,
+  why,
+  stack,
+  output,
+  expected,
+  depth,
+};
+
+namespace {
+
+using Part = CellPart;
+
+struct HeadingPart {
+  std::string_view heading;
+  Part part;
+};
+
+constexpr HeadingPart headingParts[] = {
+    {"step", Part::number},   {"column", Part::column},     {"token", Part::token},
+    {"char", Part::token},    {"done", Part::done},         {"operation", Part::done},
+    {"why", Part::why},       {"stack", Part::stack},       {"fragments", Part::stack},
+    {"output", Part::output}, {"expected", Part::expected}, {"depth", Part::depth},
+};
+
+Part partOf(std::string_view heading) {
+  for (const HeadingPart& row : headingParts) {
+    if (row.heading == heading) {
+      return row.part;
+    }
+  }
+  return Part::none;
+}
+
+int hasWhyColumn(const Table& table) {
+  const auto columns = table.columns();
+  return std::any_of(columns.begin(), columns.end(),
+                     [](const Column& column) { return column.heading == "why"; })
+             ? 1
+             : 0;
+}
+
+// What the step where a fault is found did: it stopped, for its why, which
+// a table without a why column says here. An operator that the evaluation
+// cannot apply is named with the two values on top: "7 / 0: division by
+// zero".
+char* putFaultDone(char* at, const Step& step, int hasWhy) {
+  const std::size_t depth = step.stack.size();
+  if (step.phase == Phase::evaluation && depth >= 2) {
+    at = put(at, step.stack[depth - 2]);
+    *at++ = ' ';
+    at = put(at, step.token);
+    *at++ = ' ';
+    at = put(at, step.stack[depth - 1]);
+    at = put(at, ": "sv);
+    return put(at, step.why);
+  }
+  at = put(at, "stop"sv);
+  if (hasWhy == 0) {
+    at = put(at, ": "sv);
+    at = put(at, step.why);
+  }
+  return at;
+}
+
+void addFaultDoneCell(Table& table, const Step& step) {
+  std::size_t most = step.token.size() + step.why.size() + 8;
+  for (std::string_view item : step.stack.last(std::min<std::size_t>(step.stack.size(), 2))) {
+    most += item.size();
+  }
+  char* const first = table.room(most);
+  char* const end = putFaultDone(first, step, hasWhyColumn(table));
+  table.close(end, 0, static_cast<std::size_t>(end - first));
+}
+
+std::string_view expectedText(Expect expected) {
+  switch (expected) {
+    case Expect::operand:
+      return "operand"sv;
+    case Expect::operatorOrEnd:
+      return "operator"sv;
+    case Expect::none:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 void ListMemory::addCell(Table& table, std::span<const std::string_view> items, Phase phase) {
@@ -226,6 +350,8 @@ char* putDone(char* at, const Step& step) {
 
 std::string_view phaseHeading(Phase phase) {
   switch (phase) {
+    case Phase::check:
+      return "token check";
     case Phase::conversion:
       return "conversion to postfix";
     case Phase::evaluation:
@@ -286,9 +412,6 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
 }
 
 void StepTables::phase(const PhaseStart& start) {
-  if (start.phase == Phase::check) {
-    return;
-  }
   finishPhase();
   if (spare_.empty()) {
     spare_.emplace_back();
@@ -310,10 +433,14 @@ void StepTables::phase(const PhaseStart& start) {
 }
 
 void StepTables::step(const Step& step) {
-  if (step.phase == Phase::check || gathered.phases.empty() || step.faulted == 1) {
+  if (gathered.phases.empty()) {
     return;
   }
   PhaseTable& table = gathered.phases.back();
+  if (step.faulted == 1 || step.phase == Phase::check) {
+    addDrawnRow(step, table);
+    return;
+  }
   switch (step.phase) {
     case Phase::evaluation:
       addEvaluationRow(step, table);
@@ -341,20 +468,47 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
     outputs_.addCell(table.table, step.output, step.phase);
     return;
   }
-  // The output grows at its end: what it gained is what is new.
-  std::size_t rows = table.table.rowCount();
-  std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
-  std::size_t most = 0;
-  for (std::string_view item : step.output) {
-    most += item.size();
+  addGrownOutputCell(table.table, step.output);
+}
+
+void StepTables::addDrawnRow(const Step& step, PhaseTable& table) {
+  for (const Column& column : table.table.columns()) {
+    addDrawnCell(step, partOf(column.heading), table);
   }
-  char* const first = table.table.room(most);
-  char* at = first;
-  for (std::string_view item : step.output) {
-    at = put(at, item);
+}
+
+void StepTables::addDrawnCell(const Step& step, CellPart part, PhaseTable& table) {
+  Table& cells = table.table;
+  switch (part) {
+    case Part::number:
+      return addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
+    case Part::column:
+      return addNumberCell(cells, tableColumn(step, table.text.size()));
+    case Part::token:
+      return addTextCell(cells,
+                         step.end == 1                              ? "end"sv
+                         : gathered.program == Program::transcriber ? charText(step.token)
+                                                                    : step.token,
+                         1);
+    case Part::done:
+      return addFaultDoneCell(cells, step);
+    case Part::why:
+      return addTextCell(cells, step.why, step.faulted);
+    case Part::stack:
+      return stacks_.addCell(cells, step.stack, step.phase);
+    case Part::output:
+      if (step.phase == Phase::conversion) {
+        return outputs_.addCell(cells, step.output, step.phase);
+      }
+      return addGrownOutputCell(cells, step.output);
+    case Part::expected:
+      return addTextCell(cells, expectedText(step.expected), 0);
+    case Part::depth:
+      return addNumberCell(cells, step.depth);
+    case Part::none:
+      break;
   }
-  auto length = static_cast<std::size_t>(at - first);
-  table.table.close(at, std::min(before, length), length);
+  addTextCell(cells, {}, 0);
 }
 
 void StepTables::finishPhase() {
@@ -402,8 +556,15 @@ void StepTables::fault(const Fault& fault) {
   // What a failed phase made so far is no answer: no line after its table
   // may look like one.
   if (!gathered.phases.empty()) {
-    gathered.phases.back().failed = 1;
-    gathered.phases.back().closing.clear();
+    PhaseTable& table = gathered.phases.back();
+    table.failed = 1;
+    table.closing.clear();
+    if (table.phase == Phase::mirroredScan) {
+      // The converter then scans the text again the right way round, and
+      // the fault that scan finds, the first in reading order, is the one
+      // reported: the next table.
+      table.closing.assign("the reversed scan stops: a scan left to right finds the first fault");
+    }
   }
   if (!gathered.phases.empty() && isMirrored(gathered.phases.back().phase) == 1) {
     auto length = static_cast<std::int32_t>(gathered.faultText.size());

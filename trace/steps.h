@@ -61,6 +61,9 @@ class ListMemory {
   std::size_t beforeCount_ = 0;
 };
 
+// What a cell of a row drawn from its table's headings holds (steps.cpp).
+enum class CellPart : unsigned char;
+
 class StepTables {
  public:
   void begin(const Begin& begin, std::string_view place);
@@ -75,6 +78,10 @@ class StepTables {
   void addScanRow(const Step& step, PhaseTable& table);
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
+  // A row whose cells follow its table's headings: the token check's, and
+  // that of the step where a fault is found, in any table.
+  void addDrawnRow(const Step& step, PhaseTable& table);
+  void addDrawnCell(const Step& step, CellPart part, PhaseTable& table);
   // The table of the phase that ends is complete: its closing line.
   void finishPhase();
 

@@ -1100,7 +1100,7 @@ const TraceCase
                  "\n"
                  R"xx({"v":1,"type":"step","phase":"evaluation","step":4,"token":"-","column":5,"pushed":"-1","popped":[{"item":"1","rule":"apply"},{"item":"0","rule":"apply"}],"stop":null,"written":[],"rule":"apply","why":"an operator takes the two values on top","stack":["0","-1"],"output":[],"left":0,"right":1,"result":-1})xx"
                  "\n"
-                 R"xx({"v":1,"type":"step","phase":"evaluation","step":5,"token":"%","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"apply","why":"0 to a negative power is a division by zero","stack":["0","-1"],"output":[],"fault":true})xx"
+                 R"xx({"v":1,"type":"step","phase":"evaluation","step":5,"token":"%","column":2,"pushed":null,"popped":[],"stop":null,"written":[],"rule":"apply","why":"0 to a negative power, a division by zero","stack":["0","-1"],"output":[],"fault":true})xx"
                  "\n"
                  R"xx({"v":1,"type":"fault","phase":"evaluation","step":5,"column":2,"code":"division-by-zero","message":"division by zero"})xx"
                  "\n"
