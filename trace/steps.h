@@ -2,9 +2,9 @@
 
 // The step records of one expression gathered into tables of cells, a
 // table a phase, as every format that draws tables shows them: the text
-// table, Markdown, LaTeX and HTML. The records of the token check, of a
-// byte dropped and of the step where a fault is found are kept in the
-// records alone.
+// table, Markdown, LaTeX and HTML. The token check has a table only where
+// it finds a fault, as only then are there records of it; the step where
+// a fault is found is its phase's last row.
 
 #include <cstdint>
 #include <string>
