@@ -203,7 +203,6 @@ void addGrownOutputCell(Table& table, std::span<const std::string_view> output) 
 // What a cell holds in a row drawn from its table's headings: the row of
 // the step where a fault is found, in whichever table it falls, and the
 // token check's rows, which only such a fault shows.
-
 enum class CellPart : unsigned char {
   none,
   number,
