@@ -180,24 +180,6 @@ bool sameBytes(const char* at, std::string_view text) {
   return true;
 }
 
-// Adds the cell of a transcriber's scan output, whole, marking what it
-// gained since the row before: it grows at its end.
-void addGrownOutputCell(Table& table, std::span<const std::string_view> output) {
-  std::size_t rows = table.rowCount();
-  std::size_t before = rows == 0 ? 0 : cellLength(table, rows - 1, outputColumn);
-  std::size_t most = 0;
-  for (std::string_view item : output) {
-    most += item.size();
-  }
-  char* const first = table.room(most);
-  char* at = first;
-  for (std::string_view item : output) {
-    at = put(at, item);
-  }
-  auto length = static_cast<std::size_t>(at - first);
-  table.close(at, std::min(before, length), length);
-}
-
 }  // namespace
 
 // What a cell holds in a row drawn from its table's headings: the row of
@@ -252,34 +234,31 @@ int hasWhyColumn(const Table& table) {
 // What the step where a fault is found did: it stopped, for its why, which
 // a table without a why column says here. An operator that the evaluation
 // cannot apply is named with the two values on top: "7 / 0: division by
-// zero".
-char* putFaultDone(char* at, const Step& step, int hasWhy) {
+// zero". Made in a string of its own and added as any text is, as such a
+// row is rare: the cells of every other row are written in place.
+void addFaultDoneCell(Table& table, const Step& step) {
+  std::string done;
   const std::size_t depth = step.stack.size();
   if (step.phase == Phase::evaluation && depth >= 2) {
-    at = put(at, step.stack[depth - 2]);
-    *at++ = ' ';
-    at = put(at, step.token);
-    *at++ = ' ';
-    at = put(at, step.stack[depth - 1]);
-    at = put(at, ": "sv);
-    return put(at, step.why);
+    done.append(step.stack[depth - 2]).append(" ").append(step.token).append(" ");
+    done.append(step.stack[depth - 1]).append(": ").append(step.why);
+  } else {
+    done = "stop";
+    if (hasWhyColumn(table) == 0) {
+      done.append(": ").append(step.why);
+    }
   }
-  at = put(at, "stop"sv);
-  if (hasWhy == 0) {
-    at = put(at, ": "sv);
-    at = put(at, step.why);
-  }
-  return at;
+  addTextCell(table, done, 1);
 }
 
-void addFaultDoneCell(Table& table, const Step& step) {
-  std::size_t most = step.token.size() + step.why.size() + 8;
-  for (std::string_view item : step.stack.last(std::min<std::size_t>(step.stack.size(), 2))) {
-    most += item.size();
+// The output of a scan at the step where a fault is found: as the row
+// before left it, nothing marked.
+void addFaultOutputCell(Table& table, std::span<const std::string_view> output) {
+  std::string joined;
+  for (std::string_view item : output) {
+    joined += item;
   }
-  char* const first = table.room(most);
-  char* const end = putFaultDone(first, step, hasWhyColumn(table));
-  table.close(end, 0, static_cast<std::size_t>(end - first));
+  addTextCell(table, joined, 0);
 }
 
 std::string_view expectedText(Expect expected) {
@@ -432,14 +411,13 @@ void StepTables::phase(const PhaseStart& start) {
 }
 
 void StepTables::step(const Step& step) {
-  if (gathered.phases.empty()) {
+  if (step.phase == Phase::check || gathered.phases.empty() || step.faulted == 1) {
+    if (!gathered.phases.empty()) {
+      addDrawnRow(step, gathered.phases.back());
+    }
     return;
   }
   PhaseTable& table = gathered.phases.back();
-  if (step.faulted == 1 || step.phase == Phase::check) {
-    addDrawnRow(step, table);
-    return;
-  }
   switch (step.phase) {
     case Phase::evaluation:
       addEvaluationRow(step, table);
@@ -467,7 +445,20 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
     outputs_.addCell(table.table, step.output, step.phase);
     return;
   }
-  addGrownOutputCell(table.table, step.output);
+  // The output grows at its end: what it gained is what is new.
+  std::size_t rows = table.table.rowCount();
+  std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
+  std::size_t most = 0;
+  for (std::string_view item : step.output) {
+    most += item.size();
+  }
+  char* const first = table.table.room(most);
+  char* at = first;
+  for (std::string_view item : step.output) {
+    at = put(at, item);
+  }
+  auto length = static_cast<std::size_t>(at - first);
+  table.table.close(at, std::min(before, length), length);
 }
 
 void StepTables::addDrawnRow(const Step& step, PhaseTable& table) {
@@ -499,7 +490,7 @@ void StepTables::addDrawnCell(const Step& step, CellPart part, PhaseTable& table
       if (step.phase == Phase::conversion) {
         return outputs_.addCell(cells, step.output, step.phase);
       }
-      return addGrownOutputCell(cells, step.output);
+      return addFaultOutputCell(cells, step.output);
     case Part::expected:
       return addTextCell(cells, expectedText(step.expected), 0);
     case Part::depth:

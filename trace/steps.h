@@ -79,8 +79,9 @@ class StepTables {
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
   // A row whose cells follow its table's headings: the token check's, and
-  // that of the step where a fault is found, in any table.
-  void addDrawnRow(const Step& step, PhaseTable& table);
+  // that of the step where a fault is found, in any table. Rare, and kept
+  // out of the way of the other rows' code.
+  [[gnu::cold, gnu::noinline]] void addDrawnRow(const Step& step, PhaseTable& table);
   void addDrawnCell(const Step& step, CellPart part, PhaseTable& table);
   // The table of the phase that ends is complete: its closing line.
   void finishPhase();
