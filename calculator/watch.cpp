@@ -196,7 +196,7 @@ std::string_view faultWhy(Phase phase, std::string_view token, Error error) {
   const OperatorRow* row = token.size() == 1 ? operatorRow(token[0]) : nullptr;
   if (phase == Phase::evaluation && error == Error::divisionByZero && row != nullptr &&
       actionOf(*row) == Action::power) {
-    return "0 to a negative power is a division by zero";
+    return "0 to a negative power, a division by zero";
   }
   return errorText(error);
 }

@@ -18,6 +18,13 @@ constexpr Column evaluationColumns[] = {
     {"stack", 0, 1, Mark::added},
 };
 
+// The token check is shown only where it finds a fault: what it expected
+// of each token and how many brackets were open before it.
+constexpr Column checkColumns[] = {
+    {"step", 1, 0, Mark::added},     {"column", 1, 0, Mark::added}, {"token", 0, 0, Mark::current},
+    {"expected", 0, 0, Mark::added}, {"depth", 1, 0, Mark::added},  {"why", 0, 0, Mark::added},
+};
+
 constexpr Column rebuildColumns[] = {
     {"step", 1, 0, Mark::added},   {"column", 1, 0, Mark::added}, {"char", 0, 0, Mark::current},
     {"done", 0, 0, Mark::removed}, {"why", 0, 0, Mark::added},    {"fragments", 0, 1, Mark::added},
@@ -25,6 +32,8 @@ constexpr Column rebuildColumns[] = {
 
 std::span<const Column> columnsOf(Phase phase) {
   switch (phase) {
+    case Phase::check:
+      return checkColumns;
     case Phase::conversion:
       return conversionColumns;
     case Phase::evaluation:
@@ -210,6 +219,99 @@ bool sameBytes(const char* at, std::string_view text) {
 
 }  // namespace
 
+// What a cell holds in a row drawn from its table's headings: the row of
+// the step where a fault is found, in whichever table it falls, and the
+// token check's rows, which only such a fault shows.
+enum class CellPart : unsigned char {
+  none,
+  number,
+  column,
+  token,
+  done,
+  why,
+  stack,
+  output,
+  expected,
+  depth,
+};
+
+namespace {
+
+using Part = CellPart;
+
+struct HeadingPart {
+  std::string_view heading;
+  Part part;
+};
+
+constexpr HeadingPart headingParts[] = {
+    {"step", Part::number},   {"column", Part::column},     {"token", Part::token},
+    {"char", Part::token},    {"done", Part::done},         {"operation", Part::done},
+    {"why", Part::why},       {"stack", Part::stack},       {"fragments", Part::stack},
+    {"output", Part::output}, {"expected", Part::expected}, {"depth", Part::depth},
+};
+
+Part partOf(std::string_view heading) {
+  for (const HeadingPart& row : headingParts) {
+    if (row.heading == heading) {
+      return row.part;
+    }
+  }
+  return Part::none;
+}
+
+int hasWhyColumn(const Table& table) {
+  const auto columns = table.columns();
+  return std::any_of(columns.begin(), columns.end(),
+                     [](const Column& column) { return column.heading == "why"; })
+             ? 1
+             : 0;
+}
+
+// What the step where a fault is found did: it stopped, for its why, which
+// a table without a why column says here. An operator that the evaluation
+// cannot apply is named with the two values on top: "7 / 0: division by
+// zero". Made in a string of its own and added as any text is, as such a
+// row is rare: the cells of every other row are written in place.
+void addFaultDoneCell(Table& table, const Step& step) {
+  std::string done;
+  const std::size_t depth = step.stack.size();
+  if (step.phase == Phase::evaluation && depth >= 2) {
+    done.append(step.stack[depth - 2]).append(" ").append(step.token).append(" ");
+    done.append(step.stack[depth - 1]).append(": ").append(step.why);
+  } else {
+    done = "stop";
+    if (hasWhyColumn(table) == 0) {
+      done.append(": ").append(step.why);
+    }
+  }
+  addTextCell(table, done, 1);
+}
+
+// The output of a scan at the step where a fault is found: as the row
+// before left it, nothing marked.
+void addFaultOutputCell(Table& table, std::span<const std::string_view> output) {
+  std::string joined;
+  for (std::string_view item : output) {
+    joined += item;
+  }
+  addTextCell(table, joined, 0);
+}
+
+std::string_view expectedText(Expect expected) {
+  switch (expected) {
+    case Expect::operand:
+      return "operand"sv;
+    case Expect::operatorOrEnd:
+      return "operator"sv;
+    case Expect::none:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
 void ListMemory::addCell(Table& table, std::span<const std::string_view> items) {
   std::size_t most = items.size();
   for (std::string_view item : items) {
@@ -263,6 +365,8 @@ char* putDone(char* at, const Step& step) {
 
 std::string_view phaseHeading(Phase phase) {
   switch (phase) {
+    case Phase::check:
+      return "token check";
     case Phase::conversion:
       return "conversion to postfix";
     case Phase::evaluation:
@@ -323,9 +427,6 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
 }
 
 void StepTables::phase(const PhaseStart& start) {
-  if (start.phase == Phase::check) {
-    return;
-  }
   finishPhase();
   if (spare_.empty()) {
     spare_.emplace_back();
@@ -352,6 +453,9 @@ void StepTables::phase(const PhaseStart& start) {
 
 void StepTables::step(const Step& step) {
   if (step.phase == Phase::check || gathered.phases.empty() || step.faulted == 1) {
+    if (!gathered.phases.empty()) {
+      addDrawnRow(step, gathered.phases.back());
+    }
     return;
   }
   PhaseTable& table = gathered.phases.back();
@@ -398,6 +502,46 @@ void StepTables::addScanRow(const Step& step, PhaseTable& table) {
   table.table.close(at, std::min(before, length), length);
 }
 
+void StepTables::addDrawnRow(const Step& step, PhaseTable& table) {
+  for (const Column& column : table.table.columns()) {
+    addDrawnCell(step, partOf(column.heading), table);
+  }
+}
+
+void StepTables::addDrawnCell(const Step& step, CellPart part, PhaseTable& table) {
+  Table& cells = table.table;
+  switch (part) {
+    case Part::number:
+      return addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
+    case Part::column:
+      return addNumberCell(cells, tableColumn(step, table.text.size()));
+    case Part::token:
+      return addTextCell(cells,
+                         step.end == 1                              ? "end"sv
+                         : gathered.program == Program::transcriber ? charText(step.token)
+                                                                    : step.token,
+                         1);
+    case Part::done:
+      return addFaultDoneCell(cells, step);
+    case Part::why:
+      return addTextCell(cells, step.why, step.faulted);
+    case Part::stack:
+      return stacks_.addCell(cells, step.stack);
+    case Part::output:
+      if (step.phase == Phase::conversion) {
+        return outputs_.addCell(cells, step.output);
+      }
+      return addFaultOutputCell(cells, step.output);
+    case Part::expected:
+      return addTextCell(cells, expectedText(step.expected), 0);
+    case Part::depth:
+      return addNumberCell(cells, step.depth);
+    case Part::none:
+      break;
+  }
+  addTextCell(cells, {}, 0);
+}
+
 void StepTables::finishPhase() {
   if (gathered.phases.empty()) {
     return;
@@ -439,8 +583,15 @@ void StepTables::fault(const Fault& fault) {
   // What a failed phase made so far is no answer: no line after its table
   // may look like one.
   if (!gathered.phases.empty()) {
-    gathered.phases.back().failed = 1;
-    gathered.phases.back().closing.clear();
+    PhaseTable& table = gathered.phases.back();
+    table.failed = 1;
+    table.closing.clear();
+    if (table.phase == Phase::mirroredScan) {
+      // The converter then scans the text again the right way round, and
+      // the fault that scan finds, the first in reading order, is the one
+      // reported: the next table.
+      table.closing.assign("the reversed scan stops: a scan left to right finds the first fault");
+    }
   }
   if (!gathered.phases.empty() && isMirrored(gathered.phases.back().phase) == 1) {
     auto length = static_cast<std::int32_t>(gathered.faultText.size());

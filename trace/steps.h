@@ -2,9 +2,9 @@
 
 // The step records of one expression gathered into tables of cells, a
 // table a phase, as every format that draws tables shows them: the text
-// table, Markdown, LaTeX and HTML. The records of the token check, of a
-// byte dropped and of the step where a fault is found are kept in the
-// records alone.
+// table, Markdown, LaTeX and HTML. The token check has a table only where
+// it finds a fault, as only then are there records of it; the step where
+// a fault is found is its phase's last row.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +60,9 @@ class ListMemory {
   std::size_t beforeCount_ = 0;
 };
 
+// What a cell of a row drawn from its table's headings holds (steps.cpp).
+enum class CellPart : unsigned char;
+
 class StepTables {
  public:
   void begin(const Begin& begin, std::string_view place);
@@ -74,6 +77,11 @@ class StepTables {
   void addScanRow(const Step& step, PhaseTable& table);
   void addEvaluationRow(const Step& step, PhaseTable& table);
   void addRebuildRow(const Step& step, PhaseTable& table);
+  // A row whose cells follow its table's headings: the token check's, and
+  // that of the step where a fault is found, in any table. Rare, and kept
+  // out of the way of the other rows' code.
+  [[gnu::cold, gnu::noinline]] void addDrawnRow(const Step& step, PhaseTable& table);
+  void addDrawnCell(const Step& step, CellPart part, PhaseTable& table);
   // The table of the phase that ends is complete: its closing line.
   void finishPhase();
 

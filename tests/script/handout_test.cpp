@@ -44,8 +44,8 @@ std::vector<std::string> with(const Sample& sample, std::vector<std::string> opt
   return options;
 }
 
-// How many rows the tables show: the steps of the records, but for the
-// token check's and the step where a fault is found.
+// How many rows the tables show: one for each step of the records, the
+// token check's and the step where a fault is found among them.
 std::size_t shownSteps(const Sample& sample) {
   Outcome records = run(sample.program, with(sample, {"-s", "-j"}));
   std::istringstream lines(records.out);
@@ -55,7 +55,7 @@ std::size_t shownSteps(const Sample& sample) {
     support::Json record;
     std::string error;
     EXPECT_TRUE(support::readJson(line, record, error)) << error;
-    if (record["type"].text == "step" && record["phase"].text != "check" && !record.has("fault")) {
+    if (record["type"].text == "step") {
       ++steps;
     }
   }
