@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 
+#include "calculator/decimal.h"
 #include "calculator/edition.h"
 #include "calculator/evaluate.h"
 #include "calculator/postfix.h"
@@ -89,10 +89,10 @@ void writeError(Error error, std::FILE* out) {
 }
 
 void writeValue(std::int32_t value, std::FILE* out) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  char digits[decimalRoom];
+  std::size_t length = writeDecimal(digits, value);
   cli::writeText(out, valueLabel);
-  std::fwrite(digits, 1, static_cast<std::size_t>(end - digits), out);
+  std::fwrite(digits, 1, length, out);
 }
 
 // 1 when a word is read from what is buffered already, without a new line:

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
+#include "calculator/decimal.h"
 #include "calculator/errors.h"
 #include "calculator/trace.h"
 #include "calculator/working_stack.h"
@@ -37,10 +37,10 @@ std::size_t tokenLength(const char* slot) {
 // Writes `value` in signed decimal and a line break at `to`, which has room
 // for 16 bytes, and returns how many it wrote.
 std::size_t writeValueLine(char* to, std::int32_t value) {
-  // "-2147483648" and the line break are 12 bytes.
-  char* end = std::to_chars(to, to + 15, value).ptr;
-  *end = '\n';
-  return static_cast<std::size_t>(end + 1 - to);
+  static_assert(decimalRoom + 1 <= 16);
+  std::size_t length = writeDecimal(to, value);
+  to[length] = '\n';
+  return length + 1;
 }
 
 // Writes the postfix form of the answer line, "TOKEN TOKEN ... = ", at

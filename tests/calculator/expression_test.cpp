@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "calculator/cycle.h"
+#include "calculator/decimal.h"
 #include "calculator/edition.h"
 #include "calculator/postfix.h"
 #include "calculator/tokenizer.h"
@@ -186,6 +189,36 @@ TEST(ToPostfixTest, RanksLeftOverValuesAndStopsAtTheTableEnd) {
     EXPECT_EQ(isEmpty(), 1);
   }
   resetCycle();
+}
+
+// The answer's digits are made ten at a time and their length looked up:
+// every length, sign and edge of a power of ten must still come out as
+// std::to_chars writes it, with nothing past the room asked for.
+TEST(WriteDecimalTest, WritesWhatToCharsWrites) {
+  std::vector<std::int32_t> values = {0, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (std::int64_t near = power - 2; near <= power + 1; ++near) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  // Across the whole range, in steps that are no round number.
+  for (std::int64_t value = std::numeric_limits<std::int32_t>::min();
+       value <= std::numeric_limits<std::int32_t>::max(); value += 7919 * 1009) {
+    values.push_back(static_cast<std::int32_t>(value));
+  }
+  for (std::int32_t value : values) {
+    char expected[16];
+    const char* end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    char room[decimalRoom + 1];
+    room[decimalRoom] = '#';
+    const std::size_t length = writeDecimal(room, value);
+    EXPECT_EQ(std::string(room, length),
+              std::string(expected, static_cast<std::size_t>(end - expected)))
+        << value;
+    EXPECT_EQ(room[decimalRoom], '#') << value;
+  }
 }
 
 }  // namespace
