@@ -212,6 +212,28 @@ std::size_t cellLength(const Cells& table, std::size_t row, std::size_t column) 
   return cell.to - cell.from;
 }
 
+// 1 when the `size` bytes at `shown` are `item` as a cell shows it.
+[[maybe_unused]] bool showsAs(const char* shown, std::size_t size, std::string_view item) {
+  if (size != item.size()) {
+    return false;
+  }
+  for (char c : item) {
+    if (*shown++ != (c < ' ' || c > '~' ? '?' : c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How many items from the top of the stack a step took away: each
+// operator, value or fragment it popped, and a bracket that went away.
+std::size_t removedBy(const Step& step) {
+  return step.pops.size() + (step.dropped.empty() ? 0 : 1);
+}
+
+// For a row that may have changed a list in any way: compare every item.
+constexpr std::size_t anyChange = static_cast<std::size_t>(-1);
+
 // 1 when the bytes [at, at + size) and `text` are the same.
 bool sameBytes(const char* at, std::string_view text) {
   for (char c : text) {
@@ -321,20 +343,33 @@ std::string_view expectedText(Expect expected) {
 }  // namespace
 
 template <class Cells>
-void ListMemory::addCell(Cells& table, std::span<const std::string_view> items) {
+void ListMemory::addCell(Cells& table, std::span<const std::string_view> items,
+                         std::size_t removed) {
   std::size_t most = items.size();
   for (std::string_view item : items) {
     most += item.size();
   }
   char* const first = table.room(most);
-  char* at = first;
-  std::size_t markFrom = 0;
-  int differs = 0;
   if (items_.size() < items.size()) {
     items_.resize(items.size());
   }
   itemCount_ = items.size();
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  // The items below those the step took away are the row before's: copied
+  // as one run of its cell, their places moved with it, and not compared.
+  const std::size_t same = std::min(items.size(), beforeCount_ - std::min(removed, beforeCount_));
+  char* at = first;
+  if (same > 0) {
+    const std::size_t from = before_[0].first;
+    at = put(first, {table.at(from), before_[same - 1].second - from});
+    const std::size_t shift = table.offsetOf(first) - from;
+    for (std::size_t i = 0; i < same; ++i) {
+      items_[i] = {before_[i].first + shift, before_[i].second + shift};
+      assert(showsAs(table.at(items_[i].first), items_[i].second - items_[i].first, items[i]));
+    }
+  }
+  std::size_t markFrom = 0;
+  int differs = 0;
+  for (std::size_t i = same; i < items.size(); ++i) {
     if (i > 0) {
       *at++ = ' ';
     }
@@ -504,9 +539,9 @@ void StepTables::addScanRow(const Step& step, const PhaseTable& table, Cells& ce
                                : charText(step.token));
   addDoneCell(cells, step);
   addTextCell(cells, step.why, 0);
-  stacks_.addCell(cells, step.stack);
+  stacks_.addCell(cells, step.stack, removedBy(step));
   if (reckoner == 1) {
-    outputs_.addCell(cells, step.output);
+    outputs_.addCell(cells, step.output, 0);  // it only grows
     return;
   }
   // The output grows at its end: what it gained is what is new.
@@ -551,10 +586,10 @@ void StepTables::addDrawnCell(const Step& step, CellPart part, const PhaseTable&
     case Part::why:
       return addTextCell(cells, step.why, step.faulted);
     case Part::stack:
-      return stacks_.addCell(cells, step.stack);
+      return stacks_.addCell(cells, step.stack, anyChange);
     case Part::output:
       if (step.phase == Phase::conversion) {
-        return outputs_.addCell(cells, step.output);
+        return outputs_.addCell(cells, step.output, anyChange);
       }
       return addFaultOutputCell(cells, step.output);
     case Part::expected:
@@ -602,7 +637,7 @@ void StepTables::addEvaluationRow(const Step& step, Cells& cells) {
   addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
   addTextCell(cells, step.end == 1 ? "end" : step.token, 1);
   addDoneCell(cells, step);
-  stacks_.addCell(cells, step.stack);
+  stacks_.addCell(cells, step.stack, removedBy(step));
 }
 
 template <class Cells>
@@ -611,7 +646,7 @@ void StepTables::addRebuildRow(const Step& step, const PhaseTable& table, Cells&
                step.end == 1 ? "end" : charText(step.token));
   addDoneCell(cells, step);
   addRebuildWhyCell(cells, step);
-  stacks_.addCell(cells, step.stack);
+  stacks_.addCell(cells, step.stack, removedBy(step));
 }
 
 void StepTables::fault(const Fault& fault) {

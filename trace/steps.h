@@ -47,8 +47,10 @@ struct Gathered {
 class ListMemory {
  public:
   // Into `cells`, a Table or a RowStream, which keeps the row before's text.
+  // The row took away `removed` items from the top of the row before's at
+  // the most and kept those below, which are not compared again.
   template <class Cells>
-  void addCell(Cells& cells, std::span<const std::string_view> items);
+  void addCell(Cells& cells, std::span<const std::string_view> items, std::size_t removed);
   // A new table starts: nothing came before.
   void forget();
 
