@@ -1,10 +1,11 @@
 #pragma once
 
 // What the formats for handouts and slides (Markdown, LaTeX, HTML) share:
-// from the records, gathered into tables a phase (steps.h), each writes
-// for every expression a heading, its tables, its outcome and its tree;
-// or, without --steps and --tree, one table of the expressions and their
-// answers. A format is the few ways it marks these up.
+// from the records, each writes for every expression a heading, a table a
+// phase (its rows written as their steps come, their cells made as the
+// text table's, steps.h), its outcome and its tree; or, without --steps
+// and --tree, one table of the expressions and their answers. A format is
+// the few ways it marks these up.
 
 #include <algorithm>
 #include <array>
@@ -388,6 +389,7 @@ class HandoutWriter : public Writer {
   // the same head in every expression.
   std::string_view headOf(std::span<const Column> columns);
 
+  // What the records say of the expression; its rows go to rows_.
   StepTables tables_;
 
  private:
