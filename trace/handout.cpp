@@ -59,21 +59,6 @@ namespace {
 // The room past the longest a row can be, for the moves of whole pieces.
 constexpr std::size_t slack = Tag().bytes.size();
 
-template <std::size_t roomSize>
-char* putPiece(char* at, const Piece<roomSize>& piece) {
-  std::memcpy(at, piece.bytes.data(), roomSize);  // past its size, into the row's slack at the most
-  return at + piece.size();
-}
-
-// The first byte of [c, end) that `bytes` replaces.
-[[gnu::always_inline]] inline const char* nextReplaced(const char* c, const char* end,
-                                                       const CellBytes& bytes) {
-  while (c != end && !bytes.replaced[static_cast<unsigned char>(*c)]) {
-    ++c;
-  }
-  return c;
-}
-
 // 0 when `source`, which holds every byte of a table's cells that `bytes`
 // replaces, holds none: then no cell does, and none is searched. 1 when
 // it does or there is no such text.
@@ -85,23 +70,23 @@ int mayReplace(std::optional<std::string_view> source, const CellBytes& bytes) {
   return nextReplaced(source->data(), end, bytes) == end ? 0 : 1;
 }
 
-// `text`, a part of a cell of `table`, escaped at `at`: the runs of bytes
-// written as themselves copied whole out of the table (nearly every cell is
-// one run), each other byte as its replacement; copied whole at once when
-// `replacing` is 0.
-template <int replacing>
-char* putEscaped(char* at, const Table& table, std::string_view text, const CellBytes& bytes) {
+// `text`, a part of a cell in `source` (a Table, or a RowStream's bytes,
+// with room for moves past it), escaped at `at`: the runs of bytes written
+// as themselves copied whole out of it (nearly every cell is one run), each
+// other byte as its replacement; copied whole at once when `replacing` is 0.
+template <int replacing, class Source>
+char* putEscaped(char* at, const Source& source, std::string_view text, const CellBytes& bytes) {
   const char* c = text.data();
   const char* const end = c + text.size();
   if constexpr (replacing == 0) {
     // The source holds every byte replaced, and it holds none.
     assert(nextReplaced(c, end, bytes) == end);
-    return table.copyOut(at, text);
+    return source.copyOut(at, text);
   }
   while (c != end) {
     const char* const run = c;
     c = nextReplaced(c, end, bytes);
-    at = table.copyOut(at, {run, static_cast<std::size_t>(c - run)});
+    at = source.copyOut(at, {run, static_cast<std::size_t>(c - run)});
     if (c != end) {
       at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
       ++c;
@@ -110,25 +95,31 @@ char* putEscaped(char* at, const Table& table, std::string_view text, const Cell
   return at;
 }
 
-// The cell's text escaped, its marked part between the column's marks.
-template <int replacing>
-char* putCell(char* at, const Table& table, const Cell& cell, const Column& column,
+// The cell `text` escaped, its part [markFrom, markTo) between the marks of `mark`.
+template <int replacing, class Source>
+char* putCell(char* at, const Source& source, std::string_view text, const Cell& marks, Mark mark,
               const RowLook& look) {
-  std::string_view text = table.textOf(cell);
   assert(isPlain(text, {}) == 1);
   const CellBytes& bytes = *look.bytes;
-  std::size_t from = std::min(cell.markFrom, text.size());
-  std::size_t to = std::min(cell.markTo, text.size());
+  std::size_t from = std::min(marks.markFrom, text.size());
+  std::size_t to = std::min(marks.markTo, text.size());
   if (from >= to) {
-    return putEscaped<replacing>(at, table, text, bytes);
+    return putEscaped<replacing>(at, source, text, bytes);
   }
-  at = putEscaped<replacing>(at, table, text.substr(0, from), bytes);
-  auto mark = static_cast<std::size_t>(column.mark);
-  at = putPiece(at, look.markOpen[mark]);
-  at = putEscaped<replacing>(at, table, text.substr(from, to - from), bytes);
-  at = putPiece(at, look.markClose[mark]);
-  return putEscaped<replacing>(at, table, text.substr(to), bytes);
+  at = putEscaped<replacing>(at, source, text.substr(0, from), bytes);
+  auto kind = static_cast<std::size_t>(mark);
+  at = putPiece(at, look.markOpen[kind]);
+  at = putEscaped<replacing>(at, source, text.substr(from, to - from), bytes);
+  at = putPiece(at, look.markClose[kind]);
+  return putEscaped<replacing>(at, source, text.substr(to), bytes);
 }
+
+// A RowStream's bytes, which it keeps with room for moves past them.
+struct Moves {
+  static char* copyOut(char* at, std::string_view text) {
+    return Table::copyInMoves(at, text);
+  }
+};
 
 // The tags `parts` one after another, as one tag.
 Tag joined(std::initializer_list<Tag> parts) {
@@ -158,7 +149,8 @@ void putRows(std::string& out, const Table& table, const RowLook& look, std::spa
     char* at = first;
     for (std::size_t k = 0; k < columns.size(); ++k) {
       at = putPiece(at, before[k]);
-      at = putCell<replacing>(at, table, table.cell(row, k), columns[k], look);
+      const Cell& cell = table.cell(row, k);
+      at = putCell<replacing>(at, table, table.textOf(cell), cell, columns[k].mark, look);
     }
     at = putPiece(at, after);
     assert(at + slack <= first + room);
@@ -169,28 +161,89 @@ void putRows(std::string& out, const Table& table, const RowLook& look, std::spa
 
 }  // namespace
 
-void appendRows(std::string& out, const Table& table, const RowLook& look,
-                std::optional<std::string_view> source) {
-  std::span<const Column> columns = table.columns();
-  std::size_t fixed = look.rowOpen.size() + look.rowClose.size();
+RowTags rowTagsOf(std::span<const Column> columns, const RowLook& look) {
+  RowTags tags;
+  tags.fixed = look.rowOpen.size() + look.rowClose.size();
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) + look.cellClose.size() +
-             look.between.size() + longestOf(look.markOpen) + longestOf(look.markClose);
+    tags.fixed += std::max(look.cellOpen[0].size(), look.cellOpen[1].size()) +
+                  look.cellClose.size() + look.between.size() + longestOf(look.markOpen) +
+                  longestOf(look.markClose);
   }
-  // What goes before each column's cell and after the last, each one move.
-  std::array<Tag, maxColumns> before;
-  assert(!columns.empty() && columns.size() <= before.size());
+  assert(!columns.empty() && columns.size() <= tags.before.size());
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const Tag& open = look.cellOpen[columns[k].rightAligned == 1 ? 1 : 0];
-    before[k] =
+    tags.before[k] =
         k == 0 ? joined({look.rowOpen, open}) : joined({look.cellClose, look.between, open});
   }
-  const Tag after = joined({look.cellClose, look.rowClose});
+  tags.after = joined({look.cellClose, look.rowClose});
+  return tags;
+}
+
+void appendRows(std::string& out, const Table& table, const RowLook& look,
+                std::optional<std::string_view> source) {
+  const std::size_t count = table.columns().size();
+  const RowTags tags = rowTagsOf(table.columns(), look);
   if (mayReplace(source, *look.bytes) == 1) {
-    putRows<1>(out, table, look, {before.data(), columns.size()}, after, fixed);
+    putRows<1>(out, table, look, {tags.before.data(), count}, tags.after, tags.fixed);
   } else {
-    putRows<0>(out, table, look, {before.data(), columns.size()}, after, fixed);
+    putRows<0>(out, table, look, {tags.before.data(), count}, tags.after, tags.fixed);
   }
+}
+
+void RowStream::clear(std::span<const Column> columns, int printable) {
+  columns_ = columns;
+  printable_ = printable;
+  keptUsed_ = 0;
+  rows_ = 0;
+  column_ = 0;
+}
+
+void RowStream::start(std::string& out, const RowLook& look, int replacing) {
+  out_ = &out;
+  look_ = &look;
+  tags_ = &tagsOf(columns_);
+  fixedRoom_ = tags_->fixed + slack;
+  longest_ = look.longest;
+  used_ = out.size();
+  replacing_ = replacing;
+}
+
+const RowTags& RowStream::tagsOf(std::span<const Column> columns) {
+  // Every set of columns is one of the fixed tables of steps.cpp, so that
+  // where it lies names it; a writer has one look.
+  for (const auto& [first, tags] : tagSets_) {
+    if (first == columns.data()) {
+      return tags;
+    }
+  }
+  tagSets_.emplace_back(columns.data(), rowTagsOf(columns, *look_));
+  return tagSets_.back().second;
+}
+
+void RowStream::grow(std::size_t most) {
+  roomIn(*out_, used_, fixedRoom_ + most * longest_);
+}
+
+void RowStream::closeMoved(char* end, std::size_t markFrom, std::size_t markTo) {
+  const Column& column = columns_[column_];
+  char* const cell = out_->data() + cellAt_;
+  std::string_view text;
+  if (column.itemsLast == 1) {
+    show(kept_.data() + keptUsed_, end);
+    text = {kept_.data() + keptUsed_, static_cast<std::size_t>(end - kept_.data()) - keptUsed_};
+    rowCells_[now_][column_] = {keptUsed_, keptUsed_ + text.size(), markFrom, markTo};
+    keptUsed_ += text.size();
+  } else {
+    // Written out again from a copy, around its marks.
+    const char* const written = out_->data() + textAt_;
+    const auto size = static_cast<std::size_t>(end - written);
+    spare_.resize(std::max(spare_.size(), size + Table::slack));
+    Table::copyInMoves(spare_.data(), {written, size});
+    text = {spare_.data(), size};
+  }
+  const Cell marks{0, 0, markFrom, markTo};
+  endCell(replacing_ == 1 ? putCell<1>(cell, Moves(), text, marks, column.mark, *look_)
+                          : putCell<0>(cell, Moves(), text, marks, column.mark, *look_));
 }
 
 void appendPhaseTitle(std::string& out, const PhaseTable& table) {
@@ -229,37 +282,17 @@ std::string shownUtf8(std::string_view bytes) {
 
 void HandoutWriter::begin(const Begin& begin) {
   tables_.begin(begin, begin.place);
-  // A token past the part of a long expression that the record keeps
-  // may hold any byte.
-  whole_ = begin.length == begin.expression.size() ? 1 : 0;
-}
-
-void HandoutWriter::phase(const PhaseStart& start) {
-  tables_.phase(start);
-}
-
-void HandoutWriter::step(const Step& step) {
-  tables_.step(step);
-}
-
-void HandoutWriter::fault(const Fault& fault) {
-  tables_.fault(fault);
-}
-
-void HandoutWriter::end(const End& end) {
-  tables_.end(end);
   if (opened_ == 0) {
     openDocument();
     opened_ = 1;
   }
+  streaming_ = settings_.show.steps;
+  tables_.streamTo(streaming_ == 1 ? &rows_ : nullptr);
+  started_ = 0;
   if (settings_.show.steps == 0 && settings_.show.tree == 0) {
-    addAnswer(tables_.gathered);
     return;
   }
-  writeExpression(tables_.gathered);
-}
-
-void HandoutWriter::writeExpression(const Gathered& gathered) {
+  const Gathered& gathered = tables_.gathered;
   // Each text is put together in room kept from the expression before.
   std::string& text = scratch_;
   text.assign(gathered.place).append(": ");
@@ -268,36 +301,91 @@ void HandoutWriter::writeExpression(const Gathered& gathered) {
     text.append(", mode ").append(1, gathered.mode).append(", ").append(gathered.edition);
   }
   heading(text);
-  if (settings_.show.steps == 1) {
-    if (whole_ == 1) {
-      cellSource_ = gathered.expression;
+  // Every byte of a cell that a format replaces is a byte of the expression
+  // (the fixed words of the tables hold none but the "^" of the note on a
+  // "^"), unless a token lies past the part of a long one that the record keeps.
+  const std::string_view expression = gathered.expression;
+  replacing_ = begin.length == expression.size() ? mayReplace(expression, *rowLook().bytes) : 1;
+}
+
+void HandoutWriter::phase(const PhaseStart& start) {
+  if (streaming_ == 1 && !tables_.gathered.phases.empty()) {
+    tables_.finishPhase();
+    finishTable(tables_.gathered.phases.back());
+  }
+  tables_.phase(start);
+  if (streaming_ == 0) {
+    return;
+  }
+  // reckoner shows a table only where it has a row; transcriber every table.
+  if (tables_.gathered.program == Program::transcriber) {
+    startTable();
+  }
+}
+
+void HandoutWriter::step(const Step& step) {
+  if (streaming_ == 1 && started_ == 0 && !tables_.gathered.phases.empty()) {
+    startTable();
+  }
+  tables_.step(step);
+}
+
+void HandoutWriter::fault(const Fault& fault) {
+  tables_.fault(fault);
+}
+
+void HandoutWriter::startTable() {
+  const PhaseTable& table = tables_.gathered.phases.back();
+  scratch_.clear();
+  appendPhaseTitle(scratch_, table);
+  tableStart(scratch_, rows_.columns());
+  rows_.start(text_, rowLook(), replacing_);
+  started_ = 1;
+}
+
+void HandoutWriter::finishTable(const PhaseTable& table) {
+  if (started_ == 0) {
+    return;
+  }
+  rows_.finish();
+  tableEnd();
+  if (!table.closing.empty() && rows_.rowCount() > 0) {
+    line(table.closing);
+  }
+  started_ = 0;
+}
+
+void HandoutWriter::end(const End& end) {
+  tables_.end(end);
+  if (settings_.show.steps == 0 && settings_.show.tree == 0) {
+    addAnswer(tables_.gathered);
+    return;
+  }
+  const Gathered& gathered = tables_.gathered;
+  if (streaming_ == 1) {
+    if (!gathered.phases.empty()) {
+      finishTable(gathered.phases.back());
     }
-    for (const PhaseTable& phaseTable : gathered.phases) {
-      if (phaseTable.table.rowCount() > 0 || gathered.program == Program::transcriber) {
-        text.clear();
-        appendPhaseTitle(text, phaseTable);
-        table(text, phaseTable.table);
-      }
-      if (!phaseTable.closing.empty() && phaseTable.table.rowCount() > 0) {
-        line(phaseTable.closing);
-      }
-    }
-    cellSource_.reset();
-    if (gathered.failed == 1) {
-      std::int32_t column = gathered.faultColumn > 0
-                                ? gathered.faultColumn
-                                : static_cast<std::int32_t>(gathered.faultText.size()) + 1;
-      text.assign(gathered.message).append(" at column ").append(std::to_string(column));
-      appendShownUtf8(text.append(" of "), gathered.faultText);
-    } else {
-      text.assign(gathered.program == Program::reckoner ? "value: " : "result: ");
-      appendShownUtf8(text, gathered.answer);
-    }
-    line(text);
+    writeOutcome(gathered);
   }
   if (settings_.show.tree == 1 && gathered.root != noNode) {
     tree(gathered.tree, gathered.root);
   }
+}
+
+void HandoutWriter::writeOutcome(const Gathered& gathered) {
+  std::string& text = scratch_;
+  if (gathered.failed == 1) {
+    std::int32_t column = gathered.faultColumn > 0
+                              ? gathered.faultColumn
+                              : static_cast<std::int32_t>(gathered.faultText.size()) + 1;
+    text.assign(gathered.message).append(" at column ").append(std::to_string(column));
+    appendShownUtf8(text.append(" of "), gathered.faultText);
+  } else {
+    text.assign(gathered.program == Program::reckoner ? "value: " : "result: ");
+    appendShownUtf8(text, gathered.answer);
+  }
+  line(text);
 }
 
 void HandoutWriter::addAnswer(const Gathered& gathered) {
@@ -328,7 +416,9 @@ void HandoutWriter::close() {
     opened_ = 1;
   }
   if (answers_.rowCount() > 0) {
-    table("answers", answers_);
+    tableStart("answers", answers_.columns());
+    appendRows(text_, answers_, rowLook());
+    tableEnd();
   }
   closeDocument();
 }

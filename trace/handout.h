@@ -1,13 +1,16 @@
 #pragma once
 
 // What the formats for handouts and slides (Markdown, LaTeX, HTML) share:
-// from the records, gathered into tables a phase (steps.h), each writes
-// for every expression a heading, its tables, its outcome and its tree;
-// or, without --steps and --tree, one table of the expressions and their
-// answers. A format is the few ways it marks these up.
+// from the records, each writes for every expression a heading, a table a
+// phase (its rows written as their steps come, their cells made as the
+// text table's, steps.h), its outcome and its tree; or, without --steps
+// and --tree, one table of the expressions and their answers. A format is
+// the few ways it marks these up.
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -19,54 +22,6 @@
 #include "trace/writer.h"
 
 namespace trace {
-
-class HandoutWriter : public Writer {
- public:
-  using Writer::Writer;
-  void begin(const Begin& begin) override;
-  void phase(const PhaseStart& start) override;
-  void step(const Step& step) override;
-  void fault(const Fault& fault) override;
-  void end(const End& end) override;
-  void close() override;
-
- protected:
-  // The page's start and end, around everything else.
-  virtual void openDocument() {}
-  virtual void closeDocument() {}
-  // "argument 1: 2+3*4", and for transcriber the mode.
-  virtual void heading(std::string_view title) = 0;
-  // A phase's title ("conversion to postfix") and its table.
-  virtual void table(std::string_view title, const Table& table) = 0;
-  // A line of text: "postfix form: 2 3 4 * +", "value: 14", a fault.
-  virtual void line(std::string_view text) = 0;
-  // The expression's tree under `root`.
-  virtual void tree(const Tree& tree, int root) = 0;
-  // Appends the lines that head a table of `columns`, after its title.
-  virtual void writeHead(std::string& out, std::span<const Column> columns) = 0;
-  // The text that holds every byte that a format replaces in the cells of
-  // the table being written (appendRows): the expression, for its tables
-  // of steps; none for the table of answers, whose cells hold a file's name.
-  std::optional<std::string_view> cellSource() const {
-    return cellSource_;
-  }
-  // Those lines, made once for each set of columns: a table of steps has
-  // the same head in every expression.
-  std::string_view headOf(std::span<const Column> columns);
-
-  StepTables tables_;
-
- private:
-  void writeExpression(const Gathered& gathered);
-  void addAnswer(const Gathered& gathered);
-
-  int opened_ = 0;
-  int whole_ = 0;  // 1 when the record holds the whole expression
-  std::optional<std::string_view> cellSource_;
-  std::string scratch_;
-  Table answers_;
-  std::vector<std::pair<const Column*, std::string>> heads_;
-};
 
 // The bytes of `chars` as a table to look them up in, as the escapes of the
 // formats ask of every byte they write.
@@ -238,6 +193,222 @@ inline constexpr std::size_t maxColumns = 8;
 // at their bytes.
 void appendRows(std::string& out, const Table& table, const RowLook& look,
                 std::optional<std::string_view> source = std::nullopt);
+
+// Copies the whole room of `piece` to `at`, which has room for it: past
+// its size, into the slack kept past a row. Returns the byte after its size.
+template <std::size_t roomSize>
+char* putPiece(char* at, const Piece<roomSize>& piece) {
+  std::memcpy(at, piece.bytes.data(), roomSize);
+  return at + piece.size();
+}
+
+// The first byte of [c, end) that `bytes` replaces.
+[[gnu::always_inline]] inline const char* nextReplaced(const char* c, const char* end,
+                                                       const CellBytes& bytes) {
+  while (c != end && !bytes.replaced[static_cast<unsigned char>(*c)]) {
+    ++c;
+  }
+  return c;
+}
+
+// What goes before each column's cell of a row (its opening, the last
+// cell's close) and after the last, each one move; and the most that the
+// tags of a row take.
+struct RowTags {
+  std::array<Tag, maxColumns> before;
+  Tag after;
+  std::size_t fixed = 0;
+};
+
+RowTags rowTagsOf(std::span<const Column> columns, const RowLook& look);
+
+// A handout's table of steps written into its output as the steps come, a
+// cell as soon as it is closed, escaped as it is written, with no table of
+// cells between: the cells are made (steps.cpp) as for the text table,
+// room() and close() as Table's. A cell of items (a stack, an output) is
+// written first into text kept for the phase, which the next row's marks
+// compare with and the closing line reads; every other cell straight into
+// the output, and moved only when it is marked or holds a byte replaced.
+class RowStream {
+ public:
+  // A new phase's table: nothing written yet.
+  void clear(std::span<const Column> columns, int printable);
+  // The rows go on at the end of `out` as `look` has them; with `replacing`
+  // 0 the caller vouches that no cell holds a byte that `look` replaces.
+  void start(std::string& out, const RowLook& look, int replacing);
+  // `out` is cut to what the rows wrote: its size ran ahead of them.
+  void finish() {
+    out_->resize(used_);
+  }
+
+  std::span<const Column> columns() const {
+    return columns_;
+  }
+  std::size_t rowCount() const {
+    return rows_;
+  }
+  // A cell of items of the last row: only those are kept.
+  const Cell& cell([[maybe_unused]] std::size_t row, std::size_t column) const {
+    assert(row + 1 == rows_ && columns_[column].itemsLast == 1);
+    return rowCells_[now_ ^ 1][column];
+  }
+  std::string_view textOf(const Cell& cell) const {
+    return {kept_.data() + cell.from, cell.to - cell.from};
+  }
+  // Room for `most` bytes of the next cell, written from the pointer
+  // returned and ended by close() as Table's.
+  [[gnu::always_inline]] char* room(std::size_t most) {
+    if (used_ + fixedRoom_ + most * longest_ > out_->size()) {
+      grow(most);
+    }
+    char* cell = putPiece(out_->data() + used_, tags_->before[column_]);
+    cellAt_ = static_cast<std::size_t>(cell - out_->data());
+    const Column& column = columns_[column_];
+    if (column.mark == Mark::current) {
+      // The token's cell, which every row marks whole: its mark opens first.
+      cell = putPiece(cell, look_->markOpen[static_cast<std::size_t>(Mark::current)]);
+    }
+    textAt_ = static_cast<std::size_t>(cell - out_->data());
+    if (column.itemsLast == 0) {
+      return cell;  // written where it goes
+    }
+    if (keptUsed_ + most + Table::slack > kept_.size()) {
+      kept_.resize(std::max(2 * kept_.size(), keptUsed_ + most + Table::slack));
+    }
+    return kept_.data() + keptUsed_;
+  }
+  [[gnu::always_inline]] void close(char* end, std::size_t markFrom, std::size_t markTo) {
+    if (columns_[column_].itemsLast == 1) {
+      closeMoved(end, markFrom, markTo);
+      return;
+    }
+    char* const cell = out_->data() + textAt_;
+    show(cell, end);
+    const auto size = static_cast<std::size_t>(end - cell);
+    // A cell written where it goes stays as it is when nothing in it is
+    // replaced and it is marked as its column expects, as most are: a
+    // token's whole, any other not at all.
+    const int whole = markFrom == 0 && markTo >= size && size > 0 ? 1 : 0;
+    const int none = std::min(markFrom, size) >= std::min(markTo, size) ? 1 : 0;
+    const int current = columns_[column_].mark == Mark::current ? 1 : 0;
+    if ((current == 1 ? whole : none) == 1 &&
+        (replacing_ == 0 || nextReplaced(cell, end, *look_->bytes) == end)) {
+      if (current == 1) {
+        end = putPiece(end, look_->markClose[static_cast<std::size_t>(Mark::current)]);
+      }
+      endCell(end);
+      return;
+    }
+    closeMoved(end, markFrom, markTo);
+  }
+  void show(char* from, char* to) {
+    if (printable_ == 0) {
+      std::replace_if(
+          from, to, [](char c) { return c < ' ' || c > '~'; }, '?');
+    }
+  }
+  // Where `at`, in a cell of items, is in the kept text; and back.
+  std::size_t offsetOf(const char* at) const {
+    return static_cast<std::size_t>(at - kept_.data());
+  }
+  const char* at(std::size_t offset) const {
+    return kept_.data() + offset;
+  }
+
+ private:
+  // The tags of a row of `columns_`, made once for each set of columns.
+  const RowTags& tagsOf(std::span<const Column> columns);
+  // Makes room in *out_ for a cell of `most` bytes.
+  void grow(std::size_t most);
+  // A cell of items, or one to write again around its marks and replacements.
+  void closeMoved(char* end, std::size_t markFrom, std::size_t markTo);
+  // The cell ends at `end`; and at the last, the row.
+  void endCell(char* end) {
+    if (++column_ == columns_.size()) {
+      end = putPiece(end, tags_->after);
+      column_ = 0;
+      ++rows_;
+      now_ ^= 1;
+    }
+    used_ = static_cast<std::size_t>(end - out_->data());
+  }
+
+  std::span<const Column> columns_;
+  int printable_ = 0;
+  int replacing_ = 1;
+  std::string* out_ = nullptr;
+  const RowLook* look_ = nullptr;
+  const RowTags* tags_ = nullptr;
+  std::vector<std::pair<const Column*, RowTags>> tagSets_;
+  std::size_t fixedRoom_ = 0;  // the room of a cell besides its bytes
+  std::size_t longest_ = 0;    // the most a byte is written as
+  std::size_t used_ = 0;       // the bytes of *out_ written
+  std::size_t cellAt_ = 0;     // where in *out_ the open cell goes
+  std::size_t textAt_ = 0;     // where in *out_ its text is written, when it is not kept
+  std::size_t column_ = 0;
+  std::size_t rows_ = 0;
+  // The cells of items of this phase, as Table keeps its text; with room
+  // for moves of Table::slack past the last.
+  std::string kept_;
+  std::size_t keptUsed_ = 0;
+  std::string spare_;  // a marked or replaced cell's bytes, while it is written out
+  // The cells of items of this row, now_, and of the row before.
+  std::array<std::array<Cell, maxColumns>, 2> rowCells_{};
+  std::size_t now_ = 0;
+};
+
+class HandoutWriter : public Writer {
+ public:
+  using Writer::Writer;
+  void begin(const Begin& begin) override;
+  void phase(const PhaseStart& start) override;
+  void step(const Step& step) override;
+  void fault(const Fault& fault) override;
+  void end(const End& end) override;
+  void close() override;
+
+ protected:
+  // The page's start and end, around everything else.
+  virtual void openDocument() {}
+  virtual void closeDocument() {}
+  // "argument 1: 2+3*4", and for transcriber the mode.
+  virtual void heading(std::string_view title) = 0;
+  // A table's title ("conversion to postfix") and head, before its rows;
+  // and what ends the table, after them.
+  virtual void tableStart(std::string_view title, std::span<const Column> columns) = 0;
+  virtual void tableEnd() = 0;
+  // How the format writes a table's rows.
+  virtual const RowLook& rowLook() const = 0;
+  // A line of text: "postfix form: 2 3 4 * +", "value: 14", a fault.
+  virtual void line(std::string_view text) = 0;
+  // The expression's tree under `root`.
+  virtual void tree(const Tree& tree, int root) = 0;
+  // Appends the lines that head a table of `columns`, after its title.
+  virtual void writeHead(std::string& out, std::span<const Column> columns) = 0;
+  // Those lines, made once for each set of columns: a table of steps has
+  // the same head in every expression.
+  std::string_view headOf(std::span<const Column> columns);
+
+  // What the records say of the expression; its rows go to rows_.
+  StepTables tables_;
+
+ private:
+  // The table of the phase begun: its title and head, its rows to follow.
+  void startTable();
+  // The table of the phase that ends, `table`: its end and closing line.
+  void finishTable(const PhaseTable& table);
+  void writeOutcome(const Gathered& gathered);
+  void addAnswer(const Gathered& gathered);
+
+  int opened_ = 0;
+  int streaming_ = 0;  // 1 when the tables of steps are written
+  int started_ = 0;    // 1 when the table of the phase has its title
+  int replacing_ = 1;  // 0 when the expression holds no byte the rows replace
+  RowStream rows_;
+  std::string scratch_;
+  Table answers_;
+  std::vector<std::pair<const Column*, std::string>> heads_;
+};
 
 // Appends the title of a phase's table, as every format heads it.
 void appendPhaseTitle(std::string& out, const PhaseTable& table);

@@ -41,7 +41,7 @@ void escapeOne(std::string& out, char c) {
 constexpr CellBytes cellBytes = cellBytesOf(escapes);
 
 // A row: "<tr><td class="number">1</td><td><span class="current">2</span></td></tr>".
-constexpr RowLook rowLook{
+constexpr RowLook rows{
     "<tr>",
     "</tr>\n",
     {"<td>", "<td class=\"number\">"},
@@ -51,7 +51,7 @@ constexpr RowLook rowLook{
     {"</span>", "</span>", "</span>"},
     &cellBytes,
     6};
-static_assert(fitsItsRoom(rowLook));
+static_assert(fitsItsRoom(rows));
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");
 
@@ -118,7 +118,13 @@ class HtmlWriter final : public HandoutWriter {
     escape(text_, title);
     text_ += "</h2>\n"sv;
   }
-  void table(std::string_view title, const Table& table) override;
+  void tableStart(std::string_view title, std::span<const Column> columns) override;
+  void tableEnd() override {
+    text_ += "</tbody>\n</table>\n"sv;
+  }
+  const RowLook& rowLook() const override {
+    return rows;
+  }
   void line(std::string_view text) override {
     text_ += "<p>"sv;
     escape(text_, text);
@@ -128,13 +134,11 @@ class HtmlWriter final : public HandoutWriter {
   void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
-void HtmlWriter::table(std::string_view title, const Table& table) {
+void HtmlWriter::tableStart(std::string_view title, std::span<const Column> columns) {
   text_ += "<h3>"sv;
   escape(text_, title);
   text_ += "</h3>\n"sv;
-  text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook, cellSource());
-  text_ += "</tbody>\n</table>\n"sv;
+  text_ += headOf(columns);
 }
 
 void HtmlWriter::writeHead(std::string& out, std::span<const Column> columns) {

@@ -45,16 +45,16 @@ void escapeOne(std::string& out, char c) {
 // A row: "1 & 2 & \textbf{+} \\": what it added in bold, what it removed
 // slanted, its token underlined.
 constexpr CellBytes cellBytes = cellBytesOf(escapes);
-constexpr RowLook rowLook{"",
-                          " \\\\\n",
-                          {"", ""},
-                          "",
-                          " & ",
-                          {"\\textbf{", "\\textsl{", "\\underline{"},
-                          {"}", "}", "}"},
-                          &cellBytes,
-                          10};
-static_assert(fitsItsRoom(rowLook));
+constexpr RowLook rows{"",
+                       " \\\\\n",
+                       {"", ""},
+                       "",
+                       " & ",
+                       {"\\textbf{", "\\textsl{", "\\underline{"},
+                       {"}", "}", "}"},
+                       &cellBytes,
+                       10};
+static_assert(fitsItsRoom(rows));
 
 constexpr std::array<bool, 256> commands = byteSetWithControls("\\^~{}_$&#%");
 
@@ -72,7 +72,13 @@ class LatexWriter final : public HandoutWriter {
     escape(text_, title);
     text_ += "}}\n\n"sv;
   }
-  void table(std::string_view title, const Table& table) override;
+  void tableStart(std::string_view title, std::span<const Column> columns) override;
+  void tableEnd() override {
+    text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
+  }
+  const RowLook& rowLook() const override {
+    return rows;
+  }
   void writeHead(std::string& out, std::span<const Column> columns) override;
   void line(std::string_view text) override {
     text_ += "\\noindent\\texttt{"sv;
@@ -87,13 +93,11 @@ class LatexWriter final : public HandoutWriter {
   }
 };
 
-void LatexWriter::table(std::string_view title, const Table& table) {
+void LatexWriter::tableStart(std::string_view title, std::span<const Column> columns) {
   text_ += "\\noindent\\textbf{\\texttt{"sv;
   escape(text_, title);
   text_ += "}}\\par\\smallskip\n"sv;
-  text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook, cellSource());
-  text_ += "\\bottomrule\n\\end{tabular}}\\par\\medskip\n\n"sv;
+  text_ += headOf(columns);
 }
 
 void LatexWriter::writeHead(std::string& out, std::span<const Column> columns) {

@@ -34,9 +34,9 @@ void escapeOne(std::string& out, char c) {
 // A row: "| 1 | 2 | **\*** |", what it added and its token in bold, what
 // it removed struck through.
 constexpr CellBytes cellBytes = cellBytesOf(escapes);
-constexpr RowLook rowLook{
+constexpr RowLook rows{
     "|", "\n", {" ", " "}, " |", "", {"**", "~~", "**"}, {"**", "~~", "**"}, &cellBytes, 2};
-static_assert(fitsItsRoom(rowLook));
+static_assert(fitsItsRoom(rows));
 
 void escape(std::string& out, std::string_view text) {
   appendEscaped(out, text, markup, escapeOne, 1);
@@ -52,7 +52,13 @@ class MarkdownWriter final : public HandoutWriter {
     escape(text_, title);
     text_ += "\n\n"sv;
   }
-  void table(std::string_view title, const Table& table) override;
+  void tableStart(std::string_view title, std::span<const Column> columns) override;
+  void tableEnd() override {
+    text_ += "\n"sv;
+  }
+  const RowLook& rowLook() const override {
+    return rows;
+  }
   void line(std::string_view text) override {
     escape(text_, text);
     text_ += "\n\n"sv;
@@ -61,13 +67,11 @@ class MarkdownWriter final : public HandoutWriter {
   void writeHead(std::string& out, std::span<const Column> columns) override;
 };
 
-void MarkdownWriter::table(std::string_view title, const Table& table) {
+void MarkdownWriter::tableStart(std::string_view title, std::span<const Column> columns) {
   text_ += "**"sv;
   escape(text_, title);
   text_ += "**\n\n"sv;
-  text_ += headOf(table.columns());
-  appendRows(text_, table, rowLook, cellSource());
-  text_ += "\n"sv;
+  text_ += headOf(columns);
 }
 
 void MarkdownWriter::writeHead(std::string& out, std::span<const Column> columns) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "trace/handout.h"
+
 namespace trace {
 
 using namespace std::string_view_literals;
@@ -176,7 +178,8 @@ std::pair<std::size_t, std::size_t> removedPart(const Step& step) {
 }
 
 // Adds the cell of what `step` did, what it removed marked.
-void addDoneCell(Table& table, const Step& step) {
+template <class Cells>
+void addDoneCell(Cells& table, const Step& step) {
   char* const first = table.room(doneMost(step));
   char* const end = putDone(first, step);
   auto [from, to] = removedPart(step);
@@ -186,7 +189,8 @@ void addDoneCell(Table& table, const Step& step) {
 
 // Adds the cell of why a rebuild's step did what it did: for one that
 // combines, the record's why and which of the two is the left operand.
-void addRebuildWhyCell(Table& table, const Step& step) {
+template <class Cells>
+void addRebuildWhyCell(Cells& table, const Step& step) {
   if (step.rule != Rule::combine) {
     addTextCell(table, step.why, 0);
     return;
@@ -202,10 +206,33 @@ constexpr std::size_t outputColumn = 6;
 static_assert(conversionColumns[outputColumn].heading == "output" &&
               scanColumns[outputColumn].heading == "output");
 
-std::size_t cellLength(const Table& table, std::size_t row, std::size_t column) {
+template <class Cells>
+std::size_t cellLength(const Cells& table, std::size_t row, std::size_t column) {
   const Cell& cell = table.cell(row, column);
   return cell.to - cell.from;
 }
+
+// 1 when the `size` bytes at `shown` are `item` as a cell shows it.
+[[maybe_unused]] bool showsAs(const char* shown, std::size_t size, std::string_view item) {
+  if (size != item.size()) {
+    return false;
+  }
+  for (char c : item) {
+    if (*shown++ != (c < ' ' || c > '~' ? '?' : c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// How many items from the top of the stack a step took away: each
+// operator, value or fragment it popped, and a bracket that went away.
+std::size_t removedBy(const Step& step) {
+  return step.pops.size() + (step.dropped.empty() ? 0 : 1);
+}
+
+// For a row that may have changed a list in any way: compare every item.
+constexpr std::size_t anyChange = static_cast<std::size_t>(-1);
 
 // 1 when the bytes [at, at + size) and `text` are the same.
 bool sameBytes(const char* at, std::string_view text) {
@@ -260,7 +287,8 @@ Part partOf(std::string_view heading) {
   return Part::none;
 }
 
-int hasWhyColumn(const Table& table) {
+template <class Cells>
+int hasWhyColumn(const Cells& table) {
   const auto columns = table.columns();
   return std::any_of(columns.begin(), columns.end(),
                      [](const Column& column) { return column.heading == "why"; })
@@ -273,7 +301,8 @@ int hasWhyColumn(const Table& table) {
 // cannot apply is named with the two values on top: "7 / 0: division by
 // zero". Made in a string of its own and added as any text is, as such a
 // row is rare: the cells of every other row are written in place.
-void addFaultDoneCell(Table& table, const Step& step) {
+template <class Cells>
+void addFaultDoneCell(Cells& table, const Step& step) {
   std::string done;
   const std::size_t depth = step.stack.size();
   if (step.phase == Phase::evaluation && depth >= 2) {
@@ -290,7 +319,8 @@ void addFaultDoneCell(Table& table, const Step& step) {
 
 // The output of a scan at the step where a fault is found: as the row
 // before left it, nothing marked.
-void addFaultOutputCell(Table& table, std::span<const std::string_view> output) {
+template <class Cells>
+void addFaultOutputCell(Cells& table, std::span<const std::string_view> output) {
   std::string joined;
   for (std::string_view item : output) {
     joined += item;
@@ -312,20 +342,34 @@ std::string_view expectedText(Expect expected) {
 
 }  // namespace
 
-void ListMemory::addCell(Table& table, std::span<const std::string_view> items) {
+template <class Cells>
+void ListMemory::addCell(Cells& table, std::span<const std::string_view> items,
+                         std::size_t removed) {
   std::size_t most = items.size();
   for (std::string_view item : items) {
     most += item.size();
   }
   char* const first = table.room(most);
-  char* at = first;
-  std::size_t markFrom = 0;
-  int differs = 0;
   if (items_.size() < items.size()) {
     items_.resize(items.size());
   }
   itemCount_ = items.size();
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  // The items below those the step took away are the row before's: copied
+  // as one run of its cell, their places moved with it, and not compared.
+  const std::size_t same = std::min(items.size(), beforeCount_ - std::min(removed, beforeCount_));
+  char* at = first;
+  if (same > 0) {
+    const std::size_t from = before_[0].first;
+    at = put(first, {table.at(from), before_[same - 1].second - from});
+    const std::size_t shift = table.offsetOf(first) - from;
+    for (std::size_t i = 0; i < same; ++i) {
+      items_[i] = {before_[i].first + shift, before_[i].second + shift};
+      assert(showsAs(table.at(items_[i].first), items_[i].second - items_[i].first, items[i]));
+    }
+  }
+  std::size_t markFrom = 0;
+  int differs = 0;
+  for (std::size_t i = same; i < items.size(); ++i) {
     if (i > 0) {
       *at++ = ' ';
     }
@@ -441,6 +485,9 @@ void StepTables::phase(const PhaseStart& start) {
     std::reverse(table.text.begin(), table.text.end());
   }
   table.table.clear(columnsOf(start.phase), printable_);
+  if (rows_ != nullptr) {
+    rows_->clear(columnsOf(start.phase), printable_);
+  }
   table.closing.assign(start.phase == Phase::mirroredScan ? "reversed: " : "");
   table.failed = 0;
   gathered.faultText.assign(start.text);
@@ -452,64 +499,77 @@ void StepTables::phase(const PhaseStart& start) {
 }
 
 void StepTables::step(const Step& step) {
-  if (step.phase == Phase::check || gathered.phases.empty() || step.faulted == 1) {
-    if (!gathered.phases.empty()) {
-      addDrawnRow(step, gathered.phases.back());
-    }
+  if (gathered.phases.empty()) {
     return;
   }
   PhaseTable& table = gathered.phases.back();
+  if (rows_ != nullptr) {
+    addRow(step, table, *rows_);
+  } else {
+    addRow(step, table, table.table);
+  }
+}
+
+template <class Cells>
+void StepTables::addRow(const Step& step, const PhaseTable& table, Cells& cells) {
+  if (step.phase == Phase::check || step.faulted == 1) {
+    addDrawnRow(step, table, cells);
+    return;
+  }
   switch (step.phase) {
     case Phase::evaluation:
-      addEvaluationRow(step, table);
+      addEvaluationRow(step, cells);
       break;
     case Phase::rebuild:
     case Phase::mirroredRebuild:
-      addRebuildRow(step, table);
+      addRebuildRow(step, table, cells);
       break;
     default:
-      addScanRow(step, table);
+      addScanRow(step, table, cells);
       break;
   }
 }
 
-void StepTables::addScanRow(const Step& step, PhaseTable& table) {
+template <class Cells>
+void StepTables::addScanRow(const Step& step, const PhaseTable& table, Cells& cells) {
   int reckoner = step.phase == Phase::conversion ? 1 : 0;
-  addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
+  addStepCells(cells, cells.rowCount() + 1, tableColumn(step, table.text.size()),
                step.end == 1   ? "end"
                : reckoner == 1 ? step.token
                                : charText(step.token));
-  addDoneCell(table.table, step);
-  addTextCell(table.table, step.why, 0);
-  stacks_.addCell(table.table, step.stack);
+  addDoneCell(cells, step);
+  addTextCell(cells, step.why, 0);
+  stacks_.addCell(cells, step.stack, removedBy(step));
   if (reckoner == 1) {
-    outputs_.addCell(table.table, step.output);
+    outputs_.addCell(cells, step.output, 0);  // it only grows
     return;
   }
   // The output grows at its end: what it gained is what is new.
-  std::size_t rows = table.table.rowCount();
-  std::size_t before = rows == 0 ? 0 : cellLength(table.table, rows - 1, outputColumn);
+  std::size_t rows = cells.rowCount();
+  std::size_t before = rows == 0 ? 0 : cellLength(cells, rows - 1, outputColumn);
   std::size_t most = 0;
   for (std::string_view item : step.output) {
     most += item.size();
   }
-  char* const first = table.table.room(most);
+  char* const first = cells.room(most);
   char* at = first;
   for (std::string_view item : step.output) {
     at = put(at, item);
   }
   auto length = static_cast<std::size_t>(at - first);
-  table.table.close(at, std::min(before, length), length);
+  cells.close(at, std::min(before, length), length);
 }
 
-void StepTables::addDrawnRow(const Step& step, PhaseTable& table) {
-  for (const Column& column : table.table.columns()) {
-    addDrawnCell(step, partOf(column.heading), table);
+template <class Cells>
+void StepTables::addDrawnRow(const Step& step, const PhaseTable& table, Cells& cells) {
+  for (const Column& column : cells.columns()) {
+    addDrawnCell(step, partOf(column.heading), table, cells);
   }
 }
 
-void StepTables::addDrawnCell(const Step& step, CellPart part, PhaseTable& table) {
-  Table& cells = table.table;
+template <class Cells>
+void StepTables::addDrawnCell(const Step& step, CellPart part, const PhaseTable& table,
+                              Cells& cells) {
   switch (part) {
     case Part::number:
       return addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
@@ -526,10 +586,10 @@ void StepTables::addDrawnCell(const Step& step, CellPart part, PhaseTable& table
     case Part::why:
       return addTextCell(cells, step.why, step.faulted);
     case Part::stack:
-      return stacks_.addCell(cells, step.stack);
+      return stacks_.addCell(cells, step.stack, anyChange);
     case Part::output:
       if (step.phase == Phase::conversion) {
-        return outputs_.addCell(cells, step.output);
+        return outputs_.addCell(cells, step.output, anyChange);
       }
       return addFaultOutputCell(cells, step.output);
     case Part::expected:
@@ -547,13 +607,22 @@ void StepTables::finishPhase() {
     return;
   }
   PhaseTable& table = gathered.phases.back();
-  std::size_t rows = table.table.rowCount();
+  if (rows_ != nullptr) {
+    finishPhase(table, *rows_);
+  } else {
+    finishPhase(table, table.table);
+  }
+}
+
+template <class Cells>
+void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
+  std::size_t rows = cells.rowCount();
   int scan = table.phase == Phase::conversion || table.phase == Phase::mirroredScan ? 1 : 0;
   if (scan == 0 || rows == 0 || table.failed == 1) {
     return;
   }
   // The last row's output is the whole output, as the closing line gives it.
-  std::string_view output = table.table.textOf(table.table.cell(rows - 1, outputColumn));
+  std::string_view output = cells.textOf(cells.cell(rows - 1, outputColumn));
   if (table.phase == Phase::conversion) {
     table.closing.assign("postfix form: ");
     table.closing += output;
@@ -563,19 +632,21 @@ void StepTables::finishPhase() {
   }
 }
 
-void StepTables::addEvaluationRow(const Step& step, PhaseTable& table) {
-  addNumberCell(table.table, static_cast<std::int64_t>(table.table.rowCount()) + 1);
-  addTextCell(table.table, step.end == 1 ? "end" : step.token, 1);
-  addDoneCell(table.table, step);
-  stacks_.addCell(table.table, step.stack);
+template <class Cells>
+void StepTables::addEvaluationRow(const Step& step, Cells& cells) {
+  addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
+  addTextCell(cells, step.end == 1 ? "end" : step.token, 1);
+  addDoneCell(cells, step);
+  stacks_.addCell(cells, step.stack, removedBy(step));
 }
 
-void StepTables::addRebuildRow(const Step& step, PhaseTable& table) {
-  addStepCells(table.table, table.table.rowCount() + 1, tableColumn(step, table.text.size()),
+template <class Cells>
+void StepTables::addRebuildRow(const Step& step, const PhaseTable& table, Cells& cells) {
+  addStepCells(cells, cells.rowCount() + 1, tableColumn(step, table.text.size()),
                step.end == 1 ? "end" : charText(step.token));
-  addDoneCell(table.table, step);
-  addRebuildWhyCell(table.table, step);
-  stacks_.addCell(table.table, step.stack);
+  addDoneCell(cells, step);
+  addRebuildWhyCell(cells, step);
+  stacks_.addCell(cells, step.stack, removedBy(step));
 }
 
 void StepTables::fault(const Fault& fault) {

@@ -46,7 +46,11 @@ struct Gathered {
 // from the first item that differs from the row before's.
 class ListMemory {
  public:
-  void addCell(Table& table, std::span<const std::string_view> items);
+  // Into `cells`, a Table or a RowStream, which keeps the row before's text.
+  // The row took away `removed` items from the top of the row before's at
+  // the most and kept those below, which are not compared again.
+  template <class Cells>
+  void addCell(Cells& cells, std::span<const std::string_view> items, std::size_t removed);
   // A new table starts: nothing came before.
   void forget();
 
@@ -63,6 +67,9 @@ class ListMemory {
 // What a cell of a row drawn from its table's headings holds (steps.cpp).
 enum class CellPart : unsigned char;
 
+// A handout's rows, written as their steps come (handout.h).
+class RowStream;
+
 class StepTables {
  public:
   void begin(const Begin& begin, std::string_view place);
@@ -70,20 +77,37 @@ class StepTables {
   void step(const Step& step);
   void fault(const Fault& fault);
   void end(const End& end);
+  // With `rows`, each phase's rows go there as their steps come, and its
+  // PhaseTable keeps no cells; with nullptr, into the PhaseTable.
+  void streamTo(RowStream* rows) {
+    rows_ = rows;
+  }
+  // The table of the phase that ends is complete: its closing line. The
+  // next phase and the end call it too; again, it makes the same line.
+  void finishPhase();
 
   Gathered gathered;
 
  private:
-  void addScanRow(const Step& step, PhaseTable& table);
-  void addEvaluationRow(const Step& step, PhaseTable& table);
-  void addRebuildRow(const Step& step, PhaseTable& table);
+  // The rows of a step go into `cells`: the phase's Table or rows_.
+  template <class Cells>
+  void addRow(const Step& step, const PhaseTable& table, Cells& cells);
+  template <class Cells>
+  void addScanRow(const Step& step, const PhaseTable& table, Cells& cells);
+  template <class Cells>
+  void addEvaluationRow(const Step& step, Cells& cells);
+  template <class Cells>
+  void addRebuildRow(const Step& step, const PhaseTable& table, Cells& cells);
   // A row whose cells follow its table's headings: the token check's, and
   // that of the step where a fault is found, in any table. Rare, and kept
   // out of the way of the other rows' code.
-  [[gnu::cold, gnu::noinline]] void addDrawnRow(const Step& step, PhaseTable& table);
-  void addDrawnCell(const Step& step, CellPart part, PhaseTable& table);
-  // The table of the phase that ends is complete: its closing line.
-  void finishPhase();
+  template <class Cells>
+  [[gnu::cold, gnu::noinline]] void addDrawnRow(const Step& step, const PhaseTable& table,
+                                                Cells& cells);
+  template <class Cells>
+  void addDrawnCell(const Step& step, CellPart part, const PhaseTable& table, Cells& cells);
+  template <class Cells>
+  void finishPhase(PhaseTable& table, const Cells& cells);
 
   ListMemory stacks_;
   ListMemory outputs_;
@@ -92,6 +116,7 @@ class StepTables {
   int printable_ = 0;
   // The tables of the expressions before, emptied, kept for their room.
   std::vector<PhaseTable> spare_;
+  RowStream* rows_ = nullptr;
 };
 
 // The words that head a phase's table in every format that draws tables:

@@ -540,20 +540,6 @@ void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t
   table.close(at, from, markFrom < items.size() ? static_cast<std::size_t>(at - first) : 0);
 }
 
-void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token) {
-  addNumberCell(table, static_cast<std::int64_t>(step));
-  addNumberCell(table, column);
-  addTextCell(table, token, 1);
-}
-
-void addTextCell(Table& table, std::string_view text, int marked) {
-  table.close(put(table.room(text.size()), text), 0, marked == 1 ? text.size() : 0);
-}
-
-void addNumberCell(Table& table, std::int64_t number) {
-  table.close(putNumber(table.room(longestNumber), number), 0, 0);
-}
-
 std::size_t sameAtStart(std::span<const std::string> before, std::span<const std::string> now) {
   std::size_t same = 0;
   while (same < before.size() && same < now.size() && before[same] == now[same]) {

@@ -117,6 +117,11 @@ class Table {
   char* copyOut(char* at, std::string_view text) const {
     assert(text.data() >= text_.data() && text.data() + text.size() <= text_.data() + used_ &&
            used_ + slack <= text_.size());
+    return copyInMoves(at, text);
+  }
+  // Copies `text` to `at` in moves of `slack` bytes: both have room for
+  // `slack` bytes past it, which the caller vouches for.
+  static char* copyInMoves(char* at, std::string_view text) {
     for (std::size_t done = 0; done < text.size(); done += slack) {
       std::memcpy(at + done, text.data() + done, slack);
     }
@@ -176,22 +181,12 @@ constexpr std::array<Column, 7> stepColumns(std::string_view tokenHeading) {
   }};
 }
 
-// Adds a row's first three cells: the step's number, its column (1 for the
-// first byte) and its token, marked as the current one.
-void addStepCells(Table& table, std::size_t step, std::int64_t column, std::string_view token);
-
 // Appends the headings and the rows, fitted to fittedWidth(look): one line
 // a row when they fit it or it is 0.
 void writeTable(std::string& out, const Table& table, const Look& look);
 
 // Adds a cell holding `items` joined by blanks, marked from item `markFrom` on.
 void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t markFrom);
-
-// Adds a cell holding `text`, wholly marked when `marked` is 1.
-void addTextCell(Table& table, std::string_view text, int marked);
-
-// Adds a cell holding `number` in decimal.
-void addNumberCell(Table& table, std::int64_t number);
 
 // The most bytes a number takes in decimal, its sign included.
 inline constexpr std::size_t longestNumber = 20;
@@ -231,6 +226,31 @@ inline char* roomIn(std::string& out, std::size_t used, std::size_t most) {
     std::memcpy(at + size - 4, from + size - 4, 4);
   }
   return at + size;
+}
+
+// The cells below go into any table of rows that makes room for a cell and
+// closes it as Table does: a Table, or a handout's rows written as they
+// come (handout.h).
+
+// Adds a cell holding `text`, wholly marked when `marked` is 1.
+template <class Cells>
+void addTextCell(Cells& cells, std::string_view text, int marked) {
+  cells.close(put(cells.room(text.size()), text), 0, marked == 1 ? text.size() : 0);
+}
+
+// Adds a cell holding `number` in decimal.
+template <class Cells>
+void addNumberCell(Cells& cells, std::int64_t number) {
+  cells.close(putNumber(cells.room(longestNumber), number), 0, 0);
+}
+
+// Adds a row's first three cells: the step's number, its column (1 for the
+// first byte) and its token, marked as the current one.
+template <class Cells>
+void addStepCells(Cells& cells, std::size_t step, std::int64_t column, std::string_view token) {
+  addNumberCell(cells, static_cast<std::int64_t>(step));
+  addNumberCell(cells, column);
+  addTextCell(cells, token, 1);
 }
 
 // How many items at the start of both lists are the same: the items after
