@@ -54,7 +54,22 @@ inline constexpr std::uint64_t eightDigits(std::uint32_t value) {
 static_assert(eightDigits(12345678) == 0x3837363534333231U &&
               eightDigits(9) == 0x3930303030303030U &&
               eightDigits(99999999) == 0x3939393939393939U);
-static_assert(std::endian::native == std::endian::little, "eightDigits' lanes read as memory");
+
+// `word` as it lies in memory on a little-endian machine, whatever this
+// one is, so that eightDigits' first digit is the first byte copied.
+inline constexpr std::uint64_t inMemoryOrder(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return word;
+  } else {
+    std::uint64_t swapped = 0;
+    for (int k = 0; k < 8; ++k) {
+      swapped = swapped << 8 | (word >> (8 * k) & 0xFF);
+    }
+    return swapped;
+  }
+}
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "a machine of one byte order or the other");
 
 // Room that writeDecimal asks for at `to`: a sign and ten digits, which it
 // copies as one block of ten after the sign whatever the length.
@@ -72,7 +87,7 @@ inline std::size_t writeDecimal(char* to, std::int32_t value) {
   // Ten digits with leading zeros and ten more bytes, so that the ten from
   // the first digit that counts are all there.
   const std::uint32_t top = magnitude / 100000000;  // at most 42
-  const std::uint64_t low = eightDigits(magnitude - top * 100000000);
+  const std::uint64_t low = inMemoryOrder(eightDigits(magnitude - top * 100000000));
   char digits[20];
   std::memcpy(digits, &digitPairs[2 * top], 2);
   std::memcpy(digits + 2, &low, 8);
