@@ -66,8 +66,7 @@ void writePhaseFields(JsonLines& out, const Step& step) {
     jsonUserText(out, step.rightFragment);
   }
   if (step.phase == Phase::check) {
-    jsonPlainField(out,
-                   ",\"expected\":", step.expected == Expect::operand ? "operand" : "operator");
+    jsonPlainField(out, ",\"expected\":", expectName(step.expected));
     jsonIntegerField(out, ",\"depth\":", step.depth);
   }
 }

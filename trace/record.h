@@ -82,6 +82,10 @@ struct Pop {
 // What the check expected when it took a token.
 enum class Expect : unsigned char { none, operand, operatorOrEnd };
 
+// The name an expectation has in the records and the tables: "operand",
+// "operator"; empty for none.
+std::string_view expectName(Expect expected);
+
 // What an evaluation step's result was, beyond its value.
 // powerInEdition: the operator is a power in this edition, which its sign
 // does not say (the basic edition's "%").

@@ -233,6 +233,11 @@ std::string_view phaseName(Phase phase) {
   return names[static_cast<std::size_t>(phase)];
 }
 
+std::string_view expectName(Expect expected) {
+  constexpr std::string_view names[] = {"", "operand", "operator"};
+  return names[static_cast<std::size_t>(expected)];
+}
+
 int isMirrored(Phase phase) {
   return phase == Phase::mirroredScan || phase == Phase::mirroredRebuild ? 1 : 0;
 }

@@ -328,18 +328,6 @@ void addFaultOutputCell(Cells& table, std::span<const std::string_view> output) 
   addTextCell(table, joined, 0);
 }
 
-std::string_view expectedText(Expect expected) {
-  switch (expected) {
-    case Expect::operand:
-      return "operand"sv;
-    case Expect::operatorOrEnd:
-      return "operator"sv;
-    case Expect::none:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
 
 template <class Cells>
@@ -593,7 +581,7 @@ void StepTables::addDrawnCell(const Step& step, CellPart part, const PhaseTable&
       }
       return addFaultOutputCell(cells, step.output);
     case Part::expected:
-      return addTextCell(cells, expectedText(step.expected), 0);
+      return addTextCell(cells, expectName(step.expected), 0);
     case Part::depth:
       return addNumberCell(cells, step.depth);
     case Part::none:

@@ -111,15 +111,6 @@ std::vector<Example> examplesOf(const std::string& path) {
   return examples;
 }
 
-// The width of a line in columns: each UTF-8 character one.
-std::size_t columnsOf(const std::string& line) {
-  std::size_t columns = 0;
-  for (char c : line) {
-    columns += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
-  }
-  return columns;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -201,7 +192,7 @@ TEST_P(PageExamplesTest, PrintWhatTheProgramsPrintAndFitThePage) {
   for (const Example& example : examples) {
     SCOPED_TRACE(GetParam() + ":" + std::to_string(example.pageLine));
     for (const std::string& line : example.lines) {
-      EXPECT_LE(columnsOf(line), widest) << line;
+      EXPECT_LE(displayColumns(line), widest) << line;
     }
     for (const Command& command : example.commands) {
       if (command.line.find("| dot ") != std::string::npos &&

@@ -306,6 +306,14 @@ std::string onTerminal(std::string_view bytes) {
   return shown;
 }
 
+std::size_t displayColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (char c : text) {
+    columns += (static_cast<unsigned char>(c) & 0xC0U) == 0x80U ? 0 : 1;
+  }
+  return columns;
+}
+
 Outcome runWithoutConsole(const Launch& launch, int timeoutMs) {
   Outcome run;
   pid_t writer = -1;

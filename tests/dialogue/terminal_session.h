@@ -101,6 +101,10 @@ int unreadBytes(Session& session);
 // What a program's bytes look like on a terminal: "\n" shows as "\r\n".
 std::string onTerminal(std::string_view bytes);
 
+// How many columns a terminal gives `text`, UTF-8 without escape
+// sequences: a character each, its bytes after the first not counted.
+std::size_t displayColumns(std::string_view text);
+
 struct Outcome {
   std::string output;
   int status = 0;

@@ -117,15 +117,6 @@ Stripped strip(const std::string& line) {
   return stripped;
 }
 
-// Display columns: a character each, its bytes after the first not counted.
-std::size_t columnsOf(const std::string& text) {
-  std::size_t columns = 0;
-  for (char c : text) {
-    columns += (static_cast<unsigned char>(c) & 0xc0U) == 0x80U ? 0 : 1;
-  }
-  return columns;
-}
-
 const Traced programs[] = {
     {RECKONER_PATH, {}, Notation::infix, "", "+-*/%^"},
     {RECKONER_BASIC_PATH, {}, Notation::infix, "", "+-*/%^"},
@@ -176,7 +167,7 @@ TEST_P(TraceWidth, NoLineIsWiderThanTheWindowNorSplitsAMark) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Stripped line = strip(lines[i]);
     if (fault[i] == 0) {
-      EXPECT_LE(columnsOf(line.text), width) << lines[i];
+      EXPECT_LE(displayColumns(line.text), width) << lines[i];
     }
     EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << lines[i];
     EXPECT_EQ(line.opened, line.closed) << lines[i];
