@@ -99,10 +99,18 @@ const char* programName() {
 
 int parseCommandLine(int argc, char** argv, CommandLine& line) {
   static constexpr cli::OwnOption own[] = {{'p', "postfix", 0}};
-  return cli::parseArguments(argc, argv, own, writeHelp, line.arguments, [&](char, const char*) {
-    line.showPostfix = 1;
-    return cli::statusGoOn;
-  });
+  int status =
+      cli::parseArguments(argc, argv, own, writeHelp, line.arguments, [&](char, const char*) {
+        line.showPostfix = 1;
+        return cli::statusGoOn;
+      });
+  const cli::Practice& practice = line.arguments.practice;
+  if (status == cli::statusGoOn && line.showPostfix == 1 &&
+      (practice.walk == 1 || practice.quiz == 1)) {
+    return cli::usageError(std::string(practice.walk == 1 ? "--walk" : "--quiz") +
+                           " shows every step itself: leave out -p");
+  }
+  return status;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <string_view>
 
 #ifndef RECKONER_VERSION
@@ -27,6 +28,12 @@ namespace {
 constexpr int dotOption = 256;
 constexpr int colorOption = 257;
 constexpr int formatOption = 258;
+constexpr int quizOption = 259;
+constexpr int exerciseOption = 260;
+constexpr int blankOption = 261;
+constexpr int answersOption = 262;
+constexpr int seedOption = 263;
+constexpr int levelOption = 264;
 
 // 1 once a message could not be written to standard error.
 int messagesLost = 0;
@@ -128,6 +135,111 @@ int takeShowOption(int choice, const char* argument, trace::Show& show) {
   return statusGoOn;
 }
 
+// `text` as a whole decimal number from `least` to `most` into `number`;
+// 0 for anything else (a sign, a blank, a number out of range).
+int parseNumber(const char* text, std::uint64_t least, std::uint64_t most, std::uint64_t& number) {
+  std::string_view digits(text);
+  if (digits.empty() || digits.size() > 20) {
+    return 0;
+  }
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    auto digit = static_cast<std::uint64_t>(c - '0');
+    if (c < '0' || c > '9' || value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      return 0;
+    }
+    value = value * 10 + digit;
+  }
+  number = value;
+  return value >= least && value <= most ? 1 : 0;
+}
+
+// The cells --blank names, as the sheet's tables head them.
+struct BlankWord {
+  std::string_view word;
+  unsigned blank;
+};
+
+constexpr BlankWord blankWords[] = {
+    {"stack", blankStack}, {"output", blankOutput}, {"action", blankAction},
+    {"why", blankWhy},     {"value", blankValue},
+};
+
+// `text`, a list of cells parted by commas, as bits of blanks; 0 when a
+// word is none of them or the list is empty.
+unsigned parseBlanks(std::string_view text) {
+  unsigned blanks = 0;
+  while (true) {
+    std::string_view word = text.substr(0, text.find(','));
+    unsigned found = 0;
+    for (const BlankWord& entry : blankWords) {
+      found = entry.word == word ? entry.blank : found;
+    }
+    if (found == 0) {
+      return 0;
+    }
+    blanks |= found;
+    if (word.size() == text.size()) {
+      return blanks;
+    }
+    text.remove_prefix(word.size() + 1);
+  }
+}
+
+// The usage error for `argument`, not valid for the long option `name`:
+// what it takes is `valid`.
+int invalidArgument(const char* argument, const char* name, const char* valid) {
+  return usageError(std::string("invalid argument '") + argument + "' for '--" + name + "' (" +
+                    valid + ")");
+}
+
+// Takes one of the practice's options into `practice`. Returns statusGoOn,
+// or trouble for an argument it cannot take.
+int takePracticeOption(int choice, const char* argument, Practice& practice) {
+  std::uint64_t number = 0;
+  if (choice != 'w' && choice != quizOption && choice != exerciseOption) {
+    practice.sheetOptionGiven = 1;
+  }
+  switch (choice) {
+    case 'w':
+      practice.walk = 1;
+      break;
+    case quizOption:
+      practice.quiz = 1;
+      break;
+    case exerciseOption:
+      if (parseNumber(argument, 1, mostExercises, number) != 1) {
+        return invalidArgument(argument, "exercise", "a number of expressions from 1 to 10000");
+      }
+      practice.exercises = static_cast<std::uint32_t>(number);
+      break;
+    case blankOption:
+      practice.blanks = parseBlanks(argument);
+      if (practice.blanks == 0) {
+        return invalidArgument(argument, "blank",
+                               "stack, output, action, why or value, or a list of them "
+                               "parted by commas");
+      }
+      break;
+    case answersOption:
+      practice.answers = 1;
+      break;
+    case seedOption:
+      if (parseNumber(argument, 0, std::numeric_limits<std::uint64_t>::max(), practice.seed) != 1) {
+        return invalidArgument(argument, "seed", "a number from 0 to 18446744073709551615");
+      }
+      practice.seedGiven = 1;
+      break;
+    default:
+      if (parseNumber(argument, 1, 3, number) != 1) {
+        return invalidArgument(argument, "level", "1, 2 or 3");
+      }
+      practice.level = static_cast<int>(number);
+      break;
+  }
+  return statusGoOn;
+}
+
 // The options getopt_long takes: those of both programs and the program's
 // own, as long options and as the string of short ones.
 struct OptionTables {
@@ -146,9 +258,16 @@ OptionTables optionTables(std::span<const OwnOption> own) {
                           {"json", no_argument, nullptr, 'j'},
                           {"color", optional_argument, nullptr, colorOption},
                           {"format", required_argument, nullptr, formatOption},
+                          {"walk", no_argument, nullptr, 'w'},
+                          {"quiz", no_argument, nullptr, quizOption},
+                          {"exercise", required_argument, nullptr, exerciseOption},
+                          {"blank", required_argument, nullptr, blankOption},
+                          {"answers", no_argument, nullptr, answersOption},
+                          {"seed", required_argument, nullptr, seedOption},
+                          {"level", required_argument, nullptr, levelOption},
                       },
                       // "+" would stop at the first operand; GNU order takes options anywhere.
-                      "f:hVstj"};
+                      "f:hVstjw"};
   for (const OwnOption& ownOption : own) {
     tables.longOptions.push_back({ownOption.name,
                                   ownOption.takesArgument == 1 ? required_argument : no_argument,
@@ -184,10 +303,49 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
     case dotOption:
     case colorOption:
     case formatOption:
+      if (choice == 'j' || choice == dotOption || choice == formatOption) {
+        arguments.formatGiven = 1;
+      }
       return takeShowOption(choice, optarg, arguments.show);
+    case 'w':
+    case quizOption:
+    case exerciseOption:
+    case blankOption:
+    case answersOption:
+    case seedOption:
+    case levelOption:
+      return takePracticeOption(choice, optarg, arguments.practice);
     default:
       return take(static_cast<char>(choice), optarg);
   }
+}
+
+// The usage error of a practice that the rest of the command line
+// contradicts, or statusGoOn.
+int checkPractice(const Arguments& arguments) {
+  const Practice& practice = arguments.practice;
+  if (practice.walk + practice.quiz + (practice.exercises > 0 ? 1 : 0) > 1) {
+    return usageError("--walk, --quiz and --exercise go one at a time");
+  }
+  const char* walking = practice.walk == 1 ? "--walk" : "--quiz";
+  const trace::Show& show = arguments.show;
+  if ((practice.walk == 1 || practice.quiz == 1) &&
+      (show.steps == 1 || show.tree == 1 || arguments.formatGiven == 1)) {
+    return usageError(std::string(walking) +
+                      " shows every step itself: leave out -s, -t, -j, --dot and --format");
+  }
+  if (practice.quiz == 1 &&
+      std::any_of(arguments.files.begin(), arguments.files.end(),
+                  [](const char* file) { return file == std::string_view("-"); })) {
+    return usageError("--quiz reads its answers from standard input: -f - cannot be used");
+  }
+  if (practice.exercises > 0 && (!arguments.files.empty() || !arguments.expressions.empty())) {
+    return usageError("--exercise makes its own expressions: give no EXPRESSION and no -f");
+  }
+  if (practice.exercises == 0 && practice.sheetOptionGiven == 1) {
+    return usageError("--blank, --answers, --seed and --level are for --exercise");
+  }
+  return statusGoOn;
 }
 
 }  // namespace
@@ -219,7 +377,7 @@ int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
     }
     show.tree = 1;  // a digraph is a tree's
   }
-  return statusGoOn;
+  return checkPractice(arguments);
 }
 
 void reserveStandardDescriptors() {

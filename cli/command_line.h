@@ -35,6 +35,36 @@ extern const char* programName;
 // wants to read them sets another stream.
 extern std::FILE* messageStream;
 
+// The cells of a worksheet's step tables that can be left for the learner,
+// as bits of Practice::blanks.
+enum Blank : unsigned {
+  blankStack = 1,
+  blankOutput = 2,
+  blankAction = 4,
+  blankWhy = 8,
+  blankValue = 16,
+};
+
+// What a run gives a learner in place of the answers: a step-through at the
+// terminal (--walk), one that asks before each step (--quiz), or a sheet of
+// exercises (--exercise). At most one of the three.
+struct Practice {
+  int walk = 0;
+  int quiz = 0;
+  std::uint32_t exercises = 0;  // the sheet's expressions; 0 for no sheet
+  unsigned blanks = blankStack | blankOutput;
+  int answers = 0;  // the sheet filled in
+  std::uint64_t seed = 0;
+  int seedGiven = 0;
+  int level = 1;
+  // 1 once any of --blank, --answers, --seed and --level is given, which
+  // only a sheet takes.
+  int sheetOptionGiven = 0;
+};
+
+// The most expressions one sheet holds.
+inline constexpr std::uint32_t mostExercises = 10000;
+
 // What a command line gives besides the program's own options.
 struct Arguments {
   // 1 when there is no option and no operand: the dialogue, as ever.
@@ -42,6 +72,8 @@ struct Arguments {
   std::vector<const char*> files;        // of -f and --file, in order
   std::vector<const char*> expressions;  // the operands
   trace::Show show;                      // the trace's options
+  int formatGiven = 0;                   // 1 once --format, -j or --dot is given
+  Practice practice;
 };
 
 // An option of one program's own: its letter, its long name, and 1 when it
@@ -57,7 +89,12 @@ struct OwnOption {
 // -t/--tree, --format=FORMAT, -j/--json (--format=json), --dot (--tree
 // --format=dot), the last of these three winning, and --color[=WHEN], and
 // the operands, in any order. The dot format draws trees only: with -s it
-// is a usage error. The `own` options go to
+// is a usage error. Also the practice's --walk (-w), --quiz, --exercise=N,
+// --blank=WHAT, --answers, --seed=S and --level=L, each a usage error
+// where it cannot be met: --walk and --quiz with -s, -t or a format,
+// --quiz with -f - (standard input holds its answers), --exercise with
+// operands or -f, the sheet's options without --exercise, more than one of
+// the three. The `own` options go to
 // `take(letter, argument)`, which returns statusGoOn or the status to end with. Returns statusGoOn,
 // or the status to end with after --help, --version or a usage error.
 int parseArguments(int argc, char** argv, std::span<const OwnOption> own,
