@@ -4,6 +4,7 @@
 #include "calculator/edition.h"
 #include "calculator/script.h"
 #include "calculator/trace.h"
+#include "calculator/worksheet.h"
 #include "cli/command_line.h"
 #include "console/input.h"
 #include "console/key.h"
@@ -110,6 +111,9 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
     return cli::usageError(std::string(practice.walk == 1 ? "--walk" : "--quiz") +
                            " shows every step itself: leave out -p");
   }
+  if (status == cli::statusGoOn && line.showPostfix == 1 && practice.exercises > 0) {
+    return cli::usageError("--exercise writes step tables, not answer lines: leave out -p");
+  }
   return status;
 }
 
@@ -126,6 +130,9 @@ int endScript(std::FILE* out, int status) {
 }  // namespace
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  if (line.arguments.practice.exercises > 0) {
+    return runSheet(line, out);
+  }
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
   if (traceSettings.on == 1) {

@@ -342,6 +342,12 @@ int checkPractice(const Arguments& arguments) {
   if (practice.exercises > 0 && (!arguments.files.empty() || !arguments.expressions.empty())) {
     return usageError("--exercise makes its own expressions: give no EXPRESSION and no -f");
   }
+  if (practice.exercises > 0 &&
+      (show.format == trace::Format::json || show.format == trace::Format::dot)) {
+    return usageError(
+        "--exercise writes its sheet as text, markdown, latex or html: "
+        "leave out -j, --dot and --format=json or dot");
+  }
   if (practice.exercises == 0 && practice.sheetOptionGiven == 1) {
     return usageError("--blank, --answers, --seed and --level are for --exercise");
   }
@@ -551,7 +557,12 @@ std::string placeText(const Place& place) {
   return sourceText(place) + ": ";
 }
 
+const char exerciseSource[] = "exercise";
+
 std::string sourcePrefix(const char* file) {
+  if (file == exerciseSource) {
+    return "exercise ";
+  }
   return file == nullptr ? std::string("argument ") : quotedName(file) + ":";
 }
 

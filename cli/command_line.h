@@ -36,14 +36,13 @@ extern const char* programName;
 extern std::FILE* messageStream;
 
 // The cells of a worksheet's step tables that can be left for the learner,
-// as bits of Practice::blanks.
-enum Blank : unsigned {
-  blankStack = 1,
-  blankOutput = 2,
-  blankAction = 4,
-  blankWhy = 8,
-  blankValue = 16,
-};
+// as bits of Practice::blanks: the trace's own, which its tables read.
+using trace::Blank;
+using trace::blankAction;
+using trace::blankOutput;
+using trace::blankStack;
+using trace::blankValue;
+using trace::blankWhy;
 
 // What a run gives a learner in place of the answers: a step-through at the
 // terminal (--walk), one that asks before each step (--quiz), or a sheet of
@@ -191,16 +190,22 @@ void handOverLines();
 
 // Where an expression came from, for its message.
 struct Place {
-  const char* file;     // "-" for standard input, nullptr for an argument
-  std::uint64_t index;  // the line in `file`, or the argument's position
+  // "-" for standard input, nullptr for an argument, exerciseSource for a
+  // worksheet's own
+  const char* file;
+  std::uint64_t index;  // the line in `file`, or the argument's or exercise's position
 };
 
-// "FILE:LINE: " (the name quoted) or "argument N: ".
+// What a worksheet's expressions come from: not a file.
+extern const char exerciseSource[];
+
+// "FILE:LINE: " (the name quoted), "argument N: " or "exercise N: ".
 std::string placeText(const Place& place);
 
-// "FILE:LINE" or "argument N", as a record names where an expression came from.
+// "FILE:LINE", "argument N" or "exercise N", as a record names where an
+// expression came from.
 std::string sourceText(const Place& place);
-// What sourceText puts before the number: "FILE:" or "argument ".
+// What sourceText puts before the number: "FILE:", "argument " or "exercise ".
 std::string sourcePrefix(const char* file);
 
 // The worse of two statuses.

@@ -12,6 +12,7 @@
 #include "converter/errors.h"
 #include "converter/flow.h"
 #include "converter/trace.h"
+#include "converter/worksheet.h"
 
 #ifndef TRANSCRIBER_NAME
 #error "the build defines TRANSCRIBER_NAME, the name the program is installed under"
@@ -181,6 +182,9 @@ int endScript(std::FILE* out, int status) {
 }  // namespace
 
 int runScript(const CommandLine& line, std::FILE* out) {
+  if (line.arguments.practice.exercises > 0) {
+    return runSheet(line, out);
+  }
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
   if (traceSettings.on == 1) {

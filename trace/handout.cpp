@@ -281,10 +281,14 @@ std::string shownUtf8(std::string_view bytes) {
 }
 
 void HandoutWriter::begin(const Begin& begin) {
+  tables_.leaveBlank(settings_.sheet.blanks);
   tables_.begin(begin, begin.place);
   if (opened_ == 0) {
     openDocument();
     opened_ = 1;
+    if (!settings_.sheet.heading.empty()) {
+      line(settings_.sheet.heading);
+    }
   }
   streaming_ = settings_.show.steps;
   tables_.streamTo(streaming_ == 1 ? &rows_ : nullptr);

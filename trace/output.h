@@ -23,6 +23,17 @@ struct Show {
   ColorWhen color = ColorWhen::automatic;
 };
 
+// The cells of a worksheet's step tables that can be left for the learner,
+// as bits: the stacks (a rebuild's fragments too), the outputs, what each
+// step did, why, and the evaluation's values (its operations and stack).
+enum Blank : unsigned {
+  blankStack = 1,
+  blankOutput = 2,
+  blankAction = 4,
+  blankWhy = 8,
+  blankValue = 16,
+};
+
 // 1 when anything but the plain answers is asked for.
 inline int showsAnything(const Show& show) {
   return show.steps == 1 || show.tree == 1 || show.format != Format::text ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "trace/handout.h"
+#include "trace/output.h"
 
 namespace trace {
 
@@ -278,6 +279,29 @@ constexpr HeadingPart headingParts[] = {
     {"output", Part::output}, {"expected", Part::expected}, {"depth", Part::depth},
 };
 
+// What a worksheet's learner writes an answer on, where a line would give it.
+constexpr std::string_view writingLine = "________________";
+
+constexpr unsigned bitOf(Part part) {
+  return 1U << static_cast<unsigned>(part);
+}
+
+// The parts of a `phase` row that a sheet leaving `blanks` leaves empty. The
+// evaluation's values are its operations and its stack. `reading` is 1 when
+// the phase reads what an earlier one made (reckoner's evaluation the
+// postfix form, transcriber's second pass the rebuild's result): its tokens
+// are that answer, and go with the column that holds it.
+unsigned blankPartsOf(unsigned blanks, Phase phase, int reading) {
+  const int evaluation = phase == Phase::evaluation ? 1 : 0;
+  const unsigned values = evaluation == 1 ? unsigned{blankValue} : 0U;
+  const unsigned answer = evaluation == 1 ? unsigned{blankOutput} : unsigned{blankStack};
+  return ((blanks & (blankStack | values)) != 0 ? bitOf(Part::stack) : 0) |
+         ((blanks & blankOutput) != 0 ? bitOf(Part::output) : 0) |
+         ((blanks & (blankAction | values)) != 0 ? bitOf(Part::done) : 0) |
+         ((blanks & blankWhy) != 0 ? bitOf(Part::why) : 0) |
+         (reading == 1 && (blanks & answer) != 0 ? bitOf(Part::token) : 0);
+}
+
 Part partOf(std::string_view heading) {
   for (const HeadingPart& row : headingParts) {
     if (row.heading == heading) {
@@ -329,6 +353,23 @@ void addFaultOutputCell(Cells& table, std::span<const std::string_view> output) 
 }
 
 }  // namespace
+
+bool StepTables::blank(CellPart part) const {
+  return (blankParts_ & bitOf(part)) != 0;
+}
+
+std::string_view StepTables::shown(CellPart part, std::string_view text) const {
+  return blank(part) ? std::string_view() : text;
+}
+
+template <class Cells>
+int StepTables::leftBlank(Cells& cells, CellPart part) const {
+  if (!blank(part)) {
+    return 0;
+  }
+  addTextCell(cells, {}, 0);  // no mark: nothing is there to mark
+  return 1;
+}
 
 template <class Cells>
 void ListMemory::addCell(Cells& table, std::span<const std::string_view> items,
@@ -484,6 +525,13 @@ void StepTables::phase(const PhaseStart& start) {
   }
   stacks_.forget();
   outputs_.forget();
+  const int reading = gathered.program == Program::reckoner ? start.phase == Phase::evaluation
+                                                            : gathered.phases.size() > 1;
+  blankParts_ = blankPartsOf(blanks_, start.phase, reading);
+  if (blank(Part::token)) {
+    // A line as long as the text it hides: the columns still count in it.
+    table.text.assign(table.text.size(), '_');
+  }
 }
 
 void StepTables::step(const Step& step) {
@@ -523,11 +571,18 @@ void StepTables::addScanRow(const Step& step, const PhaseTable& table, Cells& ce
   int reckoner = step.phase == Phase::conversion ? 1 : 0;
   addStepCells(cells, cells.rowCount() + 1, tableColumn(step, table.text.size()),
                step.end == 1   ? "end"
-               : reckoner == 1 ? step.token
-                               : charText(step.token));
-  addDoneCell(cells, step);
-  addTextCell(cells, step.why, 0);
-  stacks_.addCell(cells, step.stack, removedBy(step));
+               : reckoner == 1 ? shown(Part::token, step.token)
+                               : shown(Part::token, charText(step.token)));
+  if (leftBlank(cells, Part::done) == 0) {
+    addDoneCell(cells, step);
+  }
+  addTextCell(cells, shown(Part::why, step.why), 0);
+  if (leftBlank(cells, Part::stack) == 0) {
+    stacks_.addCell(cells, step.stack, removedBy(step));
+  }
+  if (leftBlank(cells, Part::output) == 1) {
+    return;
+  }
   if (reckoner == 1) {
     outputs_.addCell(cells, step.output, 0);  // it only grows
     return;
@@ -609,6 +664,11 @@ void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
   if (scan == 0 || rows == 0 || table.failed == 1) {
     return;
   }
+  if (blanks_ != 0) {  // the output whole is the learner's to write
+    table.closing.assign(table.phase == Phase::conversion ? "postfix form: " : "reversed: ");
+    table.closing += writingLine;
+    return;
+  }
   // The last row's output is the whole output, as the closing line gives it.
   std::string_view output = cells.textOf(cells.cell(rows - 1, outputColumn));
   if (table.phase == Phase::conversion) {
@@ -623,18 +683,28 @@ void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
 template <class Cells>
 void StepTables::addEvaluationRow(const Step& step, Cells& cells) {
   addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
-  addTextCell(cells, step.end == 1 ? "end" : step.token, 1);
-  addDoneCell(cells, step);
-  stacks_.addCell(cells, step.stack, removedBy(step));
+  addTextCell(cells, step.end == 1 ? "end" : shown(Part::token, step.token), 1);
+  if (leftBlank(cells, Part::done) == 0) {
+    addDoneCell(cells, step);
+  }
+  if (leftBlank(cells, Part::stack) == 0) {
+    stacks_.addCell(cells, step.stack, removedBy(step));
+  }
 }
 
 template <class Cells>
 void StepTables::addRebuildRow(const Step& step, const PhaseTable& table, Cells& cells) {
   addStepCells(cells, cells.rowCount() + 1, tableColumn(step, table.text.size()),
-               step.end == 1 ? "end" : charText(step.token));
-  addDoneCell(cells, step);
-  addRebuildWhyCell(cells, step);
-  stacks_.addCell(cells, step.stack, removedBy(step));
+               step.end == 1 ? "end" : shown(Part::token, charText(step.token)));
+  if (leftBlank(cells, Part::done) == 0) {
+    addDoneCell(cells, step);
+  }
+  if (leftBlank(cells, Part::why) == 0) {
+    addRebuildWhyCell(cells, step);
+  }
+  if (leftBlank(cells, Part::stack) == 0) {
+    stacks_.addCell(cells, step.stack, removedBy(step));
+  }
 }
 
 void StepTables::fault(const Fault& fault) {
@@ -670,9 +740,12 @@ void StepTables::end(const End& end) {
     gathered.answer =
         end.program == Program::reckoner ? std::to_string(end.value) : std::string(end.result);
   }
+  if (blanks_ != 0) {  // a worksheet's: the learner's to find, the tree too
+    gathered.answer.assign(writingLine);
+  }
   // The tables' pictures draw the tree of an answer only; DOT and the
   // records also draw that of a failed evaluation.
-  if (end.tree != nullptr && end.tree->failed == noNode) {
+  if (end.tree != nullptr && end.tree->failed == noNode && blanks_ == 0) {
     gathered.tree = *end.tree;
     gathered.root = end.root;
   }

@@ -82,6 +82,14 @@ class StepTables {
   void streamTo(RowStream* rows) {
     rows_ = rows;
   }
+  // A worksheet's tables: the cells of `blanks` (Blank bits, output.h) are
+  // left empty, and so are the lines and the texts that give an answer
+  // away: a closing line, the value or result, the tree, and a phase's
+  // text and tokens where they read what an earlier phase made. 0 for
+  // every other table.
+  void leaveBlank(unsigned blanks) {
+    blanks_ = blanks;
+  }
   // The table of the phase that ends is complete: its closing line. The
   // next phase and the end call it too; again, it makes the same line.
   void finishPhase();
@@ -109,6 +117,18 @@ class StepTables {
   template <class Cells>
   void finishPhase(PhaseTable& table, const Cells& cells);
 
+  // 1 when this phase's rows leave the cell of `part` to the learner.
+  bool blank(CellPart part) const;
+  // `text`, or nothing where this phase's rows leave `part` to the learner.
+  std::string_view shown(CellPart part, std::string_view text) const;
+  // Where they leave it, adds the empty cell in its place and returns 1;
+  // else 0, and the cell is the caller's to make.
+  template <class Cells>
+  int leftBlank(Cells& cells, CellPart part) const;
+
+  unsigned blanks_ = 0;
+  // The parts of this phase's rows left empty, a bit for each CellPart.
+  unsigned blankParts_ = 0;
   ListMemory stacks_;
   ListMemory outputs_;
   // 1 when the whole expression is printable ASCII: so then is every text

@@ -85,6 +85,12 @@ class TextWriter final : public Writer {
  public:
   using Writer::Writer;
   void begin(const Begin& begin) override {
+    if (headed_ == 0 && !settings_.sheet.heading.empty()) {
+      text_ += settings_.sheet.heading;
+      text_ += "\n\n"sv;
+      headed_ = 1;
+    }
+    tables_.leaveBlank(settings_.sheet.blanks);
     tables_.begin(begin, begin.place);
   }
   void phase(const PhaseStart& start) override {
@@ -101,6 +107,7 @@ class TextWriter final : public Writer {
  private:
   StepTables tables_;
   int shown_ = 0;
+  int headed_ = 0;  // 1 once a worksheet's heading is written
 };
 
 void TextWriter::end(const End& end) {

@@ -15,12 +15,23 @@
 
 namespace trace {
 
+// What makes a run's tables a worksheet: the line that heads it (its
+// program, level and seed), written before the first expression, and the
+// cells its tables leave for the learner (Blank bits). With blanks the
+// lines that give an answer away are left for the learner too (steps.h);
+// 0 fills every cell, as the sheet's answers do.
+struct Sheet {
+  std::string heading;  // empty for no sheet
+  unsigned blanks = 0;
+};
+
 // What a run shows of each expression besides its answer, and how; set
 // once from the command line, before the first expression.
 struct Settings {
   int on = 0;  // 1 when anything but the plain answers is asked for
   Show show;
   Look look;
+  Sheet sheet{};
 };
 
 // The settings for `show` with the output on descriptor `fd`.
