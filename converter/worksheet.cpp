@@ -90,7 +90,7 @@ int runSheet(const CommandLine& line, std::FILE* out) {
   int status = cli::writeExercises(practice.exercises, out, [&](std::uint32_t number) {
     while (inputFor(mode, trace::makeExpression(draws, practice.level, {operators, 1}), input,
                     out) != 1) {
-      // None is refused today: the check stands for the converter's limits.
+      // drawn again: an expression the converter refuses is no exercise
     }
     std::memcpy(state.inputLine, input.c_str(), input.size() + 1);
     return traceLine(mode.digit, Error::none, input.size(), {input, input.size()},

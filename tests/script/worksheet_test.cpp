@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -173,6 +174,258 @@ TEST_P(Worksheet, TheAnswersAreTheStepTablesInEveryFormatAndWithTrees) {
     answers.insert(answers.end(), {format, "--answers"});
     const std::string key = sheetOf(maker, answers);
     EXPECT_EQ(bodyOf(key), sheetOf(maker, traced));
+  }
+}
+
+// How the rows of a table look in each format: the line of its headings,
+// and its rows, each split into its cells as written (marks and escapes
+// kept). The text table is split where its headings start.
+enum class Format { text, markdown, latex, html };
+
+struct TableLines {
+  Format format;
+  std::vector<std::size_t> starts;  // the text table's: where each column starts
+
+  bool isHeading(const std::string& line) const {
+    switch (format) {
+      case Format::text:
+        return line.rfind("step  ", 0) == 0;
+      case Format::markdown:
+        return line.rfind("| step |", 0) == 0;
+      case Format::latex:
+        return line.rfind("step & ", 0) == 0;
+      case Format::html:
+        return line.rfind("<thead>", 0) == 0;
+    }
+    return false;
+  }
+  bool isRow(const std::string& line) const {
+    switch (format) {
+      case Format::text:
+        return !starts.empty() && line.find_first_not_of(' ') < line.size() &&
+               std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])) != 0;
+      case Format::markdown:
+        return line.size() > 2 && line.rfind("| ", 0) == 0 &&
+               std::isdigit(static_cast<unsigned char>(line[2])) != 0;
+      case Format::latex:
+        return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) != 0 &&
+               line.find(" & ") != std::string::npos;
+      case Format::html:
+        return line.rfind("<tr><td", 0) == 0;
+    }
+    return false;
+  }
+  std::vector<std::string> cellsOf(const std::string& line) const;
+  // The headings of a heading line, and for the text table where they start.
+  std::vector<std::string> headingsOf(const std::string& line);
+};
+
+std::vector<std::string> splitOn(std::string text, const std::string& between) {
+  std::vector<std::string> cells;
+  for (std::size_t at = text.find(between); at != std::string::npos; at = text.find(between)) {
+    cells.push_back(text.substr(0, at));
+    text.erase(0, at + between.size());
+  }
+  cells.push_back(text);
+  return cells;
+}
+
+// What each pair of `open` ... `close` holds in `line`, after the opening tag's ">".
+std::vector<std::string> tagged(const std::string& line, const std::string& open,
+                                const std::string& close) {
+  std::vector<std::string> cells;
+  for (std::size_t at = line.find(open); at != std::string::npos; at = line.find(open, at + 1)) {
+    std::size_t from = line.find('>', at) + 1;
+    cells.push_back(line.substr(from, line.find(close, from) - from));
+  }
+  return cells;
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::vector<std::string> TableLines::cellsOf(const std::string& line) const {
+  std::vector<std::string> cells;
+  switch (format) {
+    case Format::text: {
+      // Where each column shown starts in the line's bytes: its marks'
+      // escape codes take no column, and go with the character after them.
+      std::vector<std::size_t> byteOf;
+      for (std::size_t at = 0; at < line.size(); ++at) {
+        byteOf.push_back(at);
+        while (line[at] == '\x1b') {
+          at = line.find('m', at) + 1;
+        }
+      }
+      byteOf.push_back(line.size());
+      for (std::size_t k = 0; k < starts.size(); ++k) {
+        std::size_t from = byteOf[std::min(starts[k], byteOf.size() - 1)];
+        std::size_t to = k + 1 < starts.size() ? byteOf[std::min(starts[k + 1], byteOf.size() - 1)]
+                                               : line.size();
+        cells.push_back(trimmed(line.substr(from, to - from)));
+      }
+      return cells;
+    }
+    case Format::markdown:
+      return splitOn(line.substr(2, line.size() - 4), " | ");
+    case Format::latex:
+      return splitOn(line.substr(0, line.size() - 3), " & ");
+    case Format::html:
+      return tagged(line, "<td", "</td>");
+  }
+  return cells;
+}
+
+std::vector<std::string> TableLines::headingsOf(const std::string& line) {
+  if (format == Format::html) {
+    return tagged(line.substr(line.find("<tr>")), "<th", "</th>");
+  }
+  if (format != Format::text) {
+    return cellsOf(line);
+  }
+  starts.clear();
+  std::vector<std::string> headings;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;
+       at = line.find_first_not_of(' ', line.find(' ', at))) {
+    starts.push_back(at);
+    headings.push_back(line.substr(at, line.find(' ', at) - at));
+  }
+  return headings;
+}
+
+// Which cells a sheet leaves empty, as the manual pages tell it: stack,
+// output, action, why and value, each blanking its columns; the tokens of a
+// table that reads an earlier one's result go with the column that holds it.
+struct Blanks {
+  std::set<std::string> words;
+  bool has(const char* word) const {
+    return words.count(word) == 1;
+  }
+  bool leaves(const std::string& heading, bool evaluation, bool readsEarlier) const {
+    if (heading == "stack" || heading == "fragments") {
+      return has("stack") || (evaluation && has("value"));
+    }
+    if (heading == "done" || heading == "operation") {
+      return has("action") || (heading == "operation" && has("value"));
+    }
+    if (heading == "token" || heading == "char") {
+      return readsEarlier && (evaluation ? has("output") : has("stack"));
+    }
+    return (heading == "output" || heading == "why") && has(heading.c_str());
+  }
+};
+
+// `line` with every underscore as a format writes it made one "_".
+std::string plainUnderscores(std::string line) {
+  for (const std::string form : {"{\\char95}", "\\_"}) {
+    for (std::size_t at = line.find(form); at != std::string::npos; at = line.find(form, at)) {
+      line.replace(at, form.size(), "_");
+    }
+  }
+  return line;
+}
+
+// A line of the sheet that is not the same as its answer's: the heading,
+// or a line whose answer is left to write after its label (a closing line,
+// the value or result, a later table's text).
+void expectLeftToWrite(const std::string& sheetLine, const std::string& keyLine) {
+  std::string heading = keyLine;
+  std::size_t at = heading.find(" answers, ");
+  if (at != std::string::npos) {
+    EXPECT_EQ(sheetLine, heading.replace(at, 8, " worksheet"));
+    return;
+  }
+  const std::string line = plainUnderscores(sheetLine);
+  const std::size_t first = line.find('_');
+  ASSERT_NE(first, std::string::npos) << sheetLine << "\n" << keyLine;
+  const std::size_t last = line.find_last_of('_');
+  EXPECT_EQ(std::min(line.find_first_not_of('_', first), line.size()), last + 1) << sheetLine;
+  EXPECT_EQ(line.compare(first - 2, 2, ": "), 0) << sheetLine;
+  EXPECT_EQ(keyLine.rfind(line.substr(0, first), 0), 0U) << sheetLine << "\n" << keyLine;
+  const std::string after = line.substr(last + 1);
+  EXPECT_GT(keyLine.size(), first + after.size()) << keyLine;
+  EXPECT_EQ(keyLine.compare(keyLine.size() - after.size(), after.size(), after), 0) << keyLine;
+}
+
+// Compares the sheet with its answers line by line: a row's cells are the
+// answers' but where `blanks` leaves them empty. Returns the cells left
+// empty that the answers fill.
+int compareWithAnswers(const Maker& maker, Format format, const Blanks& blanks,
+                       const std::string& sheet, const std::string& key) {
+  const std::vector<std::string> sheetLines = linesOf(sheet);
+  const std::vector<std::string> keyLines = linesOf(key);
+  EXPECT_EQ(sheetLines.size(), keyLines.size());
+  TableLines onSheet{format, {}};
+  TableLines inKey{format, {}};
+  std::vector<std::string> headings;
+  int tables = 0;  // of the expression, so far
+  int filled = 0;
+  for (std::size_t k = 0; k < std::min(sheetLines.size(), keyLines.size()); ++k) {
+    const std::string& line = sheetLines[k];
+    const std::string& keyLine = keyLines[k];
+    if (keyLine.find("exercise ") != std::string::npos) {
+      tables = 0;
+    }
+    if (inKey.isHeading(keyLine)) {
+      headings = inKey.headingsOf(keyLine);
+      EXPECT_EQ(onSheet.headingsOf(line), headings);
+      ++tables;
+    } else if (inKey.isRow(keyLine)) {
+      const std::vector<std::string> cells = onSheet.cellsOf(line);
+      const std::vector<std::string> keyCells = inKey.cellsOf(keyLine);
+      EXPECT_EQ(cells.size(), headings.size()) << line;
+      EXPECT_EQ(keyCells.size(), headings.size()) << keyLine;
+      const bool evaluation = std::count(headings.begin(), headings.end(), "operation") == 1;
+      const bool reads = maker.readsEarlier == 1 && (evaluation || tables > 1);
+      for (std::size_t c = 0; c < std::min(cells.size(), keyCells.size()); ++c) {
+        const bool end = keyCells[c].find("end") != std::string::npos && c < 3;
+        if (!end && blanks.leaves(headings[c], evaluation, reads)) {
+          EXPECT_EQ(cells[c], "") << headings[c] << " in " << line;
+          filled += keyCells[c].empty() ? 0 : 1;
+        } else {
+          EXPECT_EQ(cells[c], keyCells[c]) << headings[c] << " in " << line;
+        }
+      }
+    } else if (line != keyLine) {
+      expectLeftToWrite(line, keyLine);
+    }
+  }
+  return filled;
+}
+
+TEST_P(Worksheet, EachCellLeftEmptyIsOneTheAnswersFillInEveryFormat) {
+  const Maker& maker = GetParam();
+  const std::pair<Format, const char*> formats[] = {{Format::text, "--format=text"},
+                                                    {Format::markdown, "--format=markdown"},
+                                                    {Format::latex, "--format=latex"},
+                                                    {Format::html, "--format=html"}};
+  const std::vector<std::string> blankLists[] = {
+      {}, {"action", "why"}, {"value"}, {"stack", "output", "action", "why", "value"}};
+  for (const auto& [format, option] : formats) {
+    for (const std::vector<std::string>& words : blankLists) {
+      std::string list;
+      for (const std::string& word : words) {
+        list += (list.empty() ? "" : ",") + word;
+      }
+      SCOPED_TRACE(std::string(option) + " --blank=" + list);
+      std::vector<std::string> options = {"--exercise=3", "--level=3", "--seed=5", option,
+                                          "--color=always"};
+      if (!words.empty()) {
+        options.push_back("--blank=" + list);
+      }
+      const std::string sheet = sheetOf(maker, options);
+      options.push_back("--answers");
+      Blanks blanks{words.empty() ? std::set<std::string>{"stack", "output"}
+                                  : std::set<std::string>(words.begin(), words.end())};
+      const int filled = compareWithAnswers(maker, format, blanks, sheet, sheetOf(maker, options));
+      // Every list leaves some cell of each program: the value leaves
+      // none of transcriber's, which has no evaluation.
+      const bool none = words == std::vector<std::string>{"value"} && maker.keepers.empty();
+      EXPECT_EQ(filled > 0, !none) << filled;
+    }
   }
 }
 
