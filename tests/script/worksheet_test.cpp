@@ -429,5 +429,220 @@ TEST_P(Worksheet, EachCellLeftEmptyIsOneTheAnswersFillInEveryFormat) {
   }
 }
 
+// What an infix expression is made of, as a level is told by it.
+struct Shape {
+  std::string operators;  // in their order
+  int opens = 0;
+  int closes = 0;
+  int depth = 0;             // the most brackets open at once
+  bool sameRankRun = false;  // two operators of one rank around a bare operand
+  bool powerRun = false;     // two powers around a bare operand
+};
+
+Shape shapeOf(const std::string& expression, const Maker& maker) {
+  Shape shape;
+  int open = 0;
+  std::size_t bareFrom = std::string::npos;  // the operator before a bare operand
+  for (std::size_t k = 0; k < expression.size(); ++k) {
+    const char c = expression[k];
+    if (c == '(' || c == ')') {
+      open += c == '(' ? 1 : -1;
+      (c == '(' ? shape.opens : shape.closes) += 1;
+      shape.depth = std::max(shape.depth, open);
+      bareFrom = std::string::npos;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      if (bareFrom != std::string::npos) {
+        const char before = shape.operators[bareFrom];
+        const bool powers = maker.powers.find(before) != std::string::npos &&
+                            maker.powers.find(c) != std::string::npos;
+        shape.powerRun = shape.powerRun || powers;
+        shape.sameRankRun =
+            shape.sameRankRun || (maker.ranks.count(before) == 1 && maker.ranks.count(c) == 1 &&
+                                  maker.ranks.at(before) == maker.ranks.at(c));
+      }
+      shape.operators += c;
+      bareFrom = shape.operators.size() - 1;
+    }
+  }
+  return shape;
+}
+
+std::size_t countOf(const std::string& operators, const std::string& of) {
+  return static_cast<std::size_t>(std::count_if(
+      operators.begin(), operators.end(), [&](char c) { return of.find(c) != std::string::npos; }));
+}
+
+// The checks of a level on one expression.
+void expectLevel(int level, const std::string& expression, const Maker& maker) {
+  SCOPED_TRACE(expression);
+  const Shape shape = shapeOf(expression, maker);
+  const std::size_t count = shape.operators.size();
+  std::set<int> ranks;
+  for (char c : shape.operators) {
+    ranks.insert(maker.ranks.count(c) == 1 ? maker.ranks.at(c) : 0);
+  }
+  EXPECT_EQ(shape.opens, level - 1);
+  EXPECT_EQ(shape.closes, level - 1);
+  EXPECT_EQ(shape.depth, level - 1);
+  const std::size_t powers = countOf(shape.operators, maker.powers);
+  const std::size_t keepers = countOf(shape.operators, maker.keepers);
+  if (level == 1) {
+    EXPECT_EQ(count, 2U);
+    EXPECT_EQ(powers + keepers, 0U);
+  } else if (level == 2) {
+    EXPECT_TRUE(count == 3 || count == 4);
+    EXPECT_EQ(powers + keepers, 0U);
+    EXPECT_TRUE(shape.sameRankRun);
+    EXPECT_GE(ranks.size(), 2U);
+  } else {
+    EXPECT_TRUE(count == 5 || count == 6);
+    EXPECT_EQ(powers, 2U);
+    EXPECT_TRUE(shape.powerRun);
+    EXPECT_EQ(keepers, maker.keepers.empty() ? 0U : 1U);
+  }
+}
+
+TEST_P(Worksheet, ExpressionsKeepToTheirLevelAndAnswerWithoutAFault) {
+  const Maker& maker = GetParam();
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE(level);
+    const std::vector<std::string> options = {"--exercise=300", "--level=" + std::to_string(level),
+                                              "--seed=" + std::to_string(level)};
+    // The sheet shows every operation: none wraps around.
+    const std::string sheet = sheetOf(maker, options);
+    EXPECT_EQ(sheet.find("wrapped"), std::string::npos);
+    const std::vector<std::string> expressions = expressionsOf(sheet);
+    ASSERT_EQ(expressions.size(), 300U);
+    if (maker.options.empty() || maker.options[1] <= "2") {
+      for (const std::string& expression : expressions) {
+        expectLevel(level, expression, maker);
+      }
+      continue;
+    }
+    // Postfix and prefix: the infix of a sheet with the same seed, in the
+    // notation of the mode's input, by the converter's own conversion.
+    Maker infix = maker;
+    infix.options[1] = maker.options[1] == "3" || maker.options[1] == "6" ? "2" : "1";
+    std::vector<std::string> converted = {"--"};
+    for (const std::string& expression : expressionsOf(sheetOf(infix, options))) {
+      converted.push_back(expression);
+    }
+    EXPECT_EQ(joinedLines(expressions), sheetOf(infix, converted));
+  }
+}
+
+// A seed's sheet whole, in each program: a change of the generator, of its
+// choices or of what a sheet leaves empty shows here. -t adds nothing to a
+// sheet: the learner draws the tree.
+TEST(WorksheetWhole, ASeedsSheetIsPinned) {
+  const std::string reckonerSheet =
+      "reckoner worksheet, level 2, seed 2024\n"
+      "\n"
+      "exercise 1: (5*4)-3%1/4\n"
+      "conversion to postfix:\n"
+      "step  column  token  done              why                                                  "
+      "                       stack  output\n"
+      "   1       1  (      push (            ( waits for )\n"
+      "   2       2  5      output            a number goes to the output\n"
+      "   3       3  *      push *            ( stays until )\n"
+      "   4       4  4      output            a number goes to the output\n"
+      "   5       5  )      pop *, discard (  ) closes its (\n"
+      "   6       6  -      push -            the stack is empty\n"
+      "   7       7  3      output            a number goes to the output\n"
+      "   8       8  %      push %            % ranks above -\n"
+      "   9       9  1      output            a number goes to the output\n"
+      "  10      10  /      pop %, push /     pop %: / does not outrank %, equal, left to right; / "
+      "ranks above -; push /\n"
+      "  11      11  4      output            a number goes to the output\n"
+      "  12      12  end    pop / -           end of expression\n"
+      "postfix form: ________________\n"
+      "evaluation:\n"
+      "step  token  operation                     stack\n"
+      "   1         push 5\n"
+      "   2         push 4\n"
+      "   3         5 * 4 = 20\n"
+      "   4         push 3\n"
+      "   5         push 1\n"
+      "   6         3 % 1 = 0\n"
+      "   7         push 4\n"
+      "   8         0 / 4 = 0\n"
+      "   9         20 - 0 = 20\n"
+      "  10  end    the value left is the answer\n"
+      "value: ________________\n";
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--exercise=1", "--level=2", "--seed=2024"},
+        std::vector<std::string>{"--exercise=1", "--level=2", "--seed=2024", "-t"}}) {
+    Outcome made = run(RECKONER_PATH, options);
+    EXPECT_EQ(made.out, reckonerSheet);
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(made.exitStatus, 0);
+  }
+  const std::string transcriberSheet =
+      "" TRANSCRIBER_NAME
+      " worksheet, mode 6 postfix-to-prefix, level 1, seed 2024\n"
+      "\n"
+      "exercise 1: ab/c%\n"
+      "mode 6, postfix-to-prefix\n"
+      "rebuild, left to right: ab/c%\n"
+      "step  column  char  done  why  fragments\n"
+      "   1       1  a                a\n"
+      "   2       2  b                a b\n"
+      "   3       3  /                (a/b)\n"
+      "   4       4  c                (a/b) c\n"
+      "   5       5  %                ((a/b)%c)\n"
+      "   6       6  end              ((a/b)%c)\n"
+      "scan of the text reversed, ) opening, ( closing, only a higher level popping: )c%)b/a((\n"
+      "step  column  char  done  why  stack    output\n"
+      "   1       9  )                )\n"
+      "   2       8  c                )        c\n"
+      "   3       7  %                ) %      c\n"
+      "   4       6  )                ) % )    c\n"
+      "   5       5  b                ) % )    cb\n"
+      "   6       4  /                ) % ) /  cb\n"
+      "   7       3  a                ) % ) /  cba\n"
+      "   8       2  (                ) %      cba/\n"
+      "   9       1  (                         cba/%\n"
+      "  10       0  end                       cba/%\n"
+      "reversed: ________________\n"
+      "result: ________________\n";
+  Outcome made =
+      run(TRANSCRIBER_PATH, {"-m", "6", "--exercise=1", "--seed=2024", "--blank=action,why"});
+  EXPECT_EQ(made.out, transcriberSheet);
+  EXPECT_EQ(made.exitStatus, 0);
+}
+
+struct Refusal {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+TEST(WorksheetWhole, ASheetInAFormatOfRecordsOrWithAnswerLinesIsAUsageError) {
+  const std::string formats =
+      "--exercise writes its sheet as text, markdown, latex or html: leave out -j, --dot and "
+      "--format=json or dot";
+  const Refusal refusals[] = {
+      {RECKONER_PATH, {"--exercise=2", "-j"}, formats},
+      {RECKONER_PATH, {"--exercise=2", "--dot"}, formats},
+      {RECKONER_BASIC_PATH, {"--exercise=2", "--format=json"}, formats},
+      {TRANSCRIBER_PATH, {"-m", "1", "--exercise=2", "--format=dot"}, formats},
+      {RECKONER_PATH,
+       {"--exercise=2", "-p"},
+       "--exercise writes step tables, not answer lines: leave out -p"},
+      {TRANSCRIBER_PATH, {"--exercise=2"}, "no mode given (-m MODE)"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(testing::PrintToString(refusal.arguments));
+    Outcome made = run(refusal.program, refusal.arguments);
+    const std::string name = refusal.program == TRANSCRIBER_PATH      ? TRANSCRIBER_NAME
+                             : refusal.program == RECKONER_BASIC_PATH ? "reckoner-basic"
+                                                                      : "reckoner";
+    EXPECT_EQ(made.err, name + ": " + refusal.message + "\nTry '" + name +
+                            " --help' for more information.\n");
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(made.exitStatus, 2);
+  }
+}
+
 }  // namespace
 }  // namespace script
