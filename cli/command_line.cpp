@@ -320,6 +320,25 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
   }
 }
 
+// The usage error of a worksheet that the rest of the command line
+// contradicts, or statusGoOn.
+int checkSheet(const Arguments& arguments) {
+  const Practice& practice = arguments.practice;
+  if (practice.exercises > 0 && (!arguments.files.empty() || !arguments.expressions.empty())) {
+    return usageError("--exercise makes its own expressions: give no EXPRESSION and no -f");
+  }
+  const trace::Format format = arguments.show.format;
+  if (practice.exercises > 0 && (format == trace::Format::json || format == trace::Format::dot)) {
+    return usageError(
+        "--exercise writes its sheet as text, markdown, latex or html: "
+        "leave out -j, --dot and --format=json or dot");
+  }
+  if (practice.exercises == 0 && practice.sheetOptionGiven == 1) {
+    return usageError("--blank, --answers, --seed and --level are for --exercise");
+  }
+  return statusGoOn;
+}
+
 // The usage error of a practice that the rest of the command line
 // contradicts, or statusGoOn.
 int checkPractice(const Arguments& arguments) {
@@ -339,19 +358,7 @@ int checkPractice(const Arguments& arguments) {
                   [](const char* file) { return file == std::string_view("-"); })) {
     return usageError("--quiz reads its answers from standard input: -f - cannot be used");
   }
-  if (practice.exercises > 0 && (!arguments.files.empty() || !arguments.expressions.empty())) {
-    return usageError("--exercise makes its own expressions: give no EXPRESSION and no -f");
-  }
-  if (practice.exercises > 0 &&
-      (show.format == trace::Format::json || show.format == trace::Format::dot)) {
-    return usageError(
-        "--exercise writes its sheet as text, markdown, latex or html: "
-        "leave out -j, --dot and --format=json or dot");
-  }
-  if (practice.exercises == 0 && practice.sheetOptionGiven == 1) {
-    return usageError("--blank, --answers, --seed and --level are for --exercise");
-  }
-  return statusGoOn;
+  return checkSheet(arguments);
 }
 
 }  // namespace
