@@ -644,5 +644,14 @@ TEST(WorksheetWhole, ASheetInAFormatOfRecordsOrWithAnswerLinesIsAUsageError) {
   }
 }
 
+TEST(WorksheetWhole, ASheetThatCannotBeWrittenIsTrouble) {
+  Invocation invocation;
+  invocation.arguments = {"--exercise=300", "--level=3"};
+  invocation.outputKind = OutputKind::full;
+  Outcome made = run(RECKONER_PATH, invocation);
+  EXPECT_EQ(made.err, "reckoner: write error: No space left on device\n");
+  EXPECT_EQ(made.exitStatus, 2);
+}
+
 }  // namespace
 }  // namespace script
