@@ -362,12 +362,19 @@ std::string_view StepTables::shown(CellPart part, std::string_view text) const {
   return blank(part) ? std::string_view() : text;
 }
 
+// An empty cell, with no mark: nothing is there to mark. Only a
+// worksheet's rows have one, and they are kept out of the way of the others.
+template <class Cells>
+[[gnu::cold, gnu::noinline]] void addEmptyCell(Cells& cells) {
+  addTextCell(cells, {}, 0);
+}
+
 template <class Cells>
 int StepTables::leftBlank(Cells& cells, CellPart part) const {
-  if (!blank(part)) {
+  if (!blank(part)) [[likely]] {
     return 0;
   }
-  addTextCell(cells, {}, 0);  // no mark: nothing is there to mark
+  addEmptyCell(cells);
   return 1;
 }
 
