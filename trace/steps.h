@@ -86,7 +86,9 @@ class StepTables {
   // left empty, and so are the lines and the texts that give an answer
   // away: a closing line, the value or result, the tree, and a phase's
   // text and tokens where they read what an earlier phase made. 0 for
-  // every other table.
+  // every other table. A row drawn from its table's headings (a fault's,
+  // the token check's) is never left blank: a sheet's expressions have no
+  // fault.
   void leaveBlank(unsigned blanks) {
     blanks_ = blanks;
   }
