@@ -11,6 +11,9 @@ inline constexpr int slotSize = 10;  // a token of at most 9 characters and its 
 inline constexpr int slotCount = 50;
 inline constexpr int longestNumber = slotSize - 1;
 inline constexpr int longestExpression = 4096;
+// How many bytes past a word's NUL the tokenizer may read: it takes a
+// number's digits eight bytes at a time, from any byte of the word.
+inline constexpr int readPastEnd = 7;
 
 // 50 slots of 10 bytes, each a NUL-terminated token; a slot never written
 // reads as the empty string.
@@ -34,8 +37,8 @@ static_assert(sizeof(std::int32_t) <= slotSize, "each value fits beside its slot
 // afresh, so nothing of one expression reaches the next.
 struct CycleState {
   // The word read, up to its limit, and room for the NUL the tokenizer
-  // expects after it.
-  char expression[longestExpression + 1];
+  // expects after it and for the bytes it may read past that.
+  char expression[longestExpression + 1 + readPastEnd];
   std::int32_t expressionLength;
   int expressionOverlong;    // 1 when the word was longer than the buffer
   std::uint64_t wordLength;  // the whole word's length, kept or not

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "calculator/decimal.h"
+
+namespace calculator {
+
+// A number's digits are read eight bytes at a time. On random input a loop
+// that stops at a number's last digit guesses wrong at nearly every number;
+// a word of eight bytes tells where the digits end, and what they are worth,
+// with no test on any byte. A block holds the text's first byte lowest,
+// whatever the machine's byte order.
+using NumberBlock = std::uint64_t;
+
+inline constexpr NumberBlock everyByte = 0x0101010101010101U;
+
+// The eight bytes at `from`, all of which must be readable.
+inline NumberBlock loadBlock(const char* from) {
+  NumberBlock block;
+  std::memcpy(&block, from, sizeof block);
+  return inMemoryOrder(block);
+}
+
+// Stores the block's eight bytes at `to`, its first byte first.
+inline void storeBlock(char* to, NumberBlock block) {
+  const NumberBlock bytes = inMemoryOrder(block);
+  std::memcpy(to, &bytes, sizeof bytes);
+}
+
+// The high bit of each of the block's first five bytes that is not one of
+// "0" to "9", exact up to and including the first such byte; the bits above
+// it may be wrong. Not zero exactly when the block starts with a number of
+// up to four digits and the byte that ends it, as most numbers come.
+// Turned by an exclusive or, a digit is a byte of at most 9, which adding
+// 0x76 leaves below 0x80, and every other byte has its high bit already or
+// gets it from that sum. Only a byte of 0x8A or more carries out of the sum,
+// and the carry reaches only the bytes above it.
+inline constexpr NumberBlock shortNumberEnds(NumberBlock block) {
+  const NumberBlock turned = block ^ (0x30 * everyByte);
+  return (turned | (turned + 0x76 * everyByte)) & 0x8080808080U;
+}
+
+// How many of the block's bytes, from its first, are digits, for a block
+// whose shortNumberEnds are `ends`, not zero: 0 to 4.
+inline constexpr std::ptrdiff_t leadingDigits(NumberBlock ends) {
+  return std::countr_zero(ends) / 8;
+}
+
+// The bytes below the first non-digit, all set, for `ends` not zero: the
+// lowest bit of `ends` and the bits below it are what `ends - 1` changes,
+// and that bit is the top bit of its byte.
+inline constexpr NumberBlock digitBytes(NumberBlock ends) {
+  return (ends ^ (ends - 1)) >> 8;
+}
+
+// The value of the decimal number in the block's first `count` bytes (1 to
+// 4, each a digit; the bytes after them do not count), in 32 bits. Shifted
+// up, the number has its last digit in the top byte and zeros before its
+// first; then neighbouring digits and pairs are joined, each step adding
+// the more significant one times its power of ten, with no product reaching
+// the next lane: 99 fits a byte's lane, 9,999 a lane of 16 bits.
+inline constexpr std::uint32_t shortValue(NumberBlock block, std::ptrdiff_t count) {
+  std::uint32_t lanes = static_cast<std::uint32_t>(block) << (32 - 8 * count) & 0x0F0F0F0FU;
+  lanes = (lanes * (10 * 256 + 1)) >> 8 & 0x00FF00FFU;
+  return (lanes * (100 * 65536 + 1)) >> 16;
+}
+
+namespace numberBlockProof {
+
+// The block of the first eight bytes of `text`, NULs after its end.
+constexpr NumberBlock blockOf(const char* text) {
+  NumberBlock block = 0;
+  for (int k = 0; k < 8 && text[k] != '\0'; ++k) {
+    block |= static_cast<NumberBlock>(static_cast<unsigned char>(text[k])) << (8 * k);
+  }
+  return block;
+}
+
+// The block's first `count` bytes, 0 to 7, all set.
+constexpr NumberBlock lowBytes(int count) {
+  return count == 0 ? 0 : ~NumberBlock{0} >> (64 - 8 * count);
+}
+
+// Every byte value at each of the first five places, after digits and with
+// bytes after it that carry most (0xFF) or none: it ends the number to
+// shortNumberEnds exactly when it is no digit, and digitBytes then keeps
+// the digits before it; five digits end no short number.
+constexpr bool everyByteTold() {
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    for (int place = 0; place < 5; ++place) {
+      const NumberBlock before = blockOf("98765432") & lowBytes(place);
+      for (NumberBlock after : {NumberBlock{0}, ~NumberBlock{0}}) {
+        const NumberBlock block = before | static_cast<NumberBlock>(c) << (8 * place) |
+                                  after << (8 * place + 8);
+        const NumberBlock ends = shortNumberEnds(block);
+        const bool told = digit ? (ends == 0 || leadingDigits(ends) > place)
+                                : (ends != 0 && leadingDigits(ends) == place &&
+                                   (block & digitBytes(ends)) == before);
+        if (!told) {
+          return false;
+        }
+      }
+    }
+  }
+  return shortNumberEnds(blockOf("12345+")) == 0 && shortNumberEnds(blockOf("98765432")) == 0;
+}
+static_assert(everyByteTold(), "shortNumberEnds tells every byte as a test of the byte would");
+
+// Every count of digits, with the largest digits, and bytes after them
+// that must not count.
+static_assert(shortValue(blockOf("7+"), 1) == 7 && shortValue(blockOf("1234)9"), 4) == 1234);
+static_assert(shortValue(blockOf("090"), 3) == 90 && shortValue(blockOf("9999"), 4) == 9999);
+static_assert(shortValue(blockOf("42\xff\xff"), 2) == 42 && shortValue(blockOf("0"), 1) == 0);
+
+}  // namespace numberBlockProof
+
+}  // namespace calculator
