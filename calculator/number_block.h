@@ -95,8 +95,8 @@ constexpr bool everyByteTold() {
     for (int place = 0; place < 5; ++place) {
       const NumberBlock before = blockOf("98765432") & lowBytes(place);
       for (NumberBlock after : {NumberBlock{0}, ~NumberBlock{0}}) {
-        const NumberBlock block = before | static_cast<NumberBlock>(c) << (8 * place) |
-                                  after << (8 * place + 8);
+        const NumberBlock block =
+            before | static_cast<NumberBlock>(c) << (8 * place) | after << (8 * place + 8);
         const NumberBlock ends = shortNumberEnds(block);
         const bool told = digit ? (ends == 0 || leadingDigits(ends) > place)
                                 : (ends != 0 && leadingDigits(ends) == place &&
