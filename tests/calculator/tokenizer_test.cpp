@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 
 namespace calculator {
@@ -201,8 +202,11 @@ TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
     Error apart = tokenizeThenCheck(word);
     TokenTable laid = cycle.tokenTable;
     std::int32_t laidCount = cycle.tokenCount;
-    resetCycle();
-    ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, word), apart);
+    // Read where the answer reads it: in the cycle's expression, with the
+    // NUL after it and the room behind that.
+    takeExpression(word);
+    cycle.expression[cycle.expressionLength] = '\0';
+    ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, {cycle.expression, word.size()}), apart);
     ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
     ASSERT_EQ(cycle.tokenCount, laidCount);
   }
