@@ -47,7 +47,7 @@ inline constexpr NumberBlock shortNumberEnds(NumberBlock block) {
 // How many of the block's bytes, from its first, are digits, for a block
 // whose shortNumberEnds are `ends`, not zero: 0 to 4.
 inline constexpr std::ptrdiff_t leadingDigits(NumberBlock ends) {
-  return std::countr_zero(ends) / 8;
+  return static_cast<std::ptrdiff_t>(static_cast<unsigned>(std::countr_zero(ends)) / 8);
 }
 
 // The bytes below the first non-digit, all set, for `ends` not zero: the
@@ -57,14 +57,17 @@ inline constexpr NumberBlock digitBytes(NumberBlock ends) {
   return (ends ^ (ends - 1)) >> 8;
 }
 
-// The value of the decimal number in the block's first `count` bytes (1 to
-// 4, each a digit; the bytes after them do not count), in 32 bits. Shifted
-// up, the number has its last digit in the top byte and zeros before its
-// first; then neighbouring digits and pairs are joined, each step adding
-// the more significant one times its power of ten, with no product reaching
-// the next lane: 99 fits a byte's lane, 9,999 a lane of 16 bits.
-inline constexpr std::uint32_t shortValue(NumberBlock block, std::ptrdiff_t count) {
-  std::uint32_t lanes = static_cast<std::uint32_t>(block) << (32 - 8 * count) & 0x0F0F0F0FU;
+// The value of the decimal number of one to four digits that starts the
+// block, whose shortNumberEnds are `ends`, not zero, in 32 bits. Shifted up
+// by 32 less 8 bits a digit (the lowest set bit of `ends`, 8 a digit and 7,
+// from 7, in the five bits a shift of 32 bits takes), the number has its
+// last digit in the top byte and zeros before its first; then neighbouring
+// digits and pairs are joined, each step adding the more significant one
+// times its power of ten, with no product reaching the next lane: 99 fits
+// a byte's lane, 9,999 a lane of 16 bits.
+inline constexpr std::uint32_t shortValue(NumberBlock block, NumberBlock ends) {
+  const unsigned shift = (7U - static_cast<unsigned>(std::countr_zero(ends))) & 31U;
+  std::uint32_t lanes = static_cast<std::uint32_t>(block) << shift & 0x0F0F0F0FU;
   lanes = (lanes * (10 * 256 + 1)) >> 8 & 0x00FF00FFU;
   return (lanes * (100 * 65536 + 1)) >> 16;
 }
@@ -113,9 +116,11 @@ static_assert(everyByteTold(), "shortNumberEnds tells every byte as a test of th
 
 // Every count of digits, with the largest digits, and bytes after them
 // that must not count.
-static_assert(shortValue(blockOf("7+"), 1) == 7 && shortValue(blockOf("1234)9"), 4) == 1234);
-static_assert(shortValue(blockOf("090"), 3) == 90 && shortValue(blockOf("9999"), 4) == 9999);
-static_assert(shortValue(blockOf("42\xff\xff"), 2) == 42 && shortValue(blockOf("0"), 1) == 0);
+constexpr std::uint32_t valueOf(const char* text) {
+  return shortValue(blockOf(text), shortNumberEnds(blockOf(text)));
+}
+static_assert(valueOf("7+") == 7 && valueOf("1234)9") == 1234 && valueOf("090") == 90);
+static_assert(valueOf("9999") == 9999 && valueOf("42\xff\xff") == 42 && valueOf("0") == 0);
 
 }  // namespace numberBlockProof
 

@@ -60,7 +60,7 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
     length = leadingDigits(ends);
     assert(length >= 1);  // the caller found a digit at `at`
     storeBlock(digits, block & digitBytes(ends));
-    value = shortValue(block, length);
+    value = shortValue(block, ends);
   } else {
     do {
       digits[length] = at[length];
