@@ -50,26 +50,27 @@ inline constexpr std::ptrdiff_t leadingDigits(NumberBlock ends) {
   return static_cast<std::ptrdiff_t>(static_cast<unsigned>(std::countr_zero(ends)) / 8);
 }
 
-// The bytes below the first non-digit, all set, for `ends` not zero: the
-// lowest bit of `ends` and the bits below it are what `ends - 1` changes,
-// and that bit is the top bit of its byte.
-inline constexpr NumberBlock digitBytes(NumberBlock ends) {
-  return (ends ^ (ends - 1)) >> 8;
-}
+// A number of one to four digits, taken from the block that it starts.
+struct ShortNumber {
+  std::uint32_t text;   // its digits, first byte lowest, and zeros after them
+  std::uint32_t value;  // what the digits are worth
+};
 
-// The value of the decimal number of one to four digits that starts the
-// block, whose shortNumberEnds are `ends`, not zero, in 32 bits. Shifted up
-// by 32 less 8 bits a digit (the lowest set bit of `ends`, 8 a digit and 7,
-// from 7, in the five bits a shift of 32 bits takes), the number has its
-// last digit in the top byte and zeros before its first; then neighbouring
-// digits and pairs are joined, each step adding the more significant one
-// times its power of ten, with no product reaching the next lane: 99 fits
-// a byte's lane, 9,999 a lane of 16 bits.
-inline constexpr std::uint32_t shortValue(NumberBlock block, NumberBlock ends) {
+// The number of one to four digits that starts the block, whose
+// shortNumberEnds are `ends`, not zero. Shifted up by 32 less 8 bits a digit
+// (the lowest set bit of `ends` is 8 bits a digit and 7, so 7 less it, in
+// the five bits that a shift of 32 bits takes), the number has its last
+// digit in the top byte and zeros before its first, and shifted back its
+// digits alone are left where they were. Then neighbouring digits and pairs
+// are joined, each step adding the more significant one times its power of
+// ten, with no product reaching the next lane: 99 fits a byte's lane,
+// 9,999 a lane of 16 bits.
+inline constexpr ShortNumber shortNumber(NumberBlock block, NumberBlock ends) {
   const unsigned shift = (7U - static_cast<unsigned>(std::countr_zero(ends))) & 31U;
-  std::uint32_t lanes = static_cast<std::uint32_t>(block) << shift & 0x0F0F0F0FU;
+  const std::uint32_t raised = static_cast<std::uint32_t>(block) << shift;
+  std::uint32_t lanes = raised & 0x0F0F0F0FU;
   lanes = (lanes * (10 * 256 + 1)) >> 8 & 0x00FF00FFU;
-  return (lanes * (100 * 65536 + 1)) >> 16;
+  return {raised >> shift, (lanes * (100 * 65536 + 1)) >> 16};
 }
 
 namespace numberBlockProof {
@@ -90,8 +91,9 @@ constexpr NumberBlock lowBytes(int count) {
 
 // Every byte value at each of the first five places, after digits and with
 // bytes after it that carry most (0xFF) or none: it ends the number to
-// shortNumberEnds exactly when it is no digit, and digitBytes then keeps
-// the digits before it; five digits end no short number.
+// shortNumberEnds exactly when it is no digit, and shortNumber then keeps
+// the digits before it, of which a number has one at least; five digits
+// end no short number.
 constexpr bool everyByteTold() {
   for (int c = 0; c < 256; ++c) {
     const bool digit = c >= '0' && c <= '9';
@@ -103,7 +105,7 @@ constexpr bool everyByteTold() {
         const NumberBlock ends = shortNumberEnds(block);
         const bool told = digit ? (ends == 0 || leadingDigits(ends) > place)
                                 : (ends != 0 && leadingDigits(ends) == place &&
-                                   (block & digitBytes(ends)) == before);
+                                   (place == 0 || shortNumber(block, ends).text == before));
         if (!told) {
           return false;
         }
@@ -117,7 +119,7 @@ static_assert(everyByteTold(), "shortNumberEnds tells every byte as a test of th
 // Every count of digits, with the largest digits, and bytes after them
 // that must not count.
 constexpr std::uint32_t valueOf(const char* text) {
-  return shortValue(blockOf(text), shortNumberEnds(blockOf(text)));
+  return shortNumber(blockOf(text), shortNumberEnds(blockOf(text))).value;
 }
 static_assert(valueOf("7+") == 7 && valueOf("1234)9") == 1234 && valueOf("090") == 90);
 static_assert(valueOf("9999") == 9999 && valueOf("42\xff\xff") == 42 && valueOf("0") == 0);

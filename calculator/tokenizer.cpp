@@ -59,8 +59,9 @@ Error layNumber(Laying& laying, const TokenTable& table, const char* start, Toke
   if (ends != 0) {
     length = leadingDigits(ends);
     assert(length >= 1);  // the caller found a digit at `at`
-    storeBlock(digits, block & digitBytes(ends));
-    value = shortValue(block, ends);
+    const ShortNumber number = shortNumber(block, ends);
+    storeBlock(digits, number.text);
+    value = number.value;
   } else {
     do {
       digits[length] = at[length];
