@@ -28,8 +28,10 @@ constexpr std::array<signed char, 256> incomingRanks = [] {
   return ranks;
 }();
 
-constexpr std::array<signed char, 256> stackedRanks = [] {
-  std::array<signed char, 256> ranks{};
+// One row past the bytes, for every stack value that is no character.
+constexpr std::uint32_t noCharacter = 256;
+constexpr std::array<signed char, noCharacter + 1> stackedRanks = [] {
+  std::array<signed char, noCharacter + 1> ranks{};
   ranks.fill(unranked);
   for (const OperatorRow& row : operatorRows) {
     int rank = rankOf(row);
@@ -187,7 +189,9 @@ int incomingRank(char incoming) {
 }
 
 int stackedRank(std::int32_t top) {
-  return top >= 0 && top < 256 ? stackedRanks[static_cast<std::size_t>(top)] : unranked;
+  // A negative value, as unsigned, lies past the bytes too.
+  const std::uint32_t row = std::min(static_cast<std::uint32_t>(top), noCharacter);
+  return stackedRanks[row];
 }
 
 int outranks(char incoming, std::int32_t top) {
