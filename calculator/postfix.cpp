@@ -85,16 +85,17 @@ TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot* number) {
   return out.next++;
 }
 
-// When the stages are watched, an operator is stacked with the slot of its
-// token (plus one) above its character, so that where it is written its
-// column goes into the postfix column table beside it; the rest of the walk
-// reads only the character.
+// An operator is stacked as its byte, 0 to 255, as the rank tables take
+// it. When the stages are watched, the slot of its token (plus one) goes
+// above that byte, so that where it is written its column goes into the
+// postfix column table beside it; the rest of the walk reads only the
+// character.
 template <class W>
 std::int32_t stackValue(char c, std::int32_t slot) {
   if constexpr (W::traced) {
     return static_cast<unsigned char>(c) | (slot + 1) << 8;
   }
-  return c;
+  return static_cast<unsigned char>(c);
 }
 
 template <class W>
