@@ -12,6 +12,7 @@
 #include "calculator/edition.h"
 #include "calculator/evaluate.h"
 #include "calculator/postfix.h"
+#include "calculator/read_word.h"
 #include "calculator/tokenizer.h"
 #include "calculator/watch.h"
 #include "calculator/working_stack.h"
@@ -28,46 +29,6 @@ constexpr char postfixLabel[] = "\nPostfix Form ......... : ";
 constexpr char valueLabel[] = "\nNatije .......................... : ";
 // Its colon lines up with the value label's.
 constexpr char errorLabel[] = "\nError ........................... : ";
-
-// What a byte is to the reading of words, looked up rather than worked out:
-// 0 for a byte of a word, 1 for white space, 2 for a line feed, which the
-// skip over white space counts as it goes.
-constexpr std::array<unsigned char, 256> spaceKinds = [] {
-  std::array<unsigned char, 256> kinds{};
-  for (char c : {' ', '\t', '\v', '\f', '\r'}) {
-    kinds[static_cast<unsigned char>(c)] = 1;
-  }
-  kinds['\n'] = 2;
-  return kinds;
-}();
-
-// 1 for blank, tab, line feed, vertical tab, form feed, carriage return.
-int isWhiteSpace(unsigned char byte) {
-  return spaceKinds[byte] != 0 ? 1 : 0;
-}
-
-// The eight-byte word scan: white space all lies at or below the blank, so
-// a block of eight bytes holds none when no byte of it is below 0x21. The
-// result is zero exactly when that is so, and otherwise its lowest bit set
-// marks the first byte below 0x21 (the bits above it may be false).
-constexpr std::uint64_t ones = 0x0101010101010101U;
-constexpr std::uint64_t highBits = 0x8080808080808080U;
-std::uint64_t bytesBelowBang(const unsigned char* from) {
-  std::uint64_t block;
-  std::memcpy(&block, from, sizeof block);
-  return (block - ones * 0x21) & ~block & highBits;
-}
-
-static_assert(
-    [] {
-      for (int c = 0x21; c < 256; ++c) {
-        if (spaceKinds[static_cast<std::size_t>(c)] != 0) {
-          return false;
-        }
-      }
-      return true;
-    }(),
-    "white space lies at or below the blank, where bytesBelowBang looks");
 
 // The length of the word at the start of `bytes`, up to its first white
 // space. A word may be endless, so it goes a block at a time while none of
@@ -117,47 +78,6 @@ void keepInExpression(std::span<const unsigned char> bytes) {
   }
 }
 
-// Scans the word at the start of `bytes` up to its first white space and
-// appends what fits of it to the expression in the same pass, noting when
-// some did not fit; returns the length scanned. A block goes at a time
-// while both the input and the expression have room for it: it is stored
-// whole, and only its bytes up to the word's end count. Built into
-// readExpression, its one caller, where every word passes.
-[[gnu::always_inline]] inline std::size_t takeWordBytes(std::span<const unsigned char> bytes) {
-  constexpr std::size_t room = longestExpression;
-  const unsigned char* const from = bytes.data();
-  const std::size_t size = bytes.size();
-  std::size_t kept = static_cast<std::size_t>(cycle.expressionLength);
-  std::size_t length = 0;
-  while (length + 8 <= size && kept + 8 <= room) {
-    std::memcpy(cycle.expression + kept, from + length, 8);
-    std::uint64_t low = bytesBelowBang(from + length);
-    std::size_t taken = low == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
-    length += taken;
-    kept += taken;
-    if (low == 0) {
-      continue;
-    }
-    if (isWhiteSpace(from[length]) == 1) {
-      cycle.expressionLength = static_cast<std::int32_t>(kept);
-      return length;
-    }
-    // A control byte, which is part of the word.
-    ++length;
-    ++kept;
-  }
-  while (length < size && isWhiteSpace(from[length]) != 1) {
-    if (kept < room) {
-      cycle.expression[kept++] = static_cast<char>(from[length]);
-    } else {
-      cycle.expressionOverlong = 1;
-    }
-    ++length;
-  }
-  cycle.expressionLength = static_cast<std::int32_t>(kept);
-  return length;
-}
-
 // Tokenizes and checks the word read; Error::none when it can be evaluated.
 Error prepareTokens(Watch* watch) {
   if (cycle.expressionOverlong == 1) {
@@ -187,93 +107,12 @@ Error prepareTokens(Watch* watch) {
 
 }  // namespace
 
-// Zeroes the first `slots` slots of `table`. A short expression is the
-// common case, and for it stretches of constant length that cover its slots
-// cost less than one of a length worked out at run time; two halves of 64
-// or 80 bytes measured least (bench/measure-processes).
-void zeroSlots(TokenTable& table, std::int32_t slots) {
-  constexpr std::size_t shortHalf = 64;
-  constexpr std::size_t longHalf = 8 * slotSize;
-  static_assert(2 * shortHalf >= 12 * slotSize && 2 * longHalf >= 16 * slotSize);
-  static_assert(2 * longHalf <= sizeof(TokenTable));
-  char* bytes = reinterpret_cast<char*>(&table);
-  if (slots <= 12) {
-    std::memset(bytes, 0, shortHalf);
-    std::memset(bytes + shortHalf, 0, shortHalf);
-  } else if (slots <= 16) {
-    std::memset(bytes, 0, longHalf);
-    std::memset(bytes + longHalf, 0, longHalf);
-  } else {
-    std::size_t written = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
-    std::memset(bytes, 0, written);
-  }
-}
-
-void resetCycle() {
-  clearStack();
-  // Every byte of both tables must read 0 again. Only the slots up to the
-  // counters can have been written since they last did, so only those need
-  // zeroing: a whole table costs more than a short expression's answer.
-  // The expression needs no zeroing: only its first expressionLength bytes count.
-  std::int32_t written = std::max(cycle.tokenCount, cycle.postfixCount) + 1;
-  zeroSlots(cycle.tokenTable, written);
-  zeroSlots(cycle.postfixTable, written);
-  cycle.expressionLength = 0;
-  cycle.expressionOverlong = 0;
-  cycle.wordLength = 0;
-  cycle.tokenCount = 0;
-  cycle.digitCount = 0;
-  cycle.postfixCount = 0;
-}
-
 const char* expressionPrompt() {
   if constexpr (basicEdition) {
     return "Ebarat riazi ra vared konid ...................... : ";
   } else {
     return "Ebarat riazi ra vared konid ( * / % + - ^) ...................... : ";
   }
-}
-
-std::size_t readExpression(console::InputStream& in, std::uint64_t* offset) {
-  resetCycle();
-  std::size_t lineBreaks = 0;
-  // Whole stretches of the input buffer at a time: a word may be endless.
-  std::span<const unsigned char> bytes = console::bufferedInput(in);
-  std::size_t skipped = 0;
-  for (;;) {
-    if (skipped == bytes.size()) {
-      console::consumeInput(in, skipped);
-      bytes = console::bufferedInput(in);
-      skipped = 0;
-      if (bytes.empty()) {
-        return lineBreaks;
-      }
-    }
-    unsigned kind = spaceKinds[bytes[skipped]];
-    if (kind == 0) {
-      break;
-    }
-    lineBreaks += kind >> 1;  // 1 for a line feed
-    if (offset != nullptr) {
-      *offset = (kind >> 1) != 0 ? 0 : *offset + 1;
-    }
-    ++skipped;
-  }
-  console::consumeInput(in, skipped);
-  bytes = bytes.subspan(skipped);
-  for (;;) {
-    std::size_t length = takeWordBytes(bytes);
-    cycle.wordLength += length;
-    console::consumeInput(in, length);
-    if (length < bytes.size()) {
-      break;
-    }
-    bytes = console::bufferedInput(in);
-    if (bytes.empty()) {
-      break;
-    }
-  }
-  return lineBreaks;
 }
 
 void takeExpression(std::string_view word) {

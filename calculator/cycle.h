@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator/errors.h"
+#include "calculator/read_word.h"  // readExpression
 #include "console/input.h"
 
 namespace calculator {
@@ -23,16 +24,6 @@ struct Answer {
   int hasPostfix;
   std::int32_t value;
 };
-
-// Starts a cycle on the next word of `in`: resets the cycle state, skips
-// white space, then takes bytes up to the next white space, which stays
-// unread. Bytes past the expression buffer are read and dropped, and
-// cycle.expressionOverlong is set. At the end of input the word is empty.
-// Returns how many line breaks it skipped before the word. `offset`, when
-// given (a trace names the place), holds the byte offset in its line just
-// past the last word read and becomes the new word's: a line break skipped
-// starts it again at 0.
-std::size_t readExpression(console::InputStream& in, std::uint64_t* offset = nullptr);
 
 // Starts a cycle on `word`, kept as readExpression keeps what it reads.
 void takeExpression(std::string_view word);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "calculator/working_stack.h"
 
 namespace calculator {
 
@@ -11,6 +14,9 @@ inline constexpr int slotSize = 10;  // a token of at most 9 characters and its 
 inline constexpr int slotCount = 50;
 inline constexpr int longestNumber = slotSize - 1;
 inline constexpr int longestExpression = 4096;
+// How many bytes past a word's NUL the tokenizer may read: it takes a
+// number's digits eight bytes at a time, from any byte of the word.
+inline constexpr int readPastEnd = 7;
 
 // 50 slots of 10 bytes, each a NUL-terminated token; a slot never written
 // reads as the empty string.
@@ -34,8 +40,8 @@ static_assert(sizeof(std::int32_t) <= slotSize, "each value fits beside its slot
 // afresh, so nothing of one expression reaches the next.
 struct CycleState {
   // The word read, up to its limit, and room for the NUL the tokenizer
-  // expects after it.
-  char expression[longestExpression + 1];
+  // expects after it and for the bytes it may read past that.
+  char expression[longestExpression + 1 + readPastEnd];
   std::int32_t expressionLength;
   int expressionOverlong;    // 1 when the word was longer than the buffer
   std::uint64_t wordLength;  // the whole word's length, kept or not
@@ -91,7 +97,46 @@ inline std::int32_t valueOf(SlotsOf which, const TokenSlot* slot) {
   return value;
 }
 
+// Zeroes the first `slots` slots of `table`. A short expression is the
+// common case, and for it stretches of constant length that cover its slots
+// cost less than one of a length worked out at run time; two halves of 64
+// or 80 bytes measured least (bench/measure-processes).
+inline void zeroSlots(TokenTable& table, std::int32_t slots) {
+  constexpr std::size_t shortHalf = 64;
+  constexpr std::size_t longHalf = 8 * slotSize;
+  static_assert(2 * shortHalf >= 12 * slotSize && 2 * longHalf >= 16 * slotSize);
+  static_assert(2 * longHalf <= sizeof(TokenTable));
+  char* bytes = reinterpret_cast<char*>(&table);
+  if (slots <= 12) {
+    std::memset(bytes, 0, shortHalf);
+    std::memset(bytes + shortHalf, 0, shortHalf);
+  } else if (slots <= 16) {
+    std::memset(bytes, 0, longHalf);
+    std::memset(bytes + longHalf, 0, longHalf);
+  } else {
+    std::size_t written = static_cast<std::size_t>(std::min(slots, slotCount)) * slotSize;
+    std::memset(bytes, 0, written);
+  }
+}
+
 // Zeroes the tables, counters and expression and empties the working stack.
-void resetCycle();
+// Defined here, in the sight of the reading of every word, which starts
+// with it.
+inline void resetCycle() {
+  clearStack();
+  // Every byte of both tables must read 0 again. Only the slots up to the
+  // counters can have been written since they last did, so only those need
+  // zeroing: a whole table costs more than a short expression's answer.
+  // The expression needs no zeroing: only its first expressionLength bytes count.
+  std::int32_t written = std::max(cycle.tokenCount, cycle.postfixCount) + 1;
+  zeroSlots(cycle.tokenTable, written);
+  zeroSlots(cycle.postfixTable, written);
+  cycle.expressionLength = 0;
+  cycle.expressionOverlong = 0;
+  cycle.wordLength = 0;
+  cycle.tokenCount = 0;
+  cycle.digitCount = 0;
+  cycle.postfixCount = 0;
+}
 
 }  // namespace calculator

@@ -69,18 +69,30 @@ constexpr std::array<Action, 256> actions = [] {
   return table;
 }();
 
+// How apply makes the result of each action that cannot fail, in the
+// order of Action: all bits of `negate` set to subtract b rather than add
+// it, all bits of `product` set to keep the product instead.
+struct ArithmeticMasks {
+  std::uint32_t negate;
+  std::uint32_t product;
+};
+static_assert(static_cast<int>(Action::add) == 0 && static_cast<int>(Action::subtract) == 1 &&
+              static_cast<int>(Action::multiply) == 2);
+constexpr ArithmeticMasks arithmeticMasks[] = {{0, 0}, {~0U, 0}, {0, ~0U}};
+
 inline Evaluation apply(std::int32_t left, char op, std::int32_t right) {
   const std::uint32_t a = static_cast<std::uint32_t>(left);
   const std::uint32_t b = static_cast<std::uint32_t>(right);
   const Action action = actions[static_cast<unsigned char>(op)];
   // The three actions that cannot fail are told apart by one test, not one
-  // each: on random input every such test is a guess. All three results
-  // are made, and the action picks its own.
-  static_assert(Action::add < Action::subtract && Action::subtract < Action::multiply &&
-                static_cast<int>(Action::multiply) == 2);
+  // each: on random input every such test is a guess. Both results are
+  // made and the action's masks pick one: the sum and the difference are one
+  // addition, of b or of its negation, and the product is kept for a
+  // multiplication.
   if (action <= Action::multiply) {
-    const std::uint32_t results[] = {a + b, a - b, a * b};
-    return {wrap(results[static_cast<std::size_t>(action)]), Error::none};
+    const ArithmeticMasks& masks = arithmeticMasks[static_cast<std::size_t>(action)];
+    const std::uint32_t sum = a + ((b ^ masks.negate) - masks.negate);
+    return {wrap(sum ^ ((sum ^ a * b) & masks.product)), Error::none};
   }
   if (action == Action::divide || action == Action::remainder) {
     return divide(left, right, action == Action::remainder ? 1 : 0);

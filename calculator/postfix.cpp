@@ -28,8 +28,10 @@ constexpr std::array<signed char, 256> incomingRanks = [] {
   return ranks;
 }();
 
-constexpr std::array<signed char, 256> stackedRanks = [] {
-  std::array<signed char, 256> ranks{};
+// One row past the bytes, for every stack value that is no character.
+constexpr std::uint32_t noCharacter = 256;
+constexpr std::array<signed char, noCharacter + 1> stackedRanks = [] {
+  std::array<signed char, noCharacter + 1> ranks{};
   ranks.fill(unranked);
   for (const OperatorRow& row : operatorRows) {
     int rank = rankOf(row);
@@ -83,16 +85,17 @@ TokenSlot* copyNumber(PostfixWriter& out, const TokenSlot* number) {
   return out.next++;
 }
 
-// When the stages are watched, an operator is stacked with the slot of its
-// token (plus one) above its character, so that where it is written its
-// column goes into the postfix column table beside it; the rest of the walk
-// reads only the character.
+// An operator is stacked as its byte, 0 to 255, as the rank tables take
+// it. When the stages are watched, the slot of its token (plus one) goes
+// above that byte, so that where it is written its column goes into the
+// postfix column table beside it; the rest of the walk reads only the
+// character.
 template <class W>
 std::int32_t stackValue(char c, std::int32_t slot) {
   if constexpr (W::traced) {
     return static_cast<unsigned char>(c) | (slot + 1) << 8;
   }
-  return c;
+  return static_cast<unsigned char>(c);
 }
 
 template <class W>
@@ -187,7 +190,9 @@ int incomingRank(char incoming) {
 }
 
 int stackedRank(std::int32_t top) {
-  return top >= 0 && top < 256 ? stackedRanks[static_cast<std::size_t>(top)] : unranked;
+  // A negative value, as unsigned, lies past the bytes too.
+  const std::uint32_t row = std::min(static_cast<std::uint32_t>(top), noCharacter);
+  return stackedRanks[row];
 }
 
 int outranks(char incoming, std::int32_t top) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <string>
 
+#include "calculator/number_block.h"
 #include "calculator/watch.h"
 #include "calculator/working_stack.h"
 
@@ -35,27 +37,46 @@ struct Laying {
   TokenSlot* slot;  // where the next token goes
 };
 
+// A block of a number's digits, and the NUL after them, fits in its slot,
+// and a word's eight bytes from any of its bytes lie in the room behind it.
+static_assert(sizeof(NumberBlock) < slotSize && sizeof(NumberBlock) == 1 + readPastEnd);
+
 // Lays the number that starts at `laying.at` whole into its slot, which was
 // zeroed, so its digits are followed by a NUL already; the non-digit after
-// it ends it. Returns numberTooLong at a 10th digit, which is not stored.
+// it ends it. A number of up to four digits is found, stored and valued as
+// one block; a longer one goes a byte at a time. Reads up to readPastEnd
+// bytes past the word's NUL. Returns numberTooLong at a 10th digit, which
+// is not stored.
 template <class W>
 Error layNumber(Laying& laying, const TokenTable& table, const char* start, TokenCheck& check,
                 W& watch) {
   const char* const at = laying.at;
   char* const digits = *laying.slot;
+  const NumberBlock block = loadBlock(at);
+  const NumberBlock ends = shortNumberEnds(block);
   std::ptrdiff_t length = 0;
-  std::int32_t value = 0;  // nine digits at most: below 10^9, which 32 bits hold
-  do {
-    digits[length] = at[length];
-    value = value * 10 + (at[length] - '0');
-    ++length;
-  } while (length < longestNumber && isDigitChar(at[length]) == 1);
-  laying.at += length;
-  if (isDigitChar(*laying.at) == 1) {
-    watch.broke(Error::numberTooLong, static_cast<std::int32_t>(laying.at - start));
-    return Error::numberTooLong;
+  std::uint32_t value = 0;  // nine digits at most: below 10^9, which 32 bits hold
+  if (ends != 0) {
+    length = leadingDigits(ends);
+    assert(length >= 1);  // the caller found a digit at `at`
+    const ShortNumber number = shortNumber(block, ends);
+    storeBlock(digits, number.text);
+    value = number.value;
+  } else {
+    do {
+      digits[length] = at[length];
+      value = value * 10 + static_cast<std::uint32_t>(at[length] - '0');
+      ++length;
+    } while (length < longestNumber && isDigitChar(at[length]) == 1);
+    if (isDigitChar(at[length]) == 1) {
+      laying.at += length;
+      watch.broke(Error::numberTooLong, static_cast<std::int32_t>(laying.at - start));
+      return Error::numberTooLong;
+    }
   }
-  setValue(SlotsOf::tokens, laying.slot, value);  // the cycle's table, as valueBytes asserts
+  laying.at += length;
+  // The cycle's table, as valueBytes asserts.
+  setValue(SlotsOf::tokens, laying.slot, static_cast<std::int32_t>(value));
   checkToken(check, CharKind::digit);
   const auto column = static_cast<std::int32_t>(at - start);
   noteColumn<W>(laying.slot - table.slot, column);
@@ -148,7 +169,11 @@ Error layAndCheck(TokenTable& table, std::string_view expression, W& watch) {
 Error tokenize(TokenTable& table, std::string_view expression) {
   TokenCheck check;
   NoWatch none;
-  return layTokens(table, expression, check, none);
+  // A text from outside the cycle may end where its memory does: it is
+  // read from a copy with the room behind its NUL that the cycle's has.
+  std::string copy(expression);
+  copy.append(readPastEnd, '\0');
+  return layTokens(table, {copy.data(), expression.size()}, check, none);
 }
 
 Error checkVerdict(const TokenCheck& check) {
@@ -180,6 +205,11 @@ namespace {
 }  // namespace
 
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch) {
+  // The word lies in the cycle's expression, with the room behind its NUL
+  // that a number's block may read.
+  assert(expression.data() >= cycle.expression &&
+         expression.data() + expression.size() + 1 + readPastEnd <=
+             cycle.expression + sizeof cycle.expression);
   if (watch == nullptr) {
     NoWatch none;
     return layAndCheck(table, expression, none);

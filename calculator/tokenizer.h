@@ -43,9 +43,8 @@ inline int isOperatorChar(char c) {
   return kindOf(c) >= CharKind::openBracket ? 1 : 0;
 }
 
-// Splits `expression`, which a NUL follows in memory (as in a std::string
-// or the expression buffer), into number and operator tokens in `table` (zeroed by
-// resetCycle) and sets cycle.tokenCount and cycle.digitCount. Other
+// Splits `expression`, any text, into number and operator tokens in
+// `table` (zeroed by resetCycle) and sets cycle.tokenCount and cycle.digitCount. Other
 // characters close an open number and are dropped. A number still open at
 // the end is not closed: tokenCount is then the index of its slot, and
 // otherwise the index of the empty slot after the last token.
@@ -63,8 +62,10 @@ Error checkTokens(const TokenTable& table);
 class Watch;
 
 // tokenize and checkTokens in one reading of the word: the tokenizer's
-// error if it has one, else the check's. `watch`, when given, is told of
-// every token and of the fault.
+// error if it has one, else the check's. `expression` is the cycle's, with
+// its NUL after it and the room behind that (readPastEnd), which the
+// tokenizer may read. `watch`, when given, is told of every token and of
+// the fault.
 Error tokenizeAndCheck(TokenTable& table, std::string_view expression, Watch* watch = nullptr);
 
 // How far the check has come over the tokens so far.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 
 namespace calculator {
@@ -72,6 +73,37 @@ TEST(TokenizeBoundaryTest, UsesEveryOneOfTheFiftySlots) {
   EXPECT_EQ(cycle.tokenCount, 49);
   EXPECT_STREQ(cycle.tokenTable.slot[48], ")");
   EXPECT_STREQ(cycle.tokenTable.slot[49], "");
+}
+
+// A number is read eight bytes at a time and its end told from the bytes
+// after it: every length, before every kind of byte (the end of the word,
+// those around the digits, an operator, one that carries when the digits
+// are told apart, the highest), must lay its digits alone and their value,
+// where the word's text lies in memory and where it lies in the cycle's
+// expression with the word's last byte at the buffer's end.
+TEST(TokenizeNumberTest, LaysEveryLengthBeforeEveryByte) {
+  const std::string followers[] = {"", "/", ":", "+", ")", "a", "\x8a", "\xff"};
+  for (std::size_t length = 1; length <= 9; ++length) {
+    const std::string digits = std::string("987654321").substr(9 - length);
+    const std::string whole = digits + std::string(slotSize - length, '\0');  // the slot
+    for (const std::string& after : followers) {
+      const std::string word = "(" + digits + after;
+      SCOPED_TRACE(word);
+      const std::string longest = std::string(longestExpression - word.size(), 'a') + word;
+      for (const std::string& text : {word, longest}) {
+        resetCycle();
+        ASSERT_EQ(tokenize(cycle.tokenTable, text), Error::none);
+        EXPECT_EQ(std::string(cycle.tokenTable.slot[1], slotSize), whole);
+        EXPECT_EQ(valueOf(SlotsOf::tokens, &cycle.tokenTable.slot[1]), std::stoi(digits));
+        takeExpression(text);
+        cycle.expression[cycle.expressionLength] = '\0';
+        tokenizeAndCheck(cycle.tokenTable, {cycle.expression, text.size()});
+        EXPECT_EQ(std::string(cycle.tokenTable.slot[1], slotSize), whole);
+        EXPECT_EQ(valueOf(SlotsOf::tokens, &cycle.tokenTable.slot[1]), std::stoi(digits));
+      }
+    }
+  }
+  resetCycle();
 }
 
 struct LimitCase {
@@ -201,8 +233,11 @@ TEST(TokenizeAndCheckTest, FindsWhatTokenizingThenCheckingFinds) {
     Error apart = tokenizeThenCheck(word);
     TokenTable laid = cycle.tokenTable;
     std::int32_t laidCount = cycle.tokenCount;
-    resetCycle();
-    ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, word), apart);
+    // Read where the answer reads it: in the cycle's expression, with the
+    // NUL after it and the room behind that.
+    takeExpression(word);
+    cycle.expression[cycle.expressionLength] = '\0';
+    ASSERT_EQ(tokenizeAndCheck(cycle.tokenTable, {cycle.expression, word.size()}), apart);
     ASSERT_EQ(std::memcmp(&laid, &cycle.tokenTable, sizeof laid), 0);
     ASSERT_EQ(cycle.tokenCount, laidCount);
   }
