@@ -1,10 +1,14 @@
 #include "calculator/command_line.h"
 
+#include <memory>
+#include <utility>
+
 #include "calculator/cycle.h"
 #include "calculator/edition.h"
 #include "calculator/script.h"
 #include "calculator/trace.h"
 #include "cli/command_line.h"
+#include "cli/quiz.h"
 #include "console/input.h"
 #include "console/key.h"
 #include "console/line_editor.h"
@@ -115,12 +119,12 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
 
 namespace {
 
-// Ends the trace's whole output, then the run.
+// Ends the trace's whole output, then the run, a quiz's with its score.
 int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, status);
+  return cli::finish(out, cli::quizStatus(status));
 }
 
 }  // namespace
@@ -128,8 +132,9 @@ int endScript(std::FILE* out, int status) {
 int runScript(const CommandLine& line, std::FILE* out) {
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
+  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
   if (traceSettings.on == 1) {
-    startTrace();
+    startTrace(std::move(quiz));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
@@ -137,7 +142,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     ++position;
     int answered = answerArgument(expression, position, line.showPostfix, out);
     status = cli::worse(status, answered);
-    if (answered == cli::statusTrouble) {
+    if (answered == cli::statusTrouble || cli::practiceOver == 1) {
       return endScript(out, status);
     }
   }

@@ -21,6 +21,7 @@ namespace cli {
 
 const char* programName = "reckoner";
 std::FILE* messageStream = nullptr;
+int practiceOver = 0;
 
 namespace {
 
@@ -338,6 +339,11 @@ int checkPractice(const Arguments& arguments) {
       std::any_of(arguments.files.begin(), arguments.files.end(),
                   [](const char* file) { return file == std::string_view("-"); })) {
     return usageError("--quiz reads its answers from standard input: -f - cannot be used");
+  }
+  if (practice.quiz == 1 && arguments.files.empty() && arguments.expressions.empty()) {
+    return usageError(
+        "--quiz reads its answers from standard input: give the expressions as operands or -f "
+        "FILE");
   }
   if (practice.exercises > 0 && (!arguments.files.empty() || !arguments.expressions.empty())) {
     return usageError("--exercise makes its own expressions: give no EXPRESSION and no -f");

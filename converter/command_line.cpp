@@ -1,10 +1,13 @@
 #include "converter/command_line.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
+#include "cli/quiz.h"
 #include "console/clear.h"
 #include "console/input.h"
 #include "console/line_editor.h"
@@ -153,6 +156,9 @@ int answerStreamAs(console::InputStream& in, const char* file, char mode, std::F
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
+    if (traced && cli::practiceOver == 1) {
+      return status;
+    }
   }
   if (in.readError != 0) {
     cli::reportReadError(file, in.readError);
@@ -170,12 +176,12 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
 
 namespace {
 
-// Ends the trace's whole output, then the run.
+// Ends the trace's whole output, then the run, a quiz's with its score.
 int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, status);
+  return cli::finish(out, cli::quizStatus(status));
 }
 
 }  // namespace
@@ -183,8 +189,9 @@ int endScript(std::FILE* out, int status) {
 int runScript(const CommandLine& line, std::FILE* out) {
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
+  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
   if (traceSettings.on == 1) {
-    startTrace();
+    startTrace(std::move(quiz));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
@@ -203,6 +210,9 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     if (cli::outputFailed(out) == 1) {
       return endScript(out, cli::statusTrouble);
+    }
+    if (cli::practiceOver == 1) {
+      return endScript(out, status);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
