@@ -298,5 +298,186 @@ std::string subjectName(const testing::TestParamInfo<Subject>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Subjects, QuizTest, testing::ValuesIn(subjects), subjectName);
 
+// A whole quiz: the command line, the answers, and every byte written.
+struct WholeQuiz {
+  std::string name;
+  std::string path;
+  std::vector<std::string> arguments;
+  std::vector<std::string> answers;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const WholeQuiz& quiz, std::ostream* os) {
+  *os << quiz.name;
+}
+
+const WholeQuiz wholeQuizzes[] = {
+    // Two phases: each line names its own. The step where the fault is
+    // found is shown, and costs nothing; its message says why.
+    {"twoPhasesAndAFault",
+     reckoner,
+     {"--quiz", "1+2*3-4", "7/0"},
+     {"o", "u", "o", "p1", "o", "p2", "o", "e", "1", "2", "3",
+      "5", "7", "4", "3",  "3", "o",  "u", "o", "e", "7", "0"},
+     R"(argument 1: 1+2*3-4
+conversion step 1: right
+conversion step 2: right
+conversion step 3: right
+conversion step 4: wrong: u, * ranks above +
+conversion step 5: right
+conversion step 6: right
+conversion step 7: right
+conversion step 8: right
+evaluation step 1: right
+evaluation step 2: right
+evaluation step 3: right
+evaluation step 4: wrong: 6, an operator takes the two values on top
+evaluation step 5: right
+evaluation step 6: right
+evaluation step 7: right
+evaluation step 8: right
+argument 2: 7/0
+conversion step 1: right
+conversion step 2: right
+conversion step 3: right
+conversion step 4: right
+evaluation step 1: right
+evaluation step 2: right
+evaluation step 3: not asked: division by zero
+20 of 22 steps right
+missed: argument 1: conversion step 4
+missed: argument 1: evaluation step 4
+)",
+     "reckoner: argument 2: 7/0: division by zero\n",
+     1},
+    // One phase: the step's number alone; the blanks are shown, not asked.
+    {"onePhaseWithBlanks",
+     transcriber,
+     {"-m", "2", "--quiz", "a + b*c"},
+     {"o", "u", "o", "p1", "o", "e"},
+     R"(argument 1: a + b*c
+step 1: right
+step 2: not asked: blanks are skipped
+step 3: right
+step 4: not asked: blanks are skipped
+step 5: right
+step 6: wrong: u, * ranks above +
+step 7: right
+step 8: right
+5 of 6 steps right
+missed: argument 1: step 6
+)",
+     "",
+     1},
+    // Of the check only the step that finds the fault is shown.
+    {"aFaultTheCheckFinds",
+     reckoner,
+     {"--quiz", "1+2)", "2"},
+     {"o", "e", "2", "2"},
+     R"(argument 1: 1+2)
+check step 4: not asked: unbalanced brackets
+argument 2: 2
+conversion step 1: right
+conversion step 2: right
+evaluation step 1: right
+evaluation step 2: right
+4 of 4 steps right
+)",
+     "reckoner: argument 1: 1+2): unbalanced brackets\n",
+     0},
+    // The answers run out in the second expression: the third, which
+    // would fail, is never taken.
+    {"answersRunOut",
+     reckoner,
+     {"--quiz", "1+2", "3*4", "1+"},
+     {"o", "u", "o", "e", "1", "2", "3", "3", "o", "u"},
+     R"(argument 1: 1+2
+conversion step 1: right
+conversion step 2: right
+conversion step 3: right
+conversion step 4: right
+evaluation step 1: right
+evaluation step 2: right
+evaluation step 3: right
+evaluation step 4: right
+argument 2: 3*4
+conversion step 1: right
+conversion step 2: right
+10 of 10 steps right
+)",
+     "reckoner: the answers ran out at argument 2: conversion step 3\n",
+     1},
+};
+
+class WholeQuizTest : public testing::TestWithParam<WholeQuiz> {};
+
+TEST_P(WholeQuizTest, WritesEveryJudgementAndTheScore) {
+  const WholeQuiz& quiz = GetParam();
+  Outcome outcome = run(quiz.path, quiz.arguments, joinedLines(quiz.answers));
+  EXPECT_EQ(outcome.out, quiz.out);
+  EXPECT_EQ(outcome.err, quiz.err);
+  EXPECT_EQ(outcome.exitStatus, quiz.status);
+}
+
+std::string wholeQuizName(const testing::TestParamInfo<WholeQuiz>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quizzes, WholeQuizTest, testing::ValuesIn(wholeQuizzes), wholeQuizName);
+
+// A command line that cannot hold a quiz, and why.
+struct Refused {
+  std::string path;
+  std::string name;  // in the messages
+  std::vector<std::string> arguments;
+  std::string problem;
+};
+
+void PrintTo(const Refused& refused, std::ostream* os) {
+  for (const std::string& argument : refused.arguments) {
+    *os << argument << " ";
+  }
+}
+
+const std::string noExpressions =
+    "--quiz reads its answers from standard input: give the expressions as operands or -f FILE";
+
+const Refused refusals[] = {
+    {reckoner, "reckoner", {"--quiz"}, noExpressions},
+    {transcriber, TRANSCRIBER_NAME, {"-m", "2", "--quiz"}, noExpressions},
+    {reckoner,
+     "reckoner",
+     {"--quiz", "-f", "-", "1+2"},
+     "--quiz reads its answers from standard input: -f - cannot be used"},
+    {reckoner,
+     "reckoner",
+     {"--quiz", "-s", "1+2"},
+     "--quiz shows every step itself: leave out -s, -t, -j, --dot and --format"},
+    {transcriber,
+     TRANSCRIBER_NAME,
+     {"-m", "1", "--quiz", "--format=html", "a+b"},
+     "--quiz shows every step itself: leave out -s, -t, -j, --dot and --format"},
+    {reckoner, "reckoner", {"--quiz", "-p", "1+2"}, "--quiz shows every step itself: leave out -p"},
+    {reckoner,
+     "reckoner",
+     {"--quiz", "--walk", "1+2"},
+     "--walk, --quiz and --exercise go one at a time"},
+};
+
+class RefusedQuizTest : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedQuizTest, IsAUsageErrorThatReadsNothing) {
+  const Refused& refused = GetParam();
+  Outcome outcome = run(refused.path, refused.arguments, "o\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, refused.name + ": " + refused.problem + "\nTry '" + refused.name +
+                             " --help' for more information.\n");
+  EXPECT_EQ(outcome.exitStatus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, RefusedQuizTest, testing::ValuesIn(refusals));
+
 }  // namespace
 }  // namespace script
