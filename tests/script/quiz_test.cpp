@@ -7,6 +7,9 @@
 // hold a quiz are refused.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <random>
@@ -297,6 +300,58 @@ std::string subjectName(const testing::TestParamInfo<Subject>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subjects, QuizTest, testing::ValuesIn(subjects), subjectName);
+
+// Reads from `fd` into `seen` until it ends with `ending`; false when
+// nothing comes for five seconds or the pipe ends first.
+bool readUntil(int fd, std::string& seen, const std::string& ending) {
+  while (!seen.ends_with(ending)) {
+    pollfd watch = {fd, POLLIN, 0};
+    char bytes[256];
+    ssize_t got = poll(&watch, 1, 5000) == 1 ? read(fd, bytes, sizeof bytes) : 0;
+    if (got <= 0) {
+      return false;
+    }
+    seen.append(bytes, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// A tutor's script that answers line by line sees each judgement before it
+// has to give the next answer: nothing waits in the program's buffer.
+TEST(QuizOnAPipe, EachJudgementComesBeforeTheNextAnswerIsRead) {
+  int answers[2];
+  int judgements[2];
+  ASSERT_EQ(pipe(answers), 0);
+  ASSERT_EQ(pipe(judgements), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(answers[0], STDIN_FILENO);
+    dup2(judgements[1], STDOUT_FILENO);
+    for (int fd : {answers[0], answers[1], judgements[0], judgements[1]}) {
+      close(fd);
+    }
+    execl(reckoner.c_str(), "reckoner", "--quiz", "2+3", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(answers[0]);
+  close(judgements[1]);
+  std::string seen;
+  for (const char* verdict :
+       {"conversion step 1: right\n", "conversion step 2: wrong: u, the stack is empty\n",
+        "conversion step 3: right\n"}) {
+    ASSERT_EQ(write(answers[1], "o\n", 2), 2);
+    EXPECT_TRUE(readUntil(judgements[0], seen, verdict)) << seen;
+  }
+  close(answers[1]);
+  EXPECT_TRUE(readUntil(judgements[0], seen,
+                        "\n2 of 3 steps right\nmissed: argument 1: conversion step 2\n"))
+      << seen;
+  close(judgements[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
 
 // A whole quiz: the command line, the answers, and every byte written.
 struct WholeQuiz {
