@@ -20,7 +20,7 @@ extern trace::Settings traceSettings;
 
 // Hands the records to `writer` (the quiz's), or when it is null to the
 // writer of the format that traceSettings names.
-void startTrace(std::unique_ptr<trace::Writer> writer);
+void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Answers the word of this cycle as answerExpression does, from `place`,
 // where it starts `offset` bytes into its line or argument, and writes its

@@ -23,7 +23,7 @@ extern trace::Settings traceSettings;
 
 // Hands the records to `writer` (the quiz's), or when it is null to the
 // writer of the format that traceSettings names.
-void startTrace(std::unique_ptr<trace::Writer> writer);
+void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the
 // script does, with its records written to `out` in the format chosen;

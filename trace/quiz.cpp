@@ -10,6 +10,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// How much of an expression a miss names.
+constexpr std::size_t longestNamed = 40;
+
 int isRebuild(Phase phase) {
   return phase == Phase::rebuild || phase == Phase::mirroredRebuild ? 1 : 0;
 }
@@ -195,15 +198,21 @@ void QuizWriter::quiz(const Lesson& lesson) {
   text_ += ": "sv;
   appendShown(text_, lesson.expression);
   text_ += '\n';
+  // A miss names the expression too: an argument or a line may hold
+  // several of reckoner's words.
+  where_.assign(lesson.place);
+  where_ += ": "sv;
+  appendShown(where_, std::string_view(lesson.expression).substr(0, longestNamed));
+  where_ += lesson.expression.size() > longestNamed ? "..., "sv : ", "sv;
   const auto phases = std::count_if(lesson.phases.begin(), lesson.phases.end(), phaseHasLines);
   for (const KeptPhase& phase : lesson.phases) {
     if (phaseHasLines(phase) == 1 && score_.ranOut == 0) {
-      quizPhase(lesson, phase, phases > 1 || phase.phase == Phase::check ? 1 : 0);
+      quizPhase(phase, phases > 1 || phase.phase == Phase::check ? 1 : 0);
     }
   }
 }
 
-void QuizWriter::quizPhase(const Lesson& lesson, const KeptPhase& phase, int namePhase) {
+void QuizWriter::quizPhase(const KeptPhase& phase, int namePhase) {
   if (prompting_ == 1) {
     text_ += phaseWords(phase.phase) + ": ";
     appendShown(text_, phase.text);
@@ -221,9 +230,9 @@ void QuizWriter::quizPhase(const Lesson& lesson, const KeptPhase& phase, int nam
     if (prompting_ == 1) {
       prompt(phase, k, name);
     }
-    if (ask(lesson, step, name) == 0) {
+    if (ask(step, name) == 0) {
       score_.ranOut = 1;
-      score_.unanswered = lesson.place + ": " + name;
+      score_.unanswered = where_ + name;
     }
   }
 }
@@ -253,7 +262,7 @@ void QuizWriter::prompt(const KeptPhase& phase, std::size_t index, const std::st
 
 // Reads the answer to `step` and writes its judgement. Returns 0 when
 // there was no answer.
-int QuizWriter::ask(const Lesson& lesson, const KeptStep& step, const std::string& name) {
+int QuizWriter::ask(const KeptStep& step, const std::string& name) {
   answer_.clear();
   int got = read_(text_, answer_);
   text_.clear();
@@ -266,7 +275,7 @@ int QuizWriter::ask(const Lesson& lesson, const KeptStep& step, const std::strin
     ++score_.right;
     text_ += name + ": right\n";
   } else {
-    score_.missed.push_back(lesson.place + ": " + name);
+    score_.missed.push_back(where_ + name);
     appendVerdict(text_, name, "wrong: " + right + ", ", step.why);
   }
   return 1;

@@ -53,8 +53,9 @@ std::string stepName(const KeptStep& step, int namePhase);
 using AnswerReader = std::function<int(std::string_view written, std::string& answer)>;
 
 // How the quiz stands: the steps asked and those answered right, where
-// each miss was ("argument 1: conversion step 6"), and, once the answers
-// have run out, the step that had none.
+// each miss was ("argument 1: 2+3*4, conversion step 4": the place, the
+// expression's first 40 bytes, the step), and, once the answers have run
+// out, the step that had none.
 struct QuizScore {
   std::uint64_t asked = 0;
   std::uint64_t right = 0;
@@ -63,7 +64,7 @@ struct QuizScore {
   std::string unanswered;
 };
 
-// "12 of 14 steps right", then a line "missed: PLACE: STEP" for each miss.
+// "12 of 14 steps right", then a line "missed: WHERE" for each miss.
 std::string scoreLines(const QuizScore& score);
 
 // The quiz as a writer: it keeps each expression's records and, at its end,
@@ -99,15 +100,16 @@ class QuizWriter : public Writer {
 
  private:
   void quiz(const Lesson& lesson);
-  void quizPhase(const Lesson& lesson, const KeptPhase& phase, int namePhase);
+  void quizPhase(const KeptPhase& phase, int namePhase);
   void prompt(const KeptPhase& phase, std::size_t index, const std::string& name);
-  int ask(const Lesson& lesson, const KeptStep& step, const std::string& name);
+  int ask(const KeptStep& step, const std::string& name);
 
   LessonKeeper keeper_;
   AnswerReader read_;
   int prompting_;
   QuizScore score_;
   std::string answer_;
+  std::string where_;  // the expression being asked, as a miss names it
 };
 
 }  // namespace trace

@@ -51,7 +51,7 @@ TEST(QuizAtATerminal, PromptsEachStepWithItsTokenStackAndOutputBeforeIt) {
         name == "conversion step 5" ? ": wrong: p1, ) closes its (\n" : ": right\n";
     expected += answer + "\n" + name + verdict;
   }
-  expected += "13 of 14 steps right\nmissed: argument 1: conversion step 5\n";
+  expected += "13 of 14 steps right\nmissed: argument 1: (2+3)*4, conversion step 5\n";
   ASSERT_TRUE(waitForEnd(session));
   EXPECT_EQ(session.output, onTerminal(expected));
   EXPECT_EQ(WEXITSTATUS(session.status), 1);

@@ -345,7 +345,7 @@ TEST(QuizOnAPipe, EachJudgementComesBeforeTheNextAnswerIsRead) {
   }
   close(answers[1]);
   EXPECT_TRUE(readUntil(judgements[0], seen,
-                        "\n2 of 3 steps right\nmissed: argument 1: conversion step 2\n"))
+                        "\n2 of 3 steps right\nmissed: argument 1: 2+3, conversion step 2\n"))
       << seen;
   close(judgements[0]);
   int status = 0;
@@ -402,8 +402,8 @@ evaluation step 1: right
 evaluation step 2: right
 evaluation step 3: not asked: division by zero
 20 of 22 steps right
-missed: argument 1: conversion step 4
-missed: argument 1: evaluation step 4
+missed: argument 1: 1+2*3-4, conversion step 4
+missed: argument 1: 1+2*3-4, evaluation step 4
 )",
      "reckoner: argument 2: 7/0: division by zero\n",
      1},
@@ -422,7 +422,7 @@ step 6: wrong: u, * ranks above +
 step 7: right
 step 8: right
 5 of 6 steps right
-missed: argument 1: step 6
+missed: argument 1: a + b*c, step 6
 )",
      "",
      1},
@@ -462,7 +462,7 @@ conversion step 1: right
 conversion step 2: right
 10 of 10 steps right
 )",
-     "reckoner: the answers ran out at argument 2: conversion step 3\n",
+     "reckoner: the answers ran out at argument 2: 3*4, conversion step 3\n",
      1},
 };
 
