@@ -184,6 +184,30 @@ QuizWriter::QuizWriter(const Settings& settings, AnswerReader read, int promptin
       read_(std::move(read)),
       prompting_(prompting) {}
 
+void QuizWriter::begin(const Begin& begin) {
+  keeper_.begin(begin);
+}
+
+void QuizWriter::phase(const PhaseStart& start) {
+  keeper_.phase(start);
+}
+
+void QuizWriter::step(const Step& step) {
+  keeper_.step(step);
+}
+
+void QuizWriter::fault(const Fault& fault) {
+  keeper_.fault(fault);
+}
+
+void QuizWriter::end(const End& end) {
+  keeper_.end(end);
+}
+
+const QuizScore& QuizWriter::score() const {
+  return score_;
+}
+
 void QuizWriter::close() {
   text_ += scoreLines(score_);
 }

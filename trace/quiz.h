@@ -78,25 +78,15 @@ std::string scoreLines(const QuizScore& score);
 class QuizWriter : public Writer {
  public:
   QuizWriter(const Settings& settings, AnswerReader read, int prompting);
-  void begin(const Begin& begin) override {
-    keeper_.begin(begin);
-  }
-  void phase(const PhaseStart& start) override {
-    keeper_.phase(start);
-  }
-  void step(const Step& step) override {
-    keeper_.step(step);
-  }
-  void fault(const Fault& fault) override {
-    keeper_.fault(fault);
-  }
-  void end(const End& end) override {
-    keeper_.end(end);
-  }
+  // Each record goes to the keeper, which hands over the whole lesson at
+  // its end record.
+  void begin(const Begin& begin) override;
+  void phase(const PhaseStart& start) override;
+  void step(const Step& step) override;
+  void fault(const Fault& fault) override;
+  void end(const End& end) override;
   void close() override;
-  const QuizScore& score() const {
-    return score_;
-  }
+  const QuizScore& score() const;
 
  private:
   void quiz(const Lesson& lesson);
