@@ -20,6 +20,7 @@ constexpr std::size_t longestAnswer = 256;
 struct Quiz {
   console::InputStream answers;
   std::FILE* out = nullptr;
+  int terminal = 0;  // 1 when the answers are typed at a terminal
   trace::QuizWriter* writer = nullptr;
 };
 
@@ -37,7 +38,9 @@ void handOverJudgements() {
 // answers, or after reporting a failed read.
 int readAnswer(std::string_view written, std::string& answer) {
   writeLines(quiz.out, written);
-  if (quiz.answers.terminal == 1 || (quiz.answers.terminal < 0 && isatty(STDIN_FILENO) == 1)) {
+  // A read of a terminal waits for its line without a word: the prompt goes
+  // out first. From elsewhere, beforeWait does it when a read would wait.
+  if (quiz.terminal == 1) {
     handOverJudgements();
   }
   int byte = console::readInputByte(quiz.answers);
@@ -68,8 +71,8 @@ std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace:
   console::attachInput(quiz.answers, STDIN_FILENO);
   quiz.answers.beforeWait = handOverJudgements;
   quiz.out = out;
-  auto writer =
-      std::make_unique<trace::QuizWriter>(settings, readAnswer, isatty(STDIN_FILENO) == 1 ? 1 : 0);
+  quiz.terminal = isatty(STDIN_FILENO) == 1 ? 1 : 0;
+  auto writer = std::make_unique<trace::QuizWriter>(settings, readAnswer, quiz.terminal);
   quiz.writer = writer.get();
   return writer;
 }

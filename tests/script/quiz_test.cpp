@@ -353,6 +353,17 @@ TEST(QuizOnAPipe, EachJudgementComesBeforeTheNextAnswerIsRead) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+// Answers that cannot be read are trouble, said once.
+TEST(QuizOnAPipe, AnswersThatCannotBeReadAreTrouble) {
+  Invocation invocation;
+  invocation.arguments = {"--quiz", "2+3", "4"};
+  invocation.inputKind = InputKind::directory;
+  Outcome outcome = run(reckoner, invocation);
+  EXPECT_EQ(outcome.out, "argument 1: 2+3\n0 of 0 steps right\n");
+  EXPECT_EQ(outcome.err, "reckoner: read error: Is a directory\n");
+  EXPECT_EQ(outcome.exitStatus, 2);
+}
+
 // A whole quiz: the command line, the answers, and every byte written.
 struct WholeQuiz {
   std::string name;
