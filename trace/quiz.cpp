@@ -35,7 +35,7 @@ char lowered(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Reads `text` whole as a decimal number, with a sign first when `signed`
+// Reads `text` whole as a decimal number, with a sign first when `withSign`
 // is 1, into `value`. Returns 0 for anything else, a number too long for
 // 64 bits included (no step leaves one).
 int readNumber(std::string_view text, int withSign, std::int64_t& value) {
@@ -105,7 +105,7 @@ std::string_view choices(Phase phase) {
   return isRebuild(phase) == 1 ? "f, c or e"sv : "o, u, pN, d or e"sv;
 }
 
-// 1 when the quiz writes a line for the steps of `phase` in `lesson`.
+// 1 when the quiz writes a line for any step of `phase`.
 int phaseHasLines(const KeptPhase& phase) {
   return phase.phase != Phase::check ||
                  std::any_of(phase.steps.begin(), phase.steps.end(),
