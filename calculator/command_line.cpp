@@ -1,11 +1,15 @@
 #include "calculator/command_line.h"
 
+#include <memory>
+#include <utility>
+
 #include "calculator/cycle.h"
 #include "calculator/edition.h"
 #include "calculator/script.h"
 #include "calculator/trace.h"
 #include "calculator/worksheet.h"
 #include "cli/command_line.h"
+#include "cli/quiz.h"
 #include "console/input.h"
 #include "console/key.h"
 #include "console/line_editor.h"
@@ -15,6 +19,17 @@ namespace {
 
 // Standard input, or a file, read in the one buffer there is room for.
 console::InputStream input;
+
+// The practice's options, apart so that each part of the help stays short.
+void writePracticeHelp(std::FILE* out) {
+  cli::writeText(out,
+                 "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
+                 "                   the answers one a line from standard input; then the score\n"
+                 "      --exercise=N  a worksheet of N random expressions and their steps,\n"
+                 "                   cells left for a learner: --blank=WHAT of stack, output,\n"
+                 "                   action, why, value (stack,output unless given); --answers\n"
+                 "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n");
+}
 
 void writeHelp(std::FILE* out) {
   std::fprintf(out,
@@ -36,17 +51,16 @@ void writeHelp(std::FILE* out) {
                "                   with -s, one for each step before it\n"
                "      --dot        --tree --format=dot: each tree as a Graphviz digraph\n"
                "      --color[=WHEN]  mark the current token and what changed in each step:\n"
-               "                   WHEN is auto (at a terminal, the default), always or never\n"
-               "      --exercise=N  a worksheet of N random expressions and their steps,\n"
-               "                   cells left for a learner: --blank=WHAT of stack, output,\n"
-               "                   action, why, value (stack,output unless given); --answers\n"
-               "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n"
+               "                   WHEN is auto (at a terminal, the default), always or never\n",
+               programName());
+  writePracticeHelp(out);
+  std::fprintf(out,
                "  -h, --help       display this help and exit\n"
                "  -V, --version    output version information and exit\n"
                "\n"
                "Exit status:\n"
-               " 0  if every expression had a value,\n"
-               " 1  if one had none,\n"
+               " 0  if every expression had a value (with --quiz: every step was right),\n"
+               " 1  if one had none (with --quiz: a step was wrong or not answered),\n"
                " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
                "\n"
                "Examples:\n"
@@ -60,8 +74,7 @@ void writeHelp(std::FILE* out) {
                "\n"
                "Report bugs to: maintainers@reckoner.invalid\n"
                "Full documentation: man %s\n",
-               programName(), programName(), programName(), programName(), programName(),
-               programName());
+               programName(), programName(), programName(), programName(), programName());
 }
 
 // Cycles while the key is "y" and words come, then ends the output's last
@@ -123,12 +136,12 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
 
 namespace {
 
-// Ends the trace's whole output, then the run.
+// Ends the trace's whole output, then the run, a quiz's with its score.
 int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, status);
+  return cli::finish(out, cli::quizStatus(status));
 }
 
 }  // namespace
@@ -139,8 +152,9 @@ int runScript(const CommandLine& line, std::FILE* out) {
   }
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
+  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
   if (traceSettings.on == 1) {
-    startTrace();
+    startTrace(std::move(quiz));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
@@ -148,7 +162,7 @@ int runScript(const CommandLine& line, std::FILE* out) {
     ++position;
     int answered = answerArgument(expression, position, line.showPostfix, out);
     status = cli::worse(status, answered);
-    if (answered == cli::statusTrouble) {
+    if (answered == cli::statusTrouble || cli::practiceOver == 1) {
       return endScript(out, status);
     }
   }

@@ -125,6 +125,9 @@ int answerArgumentAs(const char* text, std::uint64_t position, int showPostfix, 
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
+    if (traced && cli::practiceOver == 1) {
+      return status;
+    }
   }
   return status;
 }
@@ -151,6 +154,9 @@ int answerStreamAs(console::InputStream& in, const char* file, int showPostfix, 
     }
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
+    }
+    if (traced && cli::practiceOver == 1) {
+      return status;
     }
   }
 }

@@ -21,6 +21,7 @@ namespace cli {
 
 const char* programName = "reckoner";
 std::FILE* messageStream = nullptr;
+int practiceOver = 0;
 
 namespace {
 
@@ -281,10 +282,29 @@ OptionTables optionTables(std::span<const OwnOption> own) {
   return tables;
 }
 
+// The options of the trace and those of the practice, each kind taken by a
+// function of its own.
+constexpr int showChoices[] = {'s', 't', 'j', dotOption, colorOption, formatOption};
+constexpr int practiceChoices[] = {'w',           quizOption, exerciseOption, blankOption,
+                                   answersOption, seedOption, levelOption};
+
+int isAmong(int choice, std::span<const int> choices) {
+  return std::find(choices.begin(), choices.end(), choice) != choices.end() ? 1 : 0;
+}
+
 // Takes the option getopt_long returned as `choice`, with its optarg.
 // Returns statusGoOn, or the status to end with.
 int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
                const std::function<int(char, const char*)>& take) {
+  if (isAmong(choice, showChoices) == 1) {
+    if (choice == 'j' || choice == dotOption || choice == formatOption) {
+      arguments.formatGiven = 1;
+    }
+    return takeShowOption(choice, optarg, arguments.show);
+  }
+  if (isAmong(choice, practiceChoices) == 1) {
+    return takePracticeOption(choice, optarg, arguments.practice);
+  }
   switch (choice) {
     case 'f':
       arguments.files.push_back(optarg);
@@ -297,24 +317,6 @@ int takeOption(int choice, void (*writeHelp)(std::FILE*), Arguments& arguments,
       return finish(stdout, statusAnswered);
     case '?':
       return usageError("");
-    case 's':
-    case 't':
-    case 'j':
-    case dotOption:
-    case colorOption:
-    case formatOption:
-      if (choice == 'j' || choice == dotOption || choice == formatOption) {
-        arguments.formatGiven = 1;
-      }
-      return takeShowOption(choice, optarg, arguments.show);
-    case 'w':
-    case quizOption:
-    case exerciseOption:
-    case blankOption:
-    case answersOption:
-    case seedOption:
-    case levelOption:
-      return takePracticeOption(choice, optarg, arguments.practice);
     default:
       return take(static_cast<char>(choice), optarg);
   }
@@ -339,6 +341,24 @@ int checkSheet(const Arguments& arguments) {
   return statusGoOn;
 }
 
+// The usage error of a quiz whose expressions would come from standard
+// input, which holds its answers; else statusGoOn.
+int checkQuizInput(const Arguments& arguments) {
+  if (arguments.practice.quiz != 1) {
+    return statusGoOn;
+  }
+  if (std::any_of(arguments.files.begin(), arguments.files.end(),
+                  [](const char* file) { return file == std::string_view("-"); })) {
+    return usageError("--quiz reads its answers from standard input: -f - cannot be used");
+  }
+  if (arguments.files.empty() && arguments.expressions.empty()) {
+    return usageError(
+        "--quiz reads its answers from standard input: "
+        "give the expressions as operands or -f FILE");
+  }
+  return statusGoOn;
+}
+
 // The usage error of a practice that the rest of the command line
 // contradicts, or statusGoOn.
 int checkPractice(const Arguments& arguments) {
@@ -353,10 +373,8 @@ int checkPractice(const Arguments& arguments) {
     return usageError(std::string(walking) +
                       " shows every step itself: leave out -s, -t, -j, --dot and --format");
   }
-  if (practice.quiz == 1 &&
-      std::any_of(arguments.files.begin(), arguments.files.end(),
-                  [](const char* file) { return file == std::string_view("-"); })) {
-    return usageError("--quiz reads its answers from standard input: -f - cannot be used");
+  if (int status = checkQuizInput(arguments); status != statusGoOn) {
+    return status;
   }
   return checkSheet(arguments);
 }

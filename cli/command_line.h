@@ -226,9 +226,14 @@ void closeInputFile(console::InputStream& in);
 std::vector<const char*> inputFiles(const std::vector<const char*>& files,
                                     const std::vector<const char*>& expressions);
 
+// 1 once a practice has ended before its expressions did (a quiz whose
+// answers ran out): the loops over expressions stop at the next one.
+extern int practiceOver;
+
 // Reads each file of `files` through `in` with `answerStream(in, file)`,
 // which returns a status, and returns the worst status met, `status`
-// included. A file that cannot be opened is trouble; a failed write stops.
+// included. A file that cannot be opened is trouble; a failed write stops,
+// and so does the end of a practice.
 template <typename AnswerStream>
 int answerFiles(const std::vector<const char*>& files, console::InputStream& in, std::FILE* out,
                 int status, AnswerStream answerStream) {
@@ -239,7 +244,7 @@ int answerFiles(const std::vector<const char*>& files, console::InputStream& in,
     }
     status = worse(status, answerStream(in, file));
     closeInputFile(in);
-    if (outputFailed(out) == 1) {
+    if (outputFailed(out) == 1 || practiceOver == 1) {
       break;
     }
   }

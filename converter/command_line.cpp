@@ -1,10 +1,13 @@
 #include "converter/command_line.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/command_line.h"
+#include "cli/quiz.h"
 #include "console/clear.h"
 #include "console/input.h"
 #include "console/line_editor.h"
@@ -44,6 +47,17 @@ void writeNamed(std::FILE* out, std::string_view text) {
   cli::writeText(out, text);
 }
 
+// The practice's options, apart so that each part of the help stays short.
+void writePracticeHelp(std::FILE* out) {
+  cli::writeText(out,
+                 "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
+                 "                   the answers one a line from standard input; then the score\n"
+                 "      --exercise=N  a worksheet of N random expressions for MODE and their\n"
+                 "                   steps, cells left for a learner: --blank=WHAT of stack,\n"
+                 "                   output, action, why (stack,output unless given); --answers\n"
+                 "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n");
+}
+
 void writeHelp(std::FILE* out) {
   writeNamed(out,
              "Usage: transcriber [OPTION]... [EXPRESSION]...\n"
@@ -63,11 +77,9 @@ void writeHelp(std::FILE* out) {
              "                   with -s, one for each step before it\n"
              "      --dot        --tree --format=dot: each tree as a Graphviz digraph\n"
              "      --color[=WHEN]  mark the current character and what changed in each step:\n"
-             "                   WHEN is auto (at a terminal, the default), always or never\n"
-             "      --exercise=N  a worksheet of N random expressions for MODE and their\n"
-             "                   steps, cells left for a learner: --blank=WHAT of stack,\n"
-             "                   output, action, why (stack,output unless given); --answers\n"
-             "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n"
+             "                   WHEN is auto (at a terminal, the default), always or never\n");
+  writePracticeHelp(out);
+  writeNamed(out,
              "  -h, --help       display this help and exit\n"
              "  -V, --version    output version information and exit\n"
              "\n"
@@ -75,8 +87,8 @@ void writeHelp(std::FILE* out) {
              "3 postfix-to-infix, 4 prefix-to-infix, 5 prefix-to-postfix, 6 postfix-to-prefix\n"
              "\n"
              "Exit status:\n"
-             " 0  if every expression was converted,\n"
-             " 1  if one was not,\n"
+             " 0  if every expression was converted (with --quiz: every step was right),\n"
+             " 1  if one was not (with --quiz: a step was wrong or not answered),\n"
              " 2  if trouble (a bad option, an unreadable file, a failed write).\n"
              "\n"
              "Examples:\n"
@@ -158,6 +170,9 @@ int answerStreamAs(console::InputStream& in, const char* file, char mode, std::F
     if (cli::outputFailed(out) == 1) {
       return cli::statusTrouble;
     }
+    if (traced && cli::practiceOver == 1) {
+      return status;
+    }
   }
   if (in.readError != 0) {
     cli::reportReadError(file, in.readError);
@@ -175,12 +190,12 @@ int answerStream(console::InputStream& in, const char* file, char mode, std::FIL
 
 namespace {
 
-// Ends the trace's whole output, then the run.
+// Ends the trace's whole output, then the run, a quiz's with its score.
 int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, status);
+  return cli::finish(out, cli::quizStatus(status));
 }
 
 }  // namespace
@@ -191,8 +206,9 @@ int runScript(const CommandLine& line, std::FILE* out) {
   }
   const trace::Show& show = line.arguments.show;
   traceSettings = trace::settingsFor(show, fileno(out));
+  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
   if (traceSettings.on == 1) {
-    startTrace();
+    startTrace(std::move(quiz));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;
@@ -211,6 +227,9 @@ int runScript(const CommandLine& line, std::FILE* out) {
     }
     if (cli::outputFailed(out) == 1) {
       return endScript(out, cli::statusTrouble);
+    }
+    if (cli::practiceOver == 1) {
+      return endScript(out, status);
     }
   }
   status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
