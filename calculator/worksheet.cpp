@@ -1,5 +1,6 @@
 #include "calculator/worksheet.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,12 @@ int answersCleanly(std::string_view word) {
 int runSheet(const CommandLine& line, std::FILE* out) {
   const cli::Practice& practice = line.arguments.practice;
   std::uint64_t seed = 0;
-  traceSettings = cli::sheetSettings(line.arguments, fileno(out), {programName(), ""}, seed);
+  std::optional<trace::Settings> settings =
+      cli::sheetSettings(line.arguments, fileno(out), {programName(), ""}, seed);
+  if (!settings) {
+    return cli::finish(out, cli::statusTrouble);
+  }
+  traceSettings = *settings;
   startTrace();
   const std::vector<trace::SheetOperator> operators = sheetOperators();
   trace::Draws draws(seed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,12 @@ int runSheet(const CommandLine& line, std::FILE* out) {
   const Mode& mode = *findMode(line.mode);
   const std::string detail = std::string(", mode ") + mode.digit + " " + mode.name;
   std::uint64_t seed = 0;
-  traceSettings = cli::sheetSettings(line.arguments, fileno(out), {TRANSCRIBER_NAME, detail}, seed);
+  std::optional<trace::Settings> settings =
+      cli::sheetSettings(line.arguments, fileno(out), {TRANSCRIBER_NAME, detail}, seed);
+  if (!settings) {
+    return cli::finish(out, cli::statusTrouble);
+  }
+  traceSettings = *settings;
   startTrace();
   const std::vector<trace::SheetOperator> operators = sheetOperators();
   trace::Draws draws(seed);

@@ -77,7 +77,7 @@ std::string phaseWords(Phase phase) {
 }
 
 // Appends `items` shown, one blank between, or "empty" for none.
-void appendItems(std::string& out, const std::vector<std::string>& items) {
+void appendItems(std::string& out, std::span<const std::string> items) {
   if (items.empty()) {
     out += "empty"sv;
   }
@@ -272,12 +272,13 @@ void QuizWriter::prompt(const KeptPhase& phase, std::size_t index, const std::st
     appendShown(text_, step.token);
   }
   text_ += "   stack: "sv;
-  static const std::vector<std::string> none;
   const KeptStep* before = index > 0 ? &phase.steps[index - 1] : nullptr;
-  appendItems(text_, before != nullptr ? before->stack : none);
+  appendItems(text_, before != nullptr ? std::span<const std::string>(before->stack)
+                                       : std::span<const std::string>());
   if (phase.phase != Phase::evaluation && isRebuild(phase.phase) == 0) {
     text_ += "   output: "sv;
-    appendItems(text_, before != nullptr ? before->output : none);
+    appendItems(text_, before != nullptr ? std::span<const std::string>(before->output)
+                                         : std::span<const std::string>());
   }
   text_ += "\nanswer ("sv;
   text_ += choices(phase.phase);

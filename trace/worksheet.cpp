@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
+#include <cerrno>
 #include <vector>
 
 namespace trace {
@@ -27,20 +27,15 @@ std::uint64_t Draws::below(std::uint64_t count) {
   return draw % count;
 }
 
-std::uint64_t freshSeed() {
-  std::uint64_t seed = 0;
+int freshSeed(std::uint64_t& seed) {
   int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ssize_t got = read(fd, &seed, sizeof seed);
-    close(fd);
-    if (got == static_cast<ssize_t>(sizeof seed)) {
-      return seed;
-    }
+  if (fd < 0) {
+    return errno;
   }
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000U +
-         static_cast<std::uint64_t>(now.tv_nsec) + (static_cast<std::uint64_t>(getpid()) << 48);
+  ssize_t got = read(fd, &seed, sizeof seed);
+  int error = got < 0 ? errno : EIO;
+  close(fd);
+  return got == static_cast<ssize_t>(sizeof seed) ? 0 : error;
 }
 
 namespace {

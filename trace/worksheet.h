@@ -31,9 +31,11 @@ class Draws {
   std::uint64_t state_;
 };
 
-// A seed for a sheet given none: eight bytes of /dev/urandom, or where
-// those cannot be read, the clock's nanoseconds and the process's id.
-std::uint64_t freshSeed();
+// A seed for a sheet given none, into `seed`: eight bytes of /dev/urandom.
+// Returns 0, or the errno of why they could not be read. Nothing else is
+// asked of the system: each C library function a program calls is bound
+// at every start, which every one-line run would pay for.
+int freshSeed(std::uint64_t& seed);
 
 // What an operator is to a sheet: one of the lower levels, which every
 // level's expressions take; a power, which a level 3 chains; or one that
