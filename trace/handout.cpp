@@ -193,7 +193,6 @@ void appendRows(std::string& out, const Table& table, const RowLook& look,
 void RowStream::clear(std::span<const Column> columns, int printable) {
   columns_ = columns;
   printable_ = printable;
-  keptUsed_ = 0;
   rows_ = 0;
   column_ = 0;
 }
@@ -224,26 +223,108 @@ void RowStream::grow(std::size_t most) {
   roomIn(*out_, used_, fixedRoom_ + most * longest_);
 }
 
-void RowStream::closeMoved(char* end, std::size_t markFrom, std::size_t markTo) {
-  const Column& column = columns_[column_];
-  char* const cell = out_->data() + cellAt_;
-  std::string_view text;
-  if (column.itemsLast == 1) {
-    show(kept_.data() + keptUsed_, end);
-    text = {kept_.data() + keptUsed_, static_cast<std::size_t>(end - kept_.data()) - keptUsed_};
-    rowCells_[now_][column_] = {keptUsed_, keptUsed_ + text.size(), markFrom, markTo};
-    keptUsed_ += text.size();
-  } else {
-    // Written out again from a copy, around its marks.
-    const char* const written = out_->data() + textAt_;
-    const auto size = static_cast<std::size_t>(end - written);
-    spare_.resize(std::max(spare_.size(), size + Table::slack));
-    Table::copyInMoves(spare_.data(), {written, size});
-    text = {spare_.data(), size};
+namespace {
+
+// `text`, which has no room past it, escaped at `at` as putEscaped does.
+char* putEscapedText(char* at, std::string_view text, const CellBytes& bytes) {
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  while (c != end) {
+    const char* const run = c;
+    c = nextReplaced(c, end, bytes);
+    at = put(at, {run, static_cast<std::size_t>(c - run)});
+    if (c != end) {
+      at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
+      ++c;
+    }
   }
+  return at;
+}
+
+}  // namespace
+
+void RowStream::addText(std::string_view text, int marked) {
+  char* at = openCell(text.size());
+  if (printable_ == 0 && isPlain(text, {}) == 0) {
+    // Shown first, as every cell is: out of the way of the common case.
+    std::memcpy(room(text.size()), text.data(), text.size());
+    std::replace_if(
+        spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(text.size()),
+        [](char c) { return c < ' ' || c > '~'; }, '?');
+    text = {spare_.data(), text.size()};
+  }
+  const auto mark = static_cast<std::size_t>(columns_[column_].mark);
+  const int tagged = marked == 1 && !text.empty() ? 1 : 0;
+  if (tagged == 1) {
+    at = putPiece(at, look_->markOpen[mark]);
+  }
+  at = replacing_ == 1 ? putEscapedText(at, text, *look_->bytes) : put(at, text);
+  if (tagged == 1) {
+    at = putPiece(at, look_->markClose[mark]);
+  }
+  endCell(at);
+}
+
+void RowStream::addNumber(std::int64_t number) {
+  endCell(putNumber(openCell(longestNumber), number));  // no format replaces a digit
+}
+
+void RowStream::close(char* end, std::size_t markFrom, std::size_t markTo) {
+  std::string_view text(spare_.data(), static_cast<std::size_t>(end - spare_.data()));
+  if (printable_ == 0) {
+    std::replace_if(
+        spare_.data(), end, [](char c) { return c < ' ' || c > '~'; }, '?');
+  }
+  char* const at = openCell(text.size());
   const Cell marks{0, 0, markFrom, markTo};
-  endCell(replacing_ == 1 ? putCell<1>(cell, Moves(), text, marks, column.mark, *look_)
-                          : putCell<0>(cell, Moves(), text, marks, column.mark, *look_));
+  const Mark mark = columns_[column_].mark;
+  endCell(replacing_ == 1 ? putCell<1>(at, Moves(), text, marks, mark, *look_)
+                          : putCell<0>(at, Moves(), text, marks, mark, *look_));
+}
+
+std::size_t RowStream::keepItems(const ItemsCell& cell) {
+  Written& written = written_[column_];
+  const std::size_t count = cell.ends.size();
+  if (written.ends.size() < count) {
+    written.ends.resize(count);
+  }
+  const std::size_t most = cell.text.size() * longest_ + Table::slack;
+  if (written.text.size() < most) {
+    written.text.resize(2 * most);  // keeps the items written
+  }
+  char* const first = written.text.data();
+  char* at = first + (cell.changed == 0 ? 0 : written.ends[cell.changed - 1]);
+  for (std::size_t i = cell.changed; i < count; ++i) {
+    // The item with the separator before it, which is written as it is.
+    const std::size_t from = i == 0 ? 0 : cell.ends[i - 1];
+    at = putEscaped<1>(at, Moves(), cell.text.substr(from, cell.ends[i] - from), *look_->bytes);
+    written.ends[i] = static_cast<std::size_t>(at - first);
+  }
+  return count == 0 ? 0 : written.ends[count - 1];
+}
+
+void RowStream::addItems(const ItemsCell& cell) {
+  // Without a byte to replace, the items are written as the cell holds them.
+  const char* text = cell.text.data();
+  std::size_t size = cell.text.size();
+  std::size_t markFrom = cell.startOf(cell.changed);
+  if (replacing_ == 1) {
+    size = keepItems(cell);
+    const Written& written = written_[column_];
+    text = written.text.data();
+    markFrom = cell.changed == 0 ? 0 : written.ends[cell.changed - 1] + cell.separator;
+  }
+  char* at = openCell(cell.text.size());
+  if (cell.changed < cell.ends.size() && markFrom < size) {
+    const auto mark = static_cast<std::size_t>(columns_[column_].mark);
+    at = Table::copyInMoves(at, {text, markFrom});
+    at = putPiece(at, look_->markOpen[mark]);
+    at = Table::copyInMoves(at, {text + markFrom, size - markFrom});
+    at = putPiece(at, look_->markClose[mark]);
+  } else {
+    at = Table::copyInMoves(at, {text, size});
+  }
+  endCell(at);
 }
 
 void appendPhaseTitle(std::string& out, const PhaseTable& table) {
