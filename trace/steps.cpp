@@ -313,13 +313,6 @@ template <class Cells>
 void ListMemory::addCell(Cells& cells, std::span<const std::string_view> items,
                          std::size_t removed) {
   const std::size_t count = items.size();
-  std::size_t most = count * separator_ + Table::slack;
-  for (std::string_view item : items) {
-    most += item.size();
-  }
-  if (joined_.size() < most) {
-    joined_.resize(2 * most);
-  }
   if (ends_.size() < count) {
     ends_.resize(count);
   }
@@ -341,8 +334,13 @@ void ListMemory::addCell(Cells& cells, std::span<const std::string_view> items,
 }
 
 void ListMemory::keepFrom(std::size_t changed, std::span<const std::string_view> items) {
-  char* at = joined_.data() + (changed == 0 ? 0 : ends_[changed - 1]);
+  std::size_t end = changed == 0 ? 0 : ends_[changed - 1];
   for (std::size_t i = changed; i < items.size(); ++i) {
+    // Room for the item, its separator and moves past it.
+    if (end + 1 + items[i].size() + Table::slack > joined_.size()) {
+      joined_.resize(2 * (end + 1 + items[i].size() + Table::slack));  // keeps those below
+    }
+    char* at = joined_.data() + end;
     if (i > 0 && separator_ == 1) {
       *at++ = ' ';
     }
@@ -352,7 +350,8 @@ void ListMemory::keepFrom(std::size_t changed, std::span<const std::string_view>
       std::replace_if(
           start, at, [](char c) { return c < ' ' || c > '~'; }, '?');
     }
-    ends_[i] = static_cast<std::size_t>(at - joined_.data());
+    end = static_cast<std::size_t>(at - joined_.data());
+    ends_[i] = end;
   }
   used_ = items.empty() ? 0 : ends_[items.size() - 1];
   count_ = items.size();
