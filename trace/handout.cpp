@@ -19,13 +19,21 @@ constexpr Column answerColumns[] = {
 }  // namespace
 
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
-                   void (*replace)(std::string& out, char c), int utf8) {
+                   void (*replace)(std::string& out, char c), int utf8,
+                   const std::array<bool, 256>* stops) {
   // The first byte that asks for more than a copy: one that the format
-  // replaces, or with `utf8` one that is not printable ASCII.
+  // replaces, or with `utf8` one that is not printable ASCII; `stops`
+  // names both at once.
   std::size_t first = 0;
-  while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
-         (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
-    ++first;
+  if (stops != nullptr) {
+    while (first < text.size() && !(*stops)[static_cast<unsigned char>(text[first])]) {
+      ++first;
+    }
+  } else {
+    while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
+           (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
+      ++first;
+    }
   }
   if (first == text.size()) {
     out += text;  // as nearly every text is
@@ -243,11 +251,13 @@ char* putEscapedText(char* at, std::string_view text, const CellBytes& bytes) {
 
 }  // namespace
 
-void RowStream::addText(std::string_view text, int marked) {
-  char* at = openCell(text.size());
+inline char* RowStream::putText(char* at, std::string_view text, int marked) {
   if (printable_ == 0 && isPlain(text, {}) == 0) {
     // Shown first, as every cell is: out of the way of the common case.
-    std::memcpy(room(text.size()), text.data(), text.size());
+    if (text.size() > spare_.size()) {
+      spare_.resize(2 * text.size());
+    }
+    std::memcpy(spare_.data(), text.data(), text.size());
     std::replace_if(
         spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(text.size()),
         [](char c) { return c < ' ' || c > '~'; }, '?');
@@ -262,7 +272,28 @@ void RowStream::addText(std::string_view text, int marked) {
   if (tagged == 1) {
     at = putPiece(at, look_->markClose[mark]);
   }
-  endCell(at);
+  return at;
+}
+
+void RowStream::addText(std::string_view text, int marked) {
+  endCell(putText(openCell(text.size()), text, marked));
+}
+
+void RowStream::addStepCells(std::int64_t step, std::int64_t column, std::string_view token) {
+  // One room for the three: the tags of a whole row are counted in it.
+  char* at = putNumber(openCell(2 * longestNumber + token.size()), step);
+  assert(column_ + 2 < columns_.size());
+  at = putPiece(at, tags_->before[++column_]);
+  at = putNumber(at, column);
+  at = putPiece(at, tags_->before[++column_]);
+  endCell(putText(at, token, 1));
+}
+
+void RowStream::addStepCells(std::int64_t step, std::string_view token) {
+  char* at = putNumber(openCell(longestNumber + token.size()), step);
+  assert(column_ + 1 < columns_.size());
+  at = putPiece(at, tags_->before[++column_]);
+  endCell(putText(at, token, 1));
 }
 
 void RowStream::addNumber(std::int64_t number) {
@@ -270,19 +301,30 @@ void RowStream::addNumber(std::int64_t number) {
 }
 
 void RowStream::close(char* end, std::size_t markFrom, std::size_t markTo) {
-  std::string_view text(spare_.data(), static_cast<std::size_t>(end - spare_.data()));
+  char* const cell = out_->data() + cellAt_;
+  const auto size = static_cast<std::size_t>(end - cell);
   if (printable_ == 0) {
     std::replace_if(
-        spare_.data(), end, [](char c) { return c < ' ' || c > '~'; }, '?');
+        cell, end, [](char c) { return c < ' ' || c > '~'; }, '?');
   }
-  char* const at = openCell(text.size());
+  if (std::min(markFrom, size) >= std::min(markTo, size) &&
+      (replacing_ == 0 || nextReplaced(cell, end, *look_->bytes) == end)) {
+    endCell(end);  // as most are: nothing to mark or replace
+    return;
+  }
+  // Written out again from a copy, around its marks.
+  if (size + Table::slack > spare_.size()) {
+    spare_.resize(2 * (size + Table::slack));
+  }
+  Table::copyInMoves(spare_.data(), {cell, size});  // the room past it is the row's
+  const std::string_view text(spare_.data(), size);
   const Cell marks{0, 0, markFrom, markTo};
   const Mark mark = columns_[column_].mark;
-  endCell(replacing_ == 1 ? putCell<1>(at, Moves(), text, marks, mark, *look_)
-                          : putCell<0>(at, Moves(), text, marks, mark, *look_));
+  endCell(replacing_ == 1 ? putCell<1>(cell, Moves(), text, marks, mark, *look_)
+                          : putCell<0>(cell, Moves(), text, marks, mark, *look_));
 }
 
-std::size_t RowStream::keepItems(const ItemsCell& cell) {
+inline std::size_t RowStream::keepItems(const ItemsCell& cell) {
   Written& written = written_[column_];
   const std::size_t count = cell.ends.size();
   if (written.ends.size() < count) {

@@ -47,9 +47,12 @@ inline int isPlain(std::string_view text, const std::array<bool, 256>& special) 
 // `replace` appends for it, copying the runs between them whole. With
 // `utf8` 1 every byte that is no part of a UTF-8 sequence is shown first as
 // shownUtf8 shows it; with 0, `special` is to hold every byte that is not
-// printable ASCII.
+// printable ASCII. `stops`, when given, holds the bytes of `special` and,
+// with `utf8` 1, every byte that is not printable ASCII: each byte is then
+// looked up once.
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
-                   void (*replace)(std::string& out, char c), int utf8);
+                   void (*replace)(std::string& out, char c), int utf8,
+                   const std::array<bool, 256>* stops = nullptr);
 
 // The bytes of `chars` and every byte that is not printable ASCII.
 constexpr std::array<bool, 256> byteSetWithControls(std::string_view chars) {
@@ -269,13 +272,16 @@ class RowStream {
   void addText(std::string_view text, int marked);
   void addNumber(std::int64_t number);
   void addItems(const ItemsCell& cell);
+  // The cells that begin a row of steps, as Table's, written at once.
+  void addStepCells(std::int64_t step, std::int64_t column, std::string_view token);
+  void addStepCells(std::int64_t step, std::string_view token);
   // Room for `most` bytes of the next cell, written from the pointer
-  // returned and ended by close() as Table's.
+  // returned and ended by close() as Table's: where it goes, and moved
+  // only when it is marked or holds a byte replaced.
   char* room(std::size_t most) {
-    if (most + Table::slack > spare_.size()) {
-      spare_.resize(2 * (most + Table::slack));
-    }
-    return spare_.data();
+    char* const cell = openCell(most);
+    cellAt_ = static_cast<std::size_t>(cell - out_->data());
+    return cell;
   }
   void close(char* end, std::size_t markFrom, std::size_t markTo);
 
@@ -300,9 +306,11 @@ class RowStream {
     }
     used_ = static_cast<std::size_t>(end - out_->data());
   }
+  // Writes `text` at `at` as the open cell's, wholly marked when `marked` is 1.
+  [[gnu::always_inline]] char* putText(char* at, std::string_view text, int marked);
   // Escapes the items of `cell` from its changed one on after those kept of
   // the row before, in the column's kept text; returns where they end.
-  std::size_t keepItems(const ItemsCell& cell);
+  [[gnu::always_inline]] std::size_t keepItems(const ItemsCell& cell);
 
   std::span<const Column> columns_;
   int printable_ = 0;
@@ -314,9 +322,10 @@ class RowStream {
   std::size_t fixedRoom_ = 0;  // the room of a cell besides its bytes
   std::size_t longest_ = 0;    // the most a byte is written as
   std::size_t used_ = 0;       // the bytes of *out_ written
+  std::size_t cellAt_ = 0;     // where in *out_ the text of the cell given room goes
   std::size_t column_ = 0;
   std::size_t rows_ = 0;
-  std::string spare_;  // a cell made in pieces, or one shown, while it is written out
+  std::string spare_;  // a cell moved or shown, while it is written out
   // The items of a column of items as the row before wrote them, escaped:
   // its text, with Table::slack bytes of room past it, and where each item
   // ends in it.

@@ -333,7 +333,7 @@ void ListMemory::addCell(Cells& cells, std::span<const std::string_view> items,
   cells.addItems(ItemsCell{text(), {ends_.data(), count}, changed, separator_});
 }
 
-void ListMemory::keepFrom(std::size_t changed, std::span<const std::string_view> items) {
+inline void ListMemory::keepFrom(std::size_t changed, std::span<const std::string_view> items) {
   std::size_t end = changed == 0 ? 0 : ends_[changed - 1];
   for (std::size_t i = changed; i < items.size(); ++i) {
     // Room for the item, its separator and moves past it.
@@ -587,8 +587,7 @@ void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
 
 template <class Cells>
 void StepTables::addEvaluationRow(const Step& step, Cells& cells) {
-  addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
-  addTextCell(cells, step.end == 1 ? "end" : step.token, 1);
+  addStepCells(cells, cells.rowCount() + 1, step.end == 1 ? "end" : step.token);
   addDoneCell(cells, step);
   stacks_.addCell(cells, step.stack, removedBy(step));
 }

@@ -65,7 +65,8 @@ class ListMemory {
  private:
   // Writes the items from `changed` on over the row before's, which are
   // the same below it, and keeps them for the next row.
-  void keepFrom(std::size_t changed, std::span<const std::string_view> items);
+  [[gnu::always_inline]] void keepFrom(std::size_t changed,
+                                       std::span<const std::string_view> items);
 
   // The items, as shown, joined: the first used_ bytes; the rest is room,
   // with Table::slack bytes past the last.

@@ -114,6 +114,16 @@ class Table {
   void addText(std::string_view text, int marked);
   void addNumber(std::int64_t number);
   void addItems(const ItemsCell& cell);
+  // The cells that begin a row of steps: one or two numbers and a text, marked.
+  void addStepCells(std::int64_t step, std::int64_t column, std::string_view token) {
+    addNumber(step);
+    addNumber(column);
+    addText(token, 1);
+  }
+  void addStepCells(std::int64_t step, std::string_view token) {
+    addNumber(step);
+    addText(token, 1);
+  }
   // Shows every byte of [from, to), written since room(), that is not
   // printable ASCII as "?", as close() does the whole cell's.
   void show(char* from, char* to) {
@@ -285,9 +295,14 @@ void addNumberCell(Cells& cells, std::int64_t number) {
 // first byte) and its token, marked as the current one.
 template <class Cells>
 void addStepCells(Cells& cells, std::size_t step, std::int64_t column, std::string_view token) {
-  addNumberCell(cells, static_cast<std::int64_t>(step));
-  addNumberCell(cells, column);
-  addTextCell(cells, token, 1);
+  cells.addStepCells(static_cast<std::int64_t>(step), column, token);
+}
+
+// Adds a row's first two cells where it has no column: the step's number
+// and its token, marked as the current one.
+template <class Cells>
+void addStepCells(Cells& cells, std::size_t step, std::string_view token) {
+  cells.addStepCells(static_cast<std::int64_t>(step), token);
 }
 
 // How many items at the start of both lists are the same: the items after
