@@ -223,8 +223,18 @@ void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t
 // The most bytes a number takes in decimal, its sign included.
 inline constexpr std::size_t longestNumber = 20;
 
-// Writes `number` in decimal at `at`; returns the byte after it.
-char* putNumber(char* at, std::int64_t number);
+// Writes `number` in decimal at `at`; returns the byte after it. A step's
+// number or a column, as nearly every number is, is written here; any
+// other by putLongNumber.
+char* putLongNumber(char* at, std::int64_t number);
+inline char* putNumber(char* at, std::int64_t number) {
+  if (number >= 0 && number < 100) {
+    at[0] = static_cast<char>('0' + number / 10);
+    at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
+    return at + (number < 10 ? 1 : 2);
+  }
+  return putLongNumber(at, number);
+}
 
 // Room for `most` bytes at `used` in `out`, which it grows to hold them
 // and a block more: a few rows, as each zero fill of a resize is cheapest
