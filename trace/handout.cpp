@@ -129,6 +129,17 @@ struct Moves {
   }
 };
 
+// 1 when `kept` is `raw` escaped by `bytes`: what a column of items keeps
+// of the row before, for the builds with assertions to check.
+[[maybe_unused]] bool escapesTo(std::string_view raw, std::string_view kept,
+                                const CellBytes& bytes) {
+  std::string source(raw);
+  source.resize(raw.size() + Table::slack);
+  std::string escaped(raw.size() * ByteForm().bytes.size() + Table::slack, '\0');
+  const char* end = putEscaped<1>(escaped.data(), Moves(), {source.data(), raw.size()}, bytes);
+  return std::string_view(escaped.data(), static_cast<std::size_t>(end - escaped.data())) == kept;
+}
+
 // The tags `parts` one after another, as one tag.
 Tag joined(std::initializer_list<Tag> parts) {
   std::array<char, Tag().bytes.size()> text{};
@@ -336,12 +347,17 @@ inline std::size_t RowStream::keepItems(const ItemsCell& cell) {
   }
   char* const first = written.text.data();
   char* at = first + (cell.changed == 0 ? 0 : written.ends[cell.changed - 1]);
+  // The items before the changed one are the row before's, kept escaped.
+  assert(cell.changed <= written.count &&
+         escapesTo(cell.text.substr(0, cell.changed == 0 ? 0 : cell.ends[cell.changed - 1]),
+                   {first, static_cast<std::size_t>(at - first)}, *look_->bytes));
   for (std::size_t i = cell.changed; i < count; ++i) {
     // The item with the separator before it, which is written as it is.
     const std::size_t from = i == 0 ? 0 : cell.ends[i - 1];
     at = putEscaped<1>(at, Moves(), cell.text.substr(from, cell.ends[i] - from), *look_->bytes);
     written.ends[i] = static_cast<std::size_t>(at - first);
   }
+  written.count = count;
   return count == 0 ? 0 : written.ends[count - 1];
 }
 

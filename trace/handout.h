@@ -327,11 +327,12 @@ class RowStream {
   std::size_t rows_ = 0;
   std::string spare_;  // a cell moved or shown, while it is written out
   // The items of a column of items as the row before wrote them, escaped:
-  // its text, with Table::slack bytes of room past it, and where each item
-  // ends in it.
+  // its text, with Table::slack bytes of room past it, where each item
+  // ends in it, and how many it holds.
   struct Written {
     std::string text;
     std::vector<std::size_t> ends;
+    std::size_t count = 0;  // the items it holds
   };
   std::array<Written, maxColumns> written_;
 };
