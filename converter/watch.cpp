@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 
 #include "converter/converter_state.h"
@@ -26,11 +27,17 @@ std::string_view byteText(char c) {
   return {&bytes[static_cast<unsigned char>(c)], 1};
 }
 
-// Each byte of `text` as a view of its own, into `views`.
-void viewBytes(std::string_view text, std::vector<std::string_view>& views) {
-  views.clear();
-  for (char c : text) {
-    views.push_back(byteText(c));
+// Each byte of `text` as a view of its own, into `views`, whose first
+// `kept` views are already those of its first bytes, as the caller knows:
+// only the views past them are made.
+void viewBytes(std::string_view text, std::vector<std::string_view>& views, std::size_t kept) {
+  kept = std::min({kept, text.size(), views.size()});
+  for (std::size_t i = 0; i < kept; ++i) {
+    assert(views[i] == byteText(text[i]));
+  }
+  views.resize(text.size());
+  for (std::size_t i = kept; i < text.size(); ++i) {
+    views[i] = byteText(text[i]);
   }
 }
 
@@ -114,6 +121,9 @@ void Watch::begin(trace::Phase phase, const char* text, int ownText) {
   phase_ = phase;
   mirrored_ = trace::isMirrored(phase);
   stepNumber_ = 0;
+  // A phase's stack and output start empty, whatever the phase before left.
+  stack_.clear();
+  output_.clear();
   lastOperand_ = -1;
   observer_.phase({phase, text, mirrored_ == 1 ? 1 : ownText});
 }
@@ -153,8 +163,11 @@ void Watch::scanned(const StepPlace& place, ScanAction action, std::string_view 
   if (action == ScanAction::output) {
     written_.push_back(record.token);
   }
-  viewBytes(stack, stack_);
-  viewBytes(output, output_);
+  // A step of a scan changes its stack at the top, below what it popped
+  // and the bracket it dropped, and its output only at the end.
+  const std::size_t taken = popped.size() + (action == ScanAction::closeBracket ? 1 : 0);
+  viewBytes(stack, stack_, stack_.size() - std::min(taken, stack_.size()));
+  viewBytes(output, output_, output_.size());
   record.pops = pops_;
   record.written = written_;
   record.stack = stack_;
@@ -214,8 +227,8 @@ void Watch::rebuilt(const StepPlace& place, RebuildAction action,
 void Watch::failed(Error error, const StepPlace& place, std::string_view stack,
                    std::string_view output) {
   trace::Step record = nextStep(place);
-  viewBytes(stack, stack_);
-  viewBytes(output, output_);
+  viewBytes(stack, stack_, 0);
+  viewBytes(output, output_, 0);
   fault(error, record);
 }
 

@@ -121,8 +121,8 @@ class Watch {
   std::int32_t faultColumn_ = 0;
   std::string code_;
   trace::Explainer why_;
-  // Room for the views of one record: made afresh for each, kept for
-  // their room.
+  // Room for the views of one record, kept for their room: a scan's step
+  // makes again only those of what it changed.
   std::vector<std::string_view> stack_;
   std::vector<std::string_view> output_;
   std::vector<std::string_view> written_;

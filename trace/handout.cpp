@@ -19,13 +19,21 @@ constexpr Column answerColumns[] = {
 }  // namespace
 
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
-                   void (*replace)(std::string& out, char c), int utf8) {
+                   void (*replace)(std::string& out, char c), int utf8,
+                   const std::array<bool, 256>* stops) {
   // The first byte that asks for more than a copy: one that the format
-  // replaces, or with `utf8` one that is not printable ASCII.
+  // replaces, or with `utf8` one that is not printable ASCII; `stops`
+  // names both at once.
   std::size_t first = 0;
-  while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
-         (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
-    ++first;
+  if (stops != nullptr) {
+    while (first < text.size() && !(*stops)[static_cast<unsigned char>(text[first])]) {
+      ++first;
+    }
+  } else {
+    while (first < text.size() && !special[static_cast<unsigned char>(text[first])] &&
+           (utf8 == 0 || (text[first] >= ' ' && text[first] <= '~'))) {
+      ++first;
+    }
   }
   if (first == text.size()) {
     out += text;  // as nearly every text is
@@ -121,6 +129,17 @@ struct Moves {
   }
 };
 
+// 1 when `kept` is `raw` escaped by `bytes`: what a column of items keeps
+// of the row before, for the builds with assertions to check.
+[[maybe_unused]] bool escapesTo(std::string_view raw, std::string_view kept,
+                                const CellBytes& bytes) {
+  std::string source(raw);
+  source.resize(raw.size() + Table::slack);
+  std::string escaped(raw.size() * ByteForm().bytes.size() + Table::slack, '\0');
+  const char* end = putEscaped<1>(escaped.data(), Moves(), {source.data(), raw.size()}, bytes);
+  return std::string_view(escaped.data(), static_cast<std::size_t>(end - escaped.data())) == kept;
+}
+
 // The tags `parts` one after another, as one tag.
 Tag joined(std::initializer_list<Tag> parts) {
   std::array<char, Tag().bytes.size()> text{};
@@ -193,7 +212,6 @@ void appendRows(std::string& out, const Table& table, const RowLook& look,
 void RowStream::clear(std::span<const Column> columns, int printable) {
   columns_ = columns;
   printable_ = printable;
-  keptUsed_ = 0;
   rows_ = 0;
   column_ = 0;
 }
@@ -224,26 +242,147 @@ void RowStream::grow(std::size_t most) {
   roomIn(*out_, used_, fixedRoom_ + most * longest_);
 }
 
-void RowStream::closeMoved(char* end, std::size_t markFrom, std::size_t markTo) {
-  const Column& column = columns_[column_];
-  char* const cell = out_->data() + cellAt_;
-  std::string_view text;
-  if (column.itemsLast == 1) {
-    show(kept_.data() + keptUsed_, end);
-    text = {kept_.data() + keptUsed_, static_cast<std::size_t>(end - kept_.data()) - keptUsed_};
-    rowCells_[now_][column_] = {keptUsed_, keptUsed_ + text.size(), markFrom, markTo};
-    keptUsed_ += text.size();
-  } else {
-    // Written out again from a copy, around its marks.
-    const char* const written = out_->data() + textAt_;
-    const auto size = static_cast<std::size_t>(end - written);
-    spare_.resize(std::max(spare_.size(), size + Table::slack));
-    Table::copyInMoves(spare_.data(), {written, size});
-    text = {spare_.data(), size};
+namespace {
+
+// `text`, which has no room past it, escaped at `at` as putEscaped does.
+char* putEscapedText(char* at, std::string_view text, const CellBytes& bytes) {
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  while (c != end) {
+    const char* const run = c;
+    c = nextReplaced(c, end, bytes);
+    at = put(at, {run, static_cast<std::size_t>(c - run)});
+    if (c != end) {
+      at = putPiece(at, bytes.forms[static_cast<unsigned char>(*c)]);
+      ++c;
+    }
   }
+  return at;
+}
+
+}  // namespace
+
+inline char* RowStream::putText(char* at, std::string_view text, int marked) {
+  if (printable_ == 0 && isPlain(text, {}) == 0) {
+    // Shown first, as every cell is: out of the way of the common case.
+    if (text.size() > spare_.size()) {
+      spare_.resize(2 * text.size());
+    }
+    std::memcpy(spare_.data(), text.data(), text.size());
+    std::replace_if(
+        spare_.begin(), spare_.begin() + static_cast<std::ptrdiff_t>(text.size()),
+        [](char c) { return c < ' ' || c > '~'; }, '?');
+    text = {spare_.data(), text.size()};
+  }
+  const auto mark = static_cast<std::size_t>(columns_[column_].mark);
+  const int tagged = marked == 1 && !text.empty() ? 1 : 0;
+  if (tagged == 1) {
+    at = putPiece(at, look_->markOpen[mark]);
+  }
+  at = replacing_ == 1 ? putEscapedText(at, text, *look_->bytes) : put(at, text);
+  if (tagged == 1) {
+    at = putPiece(at, look_->markClose[mark]);
+  }
+  return at;
+}
+
+void RowStream::addText(std::string_view text, int marked) {
+  endCell(putText(openCell(text.size()), text, marked));
+}
+
+void RowStream::addStepCells(std::int64_t step, std::int64_t column, std::string_view token) {
+  // One room for the three: the tags of a whole row are counted in it.
+  char* at = putNumber(openCell(2 * longestNumber + token.size()), step);
+  assert(column_ + 2 < columns_.size());
+  at = putPiece(at, tags_->before[++column_]);
+  at = putNumber(at, column);
+  at = putPiece(at, tags_->before[++column_]);
+  endCell(putText(at, token, 1));
+}
+
+void RowStream::addStepCells(std::int64_t step, std::string_view token) {
+  char* at = putNumber(openCell(longestNumber + token.size()), step);
+  assert(column_ + 1 < columns_.size());
+  at = putPiece(at, tags_->before[++column_]);
+  endCell(putText(at, token, 1));
+}
+
+void RowStream::addNumber(std::int64_t number) {
+  endCell(putNumber(openCell(longestNumber), number));  // no format replaces a digit
+}
+
+void RowStream::close(char* end, std::size_t markFrom, std::size_t markTo) {
+  char* const cell = out_->data() + cellAt_;
+  const auto size = static_cast<std::size_t>(end - cell);
+  if (printable_ == 0) {
+    std::replace_if(
+        cell, end, [](char c) { return c < ' ' || c > '~'; }, '?');
+  }
+  if (std::min(markFrom, size) >= std::min(markTo, size) &&
+      (replacing_ == 0 || nextReplaced(cell, end, *look_->bytes) == end)) {
+    endCell(end);  // as most are: nothing to mark or replace
+    return;
+  }
+  // Written out again from a copy, around its marks.
+  if (size + Table::slack > spare_.size()) {
+    spare_.resize(2 * (size + Table::slack));
+  }
+  Table::copyInMoves(spare_.data(), {cell, size});  // the room past it is the row's
+  const std::string_view text(spare_.data(), size);
   const Cell marks{0, 0, markFrom, markTo};
-  endCell(replacing_ == 1 ? putCell<1>(cell, Moves(), text, marks, column.mark, *look_)
-                          : putCell<0>(cell, Moves(), text, marks, column.mark, *look_));
+  const Mark mark = columns_[column_].mark;
+  endCell(replacing_ == 1 ? putCell<1>(cell, Moves(), text, marks, mark, *look_)
+                          : putCell<0>(cell, Moves(), text, marks, mark, *look_));
+}
+
+inline std::size_t RowStream::keepItems(const ItemsCell& cell) {
+  Written& written = written_[column_];
+  const std::size_t count = cell.ends.size();
+  if (written.ends.size() < count) {
+    written.ends.resize(count);
+  }
+  const std::size_t most = cell.text.size() * longest_ + Table::slack;
+  if (written.text.size() < most) {
+    written.text.resize(2 * most);  // keeps the items written
+  }
+  char* const first = written.text.data();
+  char* at = first + (cell.changed == 0 ? 0 : written.ends[cell.changed - 1]);
+  // The items before the changed one are the row before's, kept escaped.
+  assert(cell.changed <= written.count &&
+         escapesTo(cell.text.substr(0, cell.changed == 0 ? 0 : cell.ends[cell.changed - 1]),
+                   {first, static_cast<std::size_t>(at - first)}, *look_->bytes));
+  for (std::size_t i = cell.changed; i < count; ++i) {
+    // The item with the separator before it, which is written as it is.
+    const std::size_t from = i == 0 ? 0 : cell.ends[i - 1];
+    at = putEscaped<1>(at, Moves(), cell.text.substr(from, cell.ends[i] - from), *look_->bytes);
+    written.ends[i] = static_cast<std::size_t>(at - first);
+  }
+  written.count = count;
+  return count == 0 ? 0 : written.ends[count - 1];
+}
+
+void RowStream::addItems(const ItemsCell& cell) {
+  // Without a byte to replace, the items are written as the cell holds them.
+  const char* text = cell.text.data();
+  std::size_t size = cell.text.size();
+  std::size_t markFrom = cell.startOf(cell.changed);
+  if (replacing_ == 1) {
+    size = keepItems(cell);
+    const Written& written = written_[column_];
+    text = written.text.data();
+    markFrom = cell.changed == 0 ? 0 : written.ends[cell.changed - 1] + cell.separator;
+  }
+  char* at = openCell(cell.text.size());
+  if (cell.changed < cell.ends.size() && markFrom < size) {
+    const auto mark = static_cast<std::size_t>(columns_[column_].mark);
+    at = Table::copyInMoves(at, {text, markFrom});
+    at = putPiece(at, look_->markOpen[mark]);
+    at = Table::copyInMoves(at, {text + markFrom, size - markFrom});
+    at = putPiece(at, look_->markClose[mark]);
+  } else {
+    at = Table::copyInMoves(at, {text, size});
+  }
+  endCell(at);
 }
 
 void appendPhaseTitle(std::string& out, const PhaseTable& table) {

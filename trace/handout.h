@@ -47,9 +47,12 @@ inline int isPlain(std::string_view text, const std::array<bool, 256>& special) 
 // `replace` appends for it, copying the runs between them whole. With
 // `utf8` 1 every byte that is no part of a UTF-8 sequence is shown first as
 // shownUtf8 shows it; with 0, `special` is to hold every byte that is not
-// printable ASCII.
+// printable ASCII. `stops`, when given, holds the bytes of `special` and,
+// with `utf8` 1, every byte that is not printable ASCII: each byte is then
+// looked up once.
 void appendEscaped(std::string& out, std::string_view text, const std::array<bool, 256>& special,
-                   void (*replace)(std::string& out, char c), int utf8);
+                   void (*replace)(std::string& out, char c), int utf8,
+                   const std::array<bool, 256>* stops = nullptr);
 
 // The bytes of `chars` and every byte that is not printable ASCII.
 constexpr std::array<bool, 256> byteSetWithControls(std::string_view chars) {
@@ -156,6 +159,30 @@ constexpr std::size_t longestOf(const std::array<Tag, count>& tags) {
   return longest;
 }
 
+// 1 when `bytes` write every byte of `chars` as itself.
+constexpr bool replacesNone(const CellBytes& bytes, std::string_view chars) {
+  for (char c : chars) {
+    if (bytes.replaced[static_cast<unsigned char>(c)]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every byte form of `bytes` fits its room and `longest`, each byte copied
+// in a run is written as itself, and so are a number and the blank
+// between two items.
+constexpr bool formsFit(const CellBytes& bytes, std::size_t longest) {
+  bool fits = replacesNone(bytes, "0123456789- ");
+  for (std::size_t byte = 0; byte < bytes.forms.size(); ++byte) {
+    const ByteForm& form = bytes.forms[byte];
+    fits = fits && form.fits() && form.size() <= longest;
+    fits = fits && (bytes.replaced[byte] ||
+                    (form.size() == 1 && static_cast<unsigned char>(form.bytes[0]) == byte));
+  }
+  return fits;
+}
+
 // Every tag and byte form fits its room: checked where a format makes its look.
 constexpr bool fitsItsRoom(const RowLook& look) {
   bool fits = look.longest < ByteForm().bytes.size();
@@ -171,14 +198,7 @@ constexpr bool fitsItsRoom(const RowLook& look) {
   fits = fits && look.rowOpen.size() + open < Tag().bytes.size() &&
          look.cellClose.size() + look.between.size() + open < Tag().bytes.size() &&
          look.cellClose.size() + look.rowClose.size() < Tag().bytes.size();
-  for (std::size_t byte = 0; byte < look.bytes->forms.size(); ++byte) {
-    const ByteForm& form = look.bytes->forms[byte];
-    fits = fits && form.fits() && form.size() <= look.longest;
-    // A byte copied in a run is written as itself.
-    fits = fits && (look.bytes->replaced[byte] ||
-                    (form.size() == 1 && static_cast<unsigned char>(form.bytes[0]) == byte));
-  }
-  return fits;
+  return fits && formsFit(*look.bytes, look.longest);
 }
 
 // The most columns a table has.
@@ -223,12 +243,13 @@ struct RowTags {
 RowTags rowTagsOf(std::span<const Column> columns, const RowLook& look);
 
 // A handout's table of steps written into its output as the steps come, a
-// cell as soon as it is closed, escaped as it is written, with no table of
+// cell as soon as it is given, escaped as it is written, with no table of
 // cells between: the cells are made (steps.cpp) as for the text table,
-// room() and close() as Table's. A cell of items (a stack, an output) is
-// written first into text kept for the phase, which the next row's marks
-// compare with and the closing line reads; every other cell straight into
-// the output, and moved only when it is marked or holds a byte replaced.
+// through the same calls as Table's. A text or a number is written straight
+// where it goes; a cell made in pieces (room() and close()) is made aside
+// and written out through its marks; of a cell of items, only the items
+// from the first that changed are escaped again, those before it are the
+// row before's, whose escaped form is kept.
 class RowStream {
  public:
   // A new phase's table: nothing written yet.
@@ -247,91 +268,49 @@ class RowStream {
   std::size_t rowCount() const {
     return rows_;
   }
-  // A cell of items of the last row: only those are kept.
-  const Cell& cell([[maybe_unused]] std::size_t row, std::size_t column) const {
-    assert(row + 1 == rows_ && columns_[column].itemsLast == 1);
-    return rowCells_[now_ ^ 1][column];
-  }
-  std::string_view textOf(const Cell& cell) const {
-    return {kept_.data() + cell.from, cell.to - cell.from};
-  }
+  // The cells as Table takes them.
+  void addText(std::string_view text, int marked);
+  void addNumber(std::int64_t number);
+  void addItems(const ItemsCell& cell);
+  // The cells that begin a row of steps, as Table's, written at once.
+  void addStepCells(std::int64_t step, std::int64_t column, std::string_view token);
+  void addStepCells(std::int64_t step, std::string_view token);
   // Room for `most` bytes of the next cell, written from the pointer
-  // returned and ended by close() as Table's.
-  [[gnu::always_inline]] char* room(std::size_t most) {
-    if (used_ + fixedRoom_ + most * longest_ > out_->size()) {
-      grow(most);
-    }
-    char* cell = putPiece(out_->data() + used_, tags_->before[column_]);
+  // returned and ended by close() as Table's: where it goes, and moved
+  // only when it is marked or holds a byte replaced.
+  char* room(std::size_t most) {
+    char* const cell = openCell(most);
     cellAt_ = static_cast<std::size_t>(cell - out_->data());
-    const Column& column = columns_[column_];
-    if (column.mark == Mark::current) {
-      // The token's cell, which every row marks whole: its mark opens first.
-      cell = putPiece(cell, look_->markOpen[static_cast<std::size_t>(Mark::current)]);
-    }
-    textAt_ = static_cast<std::size_t>(cell - out_->data());
-    if (column.itemsLast == 0) {
-      return cell;  // written where it goes
-    }
-    if (keptUsed_ + most + Table::slack > kept_.size()) {
-      kept_.resize(std::max(2 * kept_.size(), keptUsed_ + most + Table::slack));
-    }
-    return kept_.data() + keptUsed_;
+    return cell;
   }
-  [[gnu::always_inline]] void close(char* end, std::size_t markFrom, std::size_t markTo) {
-    if (columns_[column_].itemsLast == 1) {
-      closeMoved(end, markFrom, markTo);
-      return;
-    }
-    char* const cell = out_->data() + textAt_;
-    show(cell, end);
-    const auto size = static_cast<std::size_t>(end - cell);
-    // A cell written where it goes stays as it is when nothing in it is
-    // replaced and it is marked as its column expects, as most are: a
-    // token's whole, any other not at all.
-    const int whole = markFrom == 0 && markTo >= size && size > 0 ? 1 : 0;
-    const int none = std::min(markFrom, size) >= std::min(markTo, size) ? 1 : 0;
-    const int current = columns_[column_].mark == Mark::current ? 1 : 0;
-    if ((current == 1 ? whole : none) == 1 &&
-        (replacing_ == 0 || nextReplaced(cell, end, *look_->bytes) == end)) {
-      if (current == 1) {
-        end = putPiece(end, look_->markClose[static_cast<std::size_t>(Mark::current)]);
-      }
-      endCell(end);
-      return;
-    }
-    closeMoved(end, markFrom, markTo);
-  }
-  void show(char* from, char* to) {
-    if (printable_ == 0) {
-      std::replace_if(
-          from, to, [](char c) { return c < ' ' || c > '~'; }, '?');
-    }
-  }
-  // Where `at`, in a cell of items, is in the kept text; and back.
-  std::size_t offsetOf(const char* at) const {
-    return static_cast<std::size_t>(at - kept_.data());
-  }
-  const char* at(std::size_t offset) const {
-    return kept_.data() + offset;
-  }
+  void close(char* end, std::size_t markFrom, std::size_t markTo);
 
  private:
   // The tags of a row of `columns_`, made once for each set of columns.
   const RowTags& tagsOf(std::span<const Column> columns);
   // Makes room in *out_ for a cell of `most` bytes.
   void grow(std::size_t most);
-  // A cell of items, or one to write again around its marks and replacements.
-  void closeMoved(char* end, std::size_t markFrom, std::size_t markTo);
+  // The next cell, of at most `most` bytes before escaping, begins: where its text goes.
+  [[gnu::always_inline]] char* openCell(std::size_t most) {
+    if (used_ + fixedRoom_ + most * longest_ > out_->size()) {
+      grow(most);
+    }
+    return putPiece(out_->data() + used_, tags_->before[column_]);
+  }
   // The cell ends at `end`; and at the last, the row.
   void endCell(char* end) {
     if (++column_ == columns_.size()) {
       end = putPiece(end, tags_->after);
       column_ = 0;
       ++rows_;
-      now_ ^= 1;
     }
     used_ = static_cast<std::size_t>(end - out_->data());
   }
+  // Writes `text` at `at` as the open cell's, wholly marked when `marked` is 1.
+  [[gnu::always_inline]] char* putText(char* at, std::string_view text, int marked);
+  // Escapes the items of `cell` from its changed one on after those kept of
+  // the row before, in the column's kept text; returns where they end.
+  [[gnu::always_inline]] std::size_t keepItems(const ItemsCell& cell);
 
   std::span<const Column> columns_;
   int printable_ = 0;
@@ -343,18 +322,19 @@ class RowStream {
   std::size_t fixedRoom_ = 0;  // the room of a cell besides its bytes
   std::size_t longest_ = 0;    // the most a byte is written as
   std::size_t used_ = 0;       // the bytes of *out_ written
-  std::size_t cellAt_ = 0;     // where in *out_ the open cell goes
-  std::size_t textAt_ = 0;     // where in *out_ its text is written, when it is not kept
+  std::size_t cellAt_ = 0;     // where in *out_ the text of the cell given room goes
   std::size_t column_ = 0;
   std::size_t rows_ = 0;
-  // The cells of items of this phase, as Table keeps its text; with room
-  // for moves of Table::slack past the last.
-  std::string kept_;
-  std::size_t keptUsed_ = 0;
-  std::string spare_;  // a marked or replaced cell's bytes, while it is written out
-  // The cells of items of this row, now_, and of the row before.
-  std::array<std::array<Cell, maxColumns>, 2> rowCells_{};
-  std::size_t now_ = 0;
+  std::string spare_;  // a cell moved or shown, while it is written out
+  // The items of a column of items as the row before wrote them, escaped:
+  // its text, with Table::slack bytes of room past it, where each item
+  // ends in it, and how many it holds.
+  struct Written {
+    std::string text;
+    std::vector<std::size_t> ends;
+    std::size_t count = 0;  // the items it holds
+  };
+  std::array<Written, maxColumns> written_;
 };
 
 class HandoutWriter : public Writer {

@@ -54,9 +54,10 @@ constexpr RowLook rows{
 static_assert(fitsItsRoom(rows));
 
 constexpr std::array<bool, 256> special = byteSet("&<>\"'");
+constexpr std::array<bool, 256> specialOrControls = byteSetWithControls("&<>\"'");
 
 void escape(std::string& out, std::string_view text) {
-  appendEscaped(out, text, special, escapeOne, 1);
+  appendEscaped(out, text, special, escapeOne, 1, &specialOrControls);
 }
 
 std::string escaped(std::string_view text) {

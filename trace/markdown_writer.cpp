@@ -15,6 +15,7 @@ namespace {
 // `text` with every character that Markdown or a table reads escaped by a
 // backslash: "*", "|" and the like, so that "2*3*4" stays what it is.
 constexpr std::array<bool, 256> markup = byteSet("\\`*_[]<>|~#");
+constexpr std::array<bool, 256> markupOrControls = byteSetWithControls("\\`*_[]<>|~#");
 constexpr Replacements escapes = replacementsOf({{'\\', "\\\\"},
                                                  {'`', "\\`"},
                                                  {'*', "\\*"},
@@ -39,7 +40,7 @@ constexpr RowLook rows{
 static_assert(fitsItsRoom(rows));
 
 void escape(std::string& out, std::string_view text) {
-  appendEscaped(out, text, markup, escapeOne, 1);
+  appendEscaped(out, text, markup, escapeOne, 1, &markupOrControls);
 }
 
 class MarkdownWriter final : public HandoutWriter {

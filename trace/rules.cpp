@@ -1,8 +1,10 @@
 #include "trace/rules.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "trace/record.h"
+#include "trace/table.h"
 
 namespace trace {
 namespace {
@@ -18,51 +20,59 @@ char closingOf(Phase phase) {
   return isMirrored(phase) == 1 ? '(' : ')';
 }
 
-std::string_view first(std::string_view text) {
-  return text.substr(0, 1);
-}
-
-// The clause of one pop: "pop P: T does not outrank P" with what the
-// comparison found. An operator without rank is told from the side that
-// has none: arriving it ranks below every operator, waiting it gives way to
-// every operator.
-void explainPop(std::string_view token, const Pop& pop, std::string& why) {
-  why.append("pop "sv).append(pop.item).append(": "sv);
+// The clause of one pop, written at `at`: "pop P: T does not outrank P"
+// with what the comparison found. An operator without rank is told from
+// the side that has none: arriving it ranks below every operator, waiting
+// it gives way to every operator. Returns the byte after it.
+char* putPop(char* at, std::string_view token, const Pop& pop) {
+  at = put(put(put(at, "pop "sv), pop.item), ": "sv);
   if (pop.rule == Rule::noRank || pop.rule == Rule::noRankInEdition) {
     std::string_view inEdition = pop.rule == Rule::noRankInEdition ? " in the basic edition" : "";
     if (pop.unranked == token) {
-      why.append(token).append(" ranks below every operator"sv).append(inEdition);
+      at = put(put(at, token), " ranks below every operator"sv);
     } else {
-      why.append(pop.item).append(" gives way to every operator"sv).append(inEdition);
+      at = put(put(at, pop.item), " gives way to every operator"sv);
     }
-    return;
+    return put(at, inEdition);
   }
-  why.append(token).append(" does not outrank "sv).append(pop.item);
-  if (pop.rule == Rule::equalLeftToRight) {
-    why.append(", equal, left to right"sv);
-  }
+  at = put(put(put(at, token), " does not outrank "sv), pop.item);
+  return pop.rule == Rule::equalLeftToRight ? put(at, ", equal, left to right"sv) : at;
 }
 
-// What stopped the popping of a push, when something did.
-void explainStop(const Step& step, std::string_view token, std::string& why) {
+// What stopped the popping of a push, when something did, written at `at`
+// after `gap`; returns the byte after it.
+char* putStop(char* at, const Step& step, std::string_view token, std::string_view gap) {
   const char opening = openingOf(step.phase);
   const char closing = closingOf(step.phase);
-  std::string_view gap = why.empty() ? "" : "; ";
   std::string_view top = step.stack.size() >= 2 ? step.stack[step.stack.size() - 2] : "";
   switch (step.stop) {
     case Rule::openingBracket:
-      why.append(gap).append(1, opening).append(" stays until "sv).append(1, closing);
-      break;
+      at = put(at, gap);
+      *at++ = opening;
+      at = put(at, " stays until "sv);
+      *at++ = closing;
+      return at;
     case Rule::ranksAbove:
-      why.append(gap).append(token).append(" ranks above "sv).append(top);
-      break;
+      return put(put(put(put(at, gap), token), " ranks above "sv), top);
     case Rule::equalStays:
-      why.append(gap).append(token).append(" does not pop "sv).append(top);
-      why.append(": equal, only a higher level pops here"sv);
-      break;
+      at = put(put(put(put(at, gap), token), " does not pop "sv), top);
+      return put(at, ": equal, only a higher level pops here"sv);
     default:
-      break;
+      return at;
   }
+}
+
+// The most that explainPush writes for `step`: its texts and the longest
+// of the words around them, for each pop and for the rest.
+std::size_t pushMost(const Step& step) {
+  std::size_t most = 128 + 2 * step.token.size();
+  if (step.stack.size() >= 2) {
+    most += step.stack[step.stack.size() - 2].size();
+  }
+  for (const Pop& pop : step.pops) {
+    most += 128 + step.token.size() + 2 * pop.item.size();
+  }
+  return most;
 }
 
 }  // namespace
@@ -85,23 +95,32 @@ int Explainer::powerMeetsPower(const Step& step, const Pop& pop) {
   if (step.pops.empty() && step.stop == Rule::stackEmpty) {
     return "the stack is empty";
   }
-  made_.clear();
-  std::string_view token = first(step.token);
+  // Written into room kept from step to step rather than appended, as a
+  // phase has a sentence of this kind at most of its steps.
+  const std::size_t most = pushMost(step);
+  if (made_.size() < most) {
+    made_.resize(2 * most);
+  }
+  char* const first = made_.data();
+  char* at = first;
+  std::string_view token = step.token.substr(0, 1);
   for (const Pop& pop : step.pops) {
-    if (!made_.empty()) {
-      made_.append("; "sv);
+    if (at != first) {
+      at = put(at, "; "sv);
     }
-    explainPop(token, pop, made_);
+    at = putPop(at, token, pop);
     if (powerMeetsPower(step, pop) == 1 && powerTold_ == 0) {
-      made_.append(" (here ^ groups to the left, unlike in most textbooks)"sv);
+      at = put(at, " (here ^ groups to the left, unlike in most textbooks)"sv);
       powerTold_ = 1;
     }
   }
-  explainStop(step, token, made_);
+  at = putStop(at, step, token, at == first ? ""sv : "; "sv);
   if (!step.pops.empty()) {
-    made_.append("; push "sv).append(token);
+    at = put(put(at, "; push "sv), token);
   }
-  return made_;
+  const auto size = static_cast<std::size_t>(at - first);
+  assert(size <= most);
+  return {first, size};
 }
 
 namespace {

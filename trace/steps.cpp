@@ -202,19 +202,8 @@ void addRebuildWhyCell(Cells& table, const Step& step) {
   table.close(put(at, clause), 0, 0);
 }
 
-// Where a table of a scan has its output.
-constexpr std::size_t outputColumn = 6;
-static_assert(conversionColumns[outputColumn].heading == "output" &&
-              scanColumns[outputColumn].heading == "output");
-
-template <class Cells>
-std::size_t cellLength(const Cells& table, std::size_t row, std::size_t column) {
-  const Cell& cell = table.cell(row, column);
-  return cell.to - cell.from;
-}
-
 // 1 when the `size` bytes at `shown` are `item` as a cell shows it.
-[[maybe_unused]] bool showsAs(const char* shown, std::size_t size, std::string_view item) {
+bool showsAs(const char* shown, std::size_t size, std::string_view item) {
   if (size != item.size()) {
     return false;
   }
@@ -234,16 +223,6 @@ std::size_t removedBy(const Step& step) {
 
 // For a row that may have changed a list in any way: compare every item.
 constexpr std::size_t anyChange = static_cast<std::size_t>(-1);
-
-// 1 when the bytes [at, at + size) and `text` are the same.
-bool sameBytes(const char* at, std::string_view text) {
-  for (char c : text) {
-    if (*at++ != c) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -379,56 +358,58 @@ int StepTables::leftBlank(Cells& cells, CellPart part) const {
 }
 
 template <class Cells>
-void ListMemory::addCell(Cells& table, std::span<const std::string_view> items,
+void ListMemory::addCell(Cells& cells, std::span<const std::string_view> items,
                          std::size_t removed) {
-  std::size_t most = items.size();
-  for (std::string_view item : items) {
-    most += item.size();
+  const std::size_t count = items.size();
+  if (ends_.size() < count) {
+    ends_.resize(count);
   }
-  char* const first = table.room(most);
-  if (items_.size() < items.size()) {
-    items_.resize(items.size());
+  // The items below those the step took away are the row before's: not
+  // compared, as the builds with assertions check.
+  const std::size_t same = std::min(count, count_ - std::min(removed, count_));
+  auto startOf = [this](std::size_t item) { return item == 0 ? 0 : ends_[item - 1] + separator_; };
+  for (std::size_t i = 0; i < same; ++i) {
+    assert(showsAs(joined_.data() + startOf(i), ends_[i] - startOf(i), items[i]));
   }
-  itemCount_ = items.size();
-  // The items below those the step took away are the row before's: copied
-  // as one run of its cell, their places moved with it, and not compared.
-  const std::size_t same = std::min(items.size(), beforeCount_ - std::min(removed, beforeCount_));
-  char* at = first;
-  if (same > 0) {
-    const std::size_t from = before_[0].first;
-    at = put(first, {table.at(from), before_[same - 1].second - from});
-    const std::size_t shift = table.offsetOf(first) - from;
-    for (std::size_t i = 0; i < same; ++i) {
-      items_[i] = {before_[i].first + shift, before_[i].second + shift};
-      assert(showsAs(table.at(items_[i].first), items_[i].second - items_[i].first, items[i]));
-    }
+  std::size_t changed = same;
+  while (changed < count && changed < count_ &&
+         showsAs(joined_.data() + startOf(changed), ends_[changed] - startOf(changed),
+                 items[changed])) {
+    ++changed;
   }
-  std::size_t markFrom = 0;
-  int differs = 0;
-  for (std::size_t i = same; i < items.size(); ++i) {
-    if (i > 0) {
-      *at++ = ' ';
-    }
-    char* start = at;
-    at = put(at, items[i]);
-    table.show(start, at);
-    std::size_t from = table.offsetOf(start);
-    items_[i] = {from, from + items[i].size()};
-    // The row before's items are in the table as shown, just before.
-    if (differs == 0 &&
-        (i >= beforeCount_ || before_[i].second - before_[i].first != items[i].size() ||
-         !sameBytes(table.at(before_[i].first), std::string_view(start, items[i].size())))) {
-      differs = 1;
-      markFrom = static_cast<std::size_t>(start - first);
-    }
-  }
-  table.close(at, markFrom, differs == 1 ? static_cast<std::size_t>(at - first) : 0);
-  items_.swap(before_);
-  std::swap(itemCount_, beforeCount_);
+  keepFrom(changed, items);
+  cells.addItems(ItemsCell{text(), {ends_.data(), count}, changed, separator_});
 }
 
-void ListMemory::forget() {
-  beforeCount_ = 0;
+inline void ListMemory::keepFrom(std::size_t changed, std::span<const std::string_view> items) {
+  std::size_t end = changed == 0 ? 0 : ends_[changed - 1];
+  for (std::size_t i = changed; i < items.size(); ++i) {
+    // Room for the item, its separator and moves past it.
+    if (end + 1 + items[i].size() + Table::slack > joined_.size()) {
+      joined_.resize(2 * (end + 1 + items[i].size() + Table::slack));  // keeps those below
+    }
+    char* at = joined_.data() + end;
+    if (i > 0 && separator_ == 1) {
+      *at++ = ' ';
+    }
+    char* const start = at;
+    at = put(at, items[i]);
+    if (printable_ == 0) {
+      std::replace_if(
+          start, at, [](char c) { return c < ' ' || c > '~'; }, '?');
+    }
+    end = static_cast<std::size_t>(at - joined_.data());
+    ends_[i] = end;
+  }
+  used_ = items.empty() ? 0 : ends_[items.size() - 1];
+  count_ = items.size();
+}
+
+void ListMemory::forget(std::string_view separator, int printable) {
+  count_ = 0;
+  used_ = 0;
+  separator_ = separator.size();
+  printable_ = printable;
 }
 
 char* putDone(char* at, const Step& step) {
@@ -530,8 +511,9 @@ void StepTables::phase(const PhaseStart& start) {
   if (isMirrored(start.phase) == 1) {
     std::reverse(gathered.faultText.begin(), gathered.faultText.end());
   }
-  stacks_.forget();
-  outputs_.forget();
+  stacks_.forget(" ", printable_);
+  // reckoner's output is of tokens, transcriber's of characters.
+  outputs_.forget(start.phase == Phase::conversion ? " " : "", printable_);
   const int reading = gathered.program == Program::reckoner ? start.phase == Phase::evaluation
                                                             : gathered.phases.size() > 1;
   blankParts_ = blankPartsOf(blanks_, start.phase, reading);
@@ -575,11 +557,10 @@ void StepTables::addRow(const Step& step, const PhaseTable& table, Cells& cells)
 
 template <class Cells>
 void StepTables::addScanRow(const Step& step, const PhaseTable& table, Cells& cells) {
-  int reckoner = step.phase == Phase::conversion ? 1 : 0;
   addStepCells(cells, cells.rowCount() + 1, tableColumn(step, table.text.size()),
-               step.end == 1   ? "end"
-               : reckoner == 1 ? shown(Part::token, step.token)
-                               : shown(Part::token, charText(step.token)));
+               step.end == 1                     ? "end"
+               : step.phase == Phase::conversion ? shown(Part::token, step.token)
+                                                 : shown(Part::token, charText(step.token)));
   if (leftBlank(cells, Part::done) == 0) {
     addDoneCell(cells, step);
   }
@@ -587,27 +568,9 @@ void StepTables::addScanRow(const Step& step, const PhaseTable& table, Cells& ce
   if (leftBlank(cells, Part::stack) == 0) {
     stacks_.addCell(cells, step.stack, removedBy(step));
   }
-  if (leftBlank(cells, Part::output) == 1) {
-    return;
-  }
-  if (reckoner == 1) {
+  if (leftBlank(cells, Part::output) == 0) {
     outputs_.addCell(cells, step.output, 0);  // it only grows
-    return;
   }
-  // The output grows at its end: what it gained is what is new.
-  std::size_t rows = cells.rowCount();
-  std::size_t before = rows == 0 ? 0 : cellLength(cells, rows - 1, outputColumn);
-  std::size_t most = 0;
-  for (std::string_view item : step.output) {
-    most += item.size();
-  }
-  char* const first = cells.room(most);
-  char* at = first;
-  for (std::string_view item : step.output) {
-    at = put(at, item);
-  }
-  auto length = static_cast<std::size_t>(at - first);
-  cells.close(at, std::min(before, length), length);
 }
 
 template <class Cells>
@@ -676,8 +639,9 @@ void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
     table.closing += writingLine;
     return;
   }
-  // The last row's output is the whole output, as the closing line gives it.
-  std::string_view output = cells.textOf(cells.cell(rows - 1, outputColumn));
+  // The last row's output is the whole output, as the closing line gives it
+  // (a row where a fault is found fails its table: it has none).
+  std::string_view output = outputs_.text();
   if (table.phase == Phase::conversion) {
     table.closing.assign("postfix form: ");
     table.closing += output;
@@ -689,8 +653,7 @@ void StepTables::finishPhase(PhaseTable& table, const Cells& cells) {
 
 template <class Cells>
 void StepTables::addEvaluationRow(const Step& step, Cells& cells) {
-  addNumberCell(cells, static_cast<std::int64_t>(cells.rowCount()) + 1);
-  addTextCell(cells, step.end == 1 ? "end" : shown(Part::token, step.token), 1);
+  addStepCells(cells, cells.rowCount() + 1, step.end == 1 ? "end" : shown(Part::token, step.token));
   if (leftBlank(cells, Part::done) == 0) {
     addDoneCell(cells, step);
   }

@@ -42,26 +42,41 @@ struct Gathered {
   int root = noNode;
 };
 
-// A cell of the items of a stack or an output, joined by blanks, marked
-// from the first item that differs from the row before's.
+// A cell of the items of a stack or an output, joined by a separator,
+// marked from the first item that differs from the row before's. The row
+// before's items are kept as shown, so that the marks are found the same
+// way for every format and a format may keep what it wrote of them.
 class ListMemory {
  public:
-  // Into `cells`, a Table or a RowStream, which keeps the row before's text.
-  // The row took away `removed` items from the top of the row before's at
-  // the most and kept those below, which are not compared again.
+  // Into `cells`, a Table or a RowStream. The row took away `removed` items
+  // from the top of the row before's at the most and kept those below,
+  // which are not compared again.
   template <class Cells>
   void addCell(Cells& cells, std::span<const std::string_view> items, std::size_t removed);
-  // A new table starts: nothing came before.
-  void forget();
+  // A new table starts: nothing came before. Its items are joined by
+  // `separator`, a blank or nothing; with `printable` 1 every byte given is
+  // printable ASCII.
+  void forget(std::string_view separator, int printable);
+  // The last row's items as its cell holds them.
+  std::string_view text() const {
+    return {joined_.data(), used_};
+  }
 
  private:
-  // Where each item of this row's cell and of the row before's is in the
-  // table's text: the bytes [first, second), for the first itemCount_ and
-  // beforeCount_ of them; the rest is room kept.
-  std::vector<std::pair<std::size_t, std::size_t>> items_;
-  std::vector<std::pair<std::size_t, std::size_t>> before_;
-  std::size_t itemCount_ = 0;
-  std::size_t beforeCount_ = 0;
+  // Writes the items from `changed` on over the row before's, which are
+  // the same below it, and keeps them for the next row.
+  [[gnu::always_inline]] void keepFrom(std::size_t changed,
+                                       std::span<const std::string_view> items);
+
+  // The items, as shown, joined: the first used_ bytes; the rest is room,
+  // with Table::slack bytes past the last.
+  std::string joined_;
+  std::size_t used_ = 0;
+  // Where each of the first count_ items ends in joined_.
+  std::vector<std::size_t> ends_;
+  std::size_t count_ = 0;
+  std::size_t separator_ = 1;
+  int printable_ = 0;
 };
 
 // What a cell of a row drawn from its table's headings holds (steps.cpp).

@@ -451,12 +451,7 @@ void appendShown(std::string& out, std::string_view text) {
   }
 }
 
-char* putNumber(char* at, std::int64_t number) {
-  if (number >= 0 && number < 100) {  // a step's number or a column, as nearly every number is
-    at[0] = static_cast<char>('0' + number / 10);
-    at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
-    return at + (number < 10 ? 1 : 2);
-  }
+char* putLongNumber(char* at, std::int64_t number) {
   auto written = std::to_chars(at, at + longestNumber, number);
   assert(written.ec == std::errc());  // 20 bytes hold any 64-bit number
   return written.ptr;

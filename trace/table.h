@@ -46,6 +46,23 @@ struct Cell {
   std::size_t markTo = 0;
 };
 
+// A cell of items joined by a separator, as a row's list (a stack, an
+// output) gives it (steps.h): its text as shown, with Table::slack bytes
+// readable past it; where each item ends in it; and the first item that
+// differs from the row before's, from which it is marked to its end (the
+// count of items for none). The items before that one are the row
+// before's, byte for byte.
+struct ItemsCell {
+  std::string_view text;
+  std::span<const std::size_t> ends;
+  std::size_t changed;
+  std::size_t separator;  // the bytes between two items: 0 or 1
+  // Where the item `item` starts in the text.
+  std::size_t startOf(std::size_t item) const {
+    return item == 0 ? 0 : ends[item - 1] + separator;
+  }
+};
+
 // The rows of a table, one cell a column, their texts written one after
 // another into one buffer as they come: a table of any length makes no
 // string of its own a cell, and cleared for the next expression it keeps
@@ -91,6 +108,21 @@ class Table {
     show(text_.data() + opened_, end);
     cells_.push_back({opened_, to, markFrom, markTo});
     used_ = to;
+  }
+  // A cell of `text`, wholly marked when `marked` is 1; of `number` in
+  // decimal; of items.
+  void addText(std::string_view text, int marked);
+  void addNumber(std::int64_t number);
+  void addItems(const ItemsCell& cell);
+  // The cells that begin a row of steps: one or two numbers and a text, marked.
+  void addStepCells(std::int64_t step, std::int64_t column, std::string_view token) {
+    addNumber(step);
+    addNumber(column);
+    addText(token, 1);
+  }
+  void addStepCells(std::int64_t step, std::string_view token) {
+    addNumber(step);
+    addText(token, 1);
   }
   // Shows every byte of [from, to), written since room(), that is not
   // printable ASCII as "?", as close() does the whole cell's.
@@ -191,8 +223,18 @@ void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t
 // The most bytes a number takes in decimal, its sign included.
 inline constexpr std::size_t longestNumber = 20;
 
-// Writes `number` in decimal at `at`; returns the byte after it.
-char* putNumber(char* at, std::int64_t number);
+// Writes `number` in decimal at `at`; returns the byte after it. A step's
+// number or a column, as nearly every number is, is written here; any
+// other by putLongNumber.
+char* putLongNumber(char* at, std::int64_t number);
+inline char* putNumber(char* at, std::int64_t number) {
+  if (number >= 0 && number < 100) {
+    at[0] = static_cast<char>('0' + number / 10);
+    at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
+    return at + (number < 10 ? 1 : 2);
+  }
+  return putLongNumber(at, number);
+}
 
 // Room for `most` bytes at `used` in `out`, which it grows to hold them
 // and a block more: a few rows, as each zero fill of a resize is cheapest
@@ -232,25 +274,45 @@ inline char* roomIn(std::string& out, std::size_t used, std::size_t most) {
 // closes it as Table does: a Table, or a handout's rows written as they
 // come (handout.h).
 
+inline void Table::addText(std::string_view text, int marked) {
+  close(put(room(text.size()), text), 0, marked == 1 ? text.size() : 0);
+}
+
+inline void Table::addNumber(std::int64_t number) {
+  close(putNumber(room(longestNumber), number), 0, 0);
+}
+
+inline void Table::addItems(const ItemsCell& cell) {
+  const std::size_t count = cell.ends.size();
+  const std::size_t size = cell.text.size();
+  const std::size_t from = cell.changed < count ? cell.startOf(cell.changed) : 0;
+  close(put(room(size), cell.text), from, cell.changed < count ? size : 0);
+}
+
 // Adds a cell holding `text`, wholly marked when `marked` is 1.
 template <class Cells>
 void addTextCell(Cells& cells, std::string_view text, int marked) {
-  cells.close(put(cells.room(text.size()), text), 0, marked == 1 ? text.size() : 0);
+  cells.addText(text, marked);
 }
 
 // Adds a cell holding `number` in decimal.
 template <class Cells>
 void addNumberCell(Cells& cells, std::int64_t number) {
-  cells.close(putNumber(cells.room(longestNumber), number), 0, 0);
+  cells.addNumber(number);
 }
 
 // Adds a row's first three cells: the step's number, its column (1 for the
 // first byte) and its token, marked as the current one.
 template <class Cells>
 void addStepCells(Cells& cells, std::size_t step, std::int64_t column, std::string_view token) {
-  addNumberCell(cells, static_cast<std::int64_t>(step));
-  addNumberCell(cells, column);
-  addTextCell(cells, token, 1);
+  cells.addStepCells(static_cast<std::int64_t>(step), column, token);
+}
+
+// Adds a row's first two cells where it has no column: the step's number
+// and its token, marked as the current one.
+template <class Cells>
+void addStepCells(Cells& cells, std::size_t step, std::string_view token) {
+  cells.addStepCells(static_cast<std::int64_t>(step), token);
 }
 
 // How many items at the start of both lists are the same: the items after

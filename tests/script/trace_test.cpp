@@ -2155,6 +2155,23 @@ const EscapeCase escapeCases[] = {
     {Program::transcriber,
      {"-m", "2", "-s", "--format=latex", "a+b", "a%b"},
      {R"(2 & 2 & \underline{\%} & push \% & the stack is empty & \textbf{\%} & a \\)"}},
+    // A stack's or an output's items escaped in the rows before stay escaped
+    // below what a row changed, its mark opening after them; a list whose
+    // first items are the row before's and that only lost its top is not marked.
+    {Program::full,
+     {"-s", "--format=markdown", "2*(3+4)*5"},
+     {R"(| 5 | 5 | **+** | push + | ( stays until ) | \* ( **+** | 2 3 |)",
+      R"(| 8 | 8 | **\*** | pop ~~\*~~, push \* | pop \*: \* does not outrank \*, equal, left to right; push \* | \* | 2 3 4 + **\*** |)",
+      R"(| 10 | 10 | **end** | pop ~~\*~~ | end of expression |  | 2 3 4 + \* 5 **\*** |)",
+      R"(| 5 | **\*** | 2 \* 7 = 14 | **14** |)"}},
+    {Program::transcriber,
+     {"-m", "2", "-s", "--format=markdown", "a*b+c*d"},
+     {R"(| 5 | 5 | **c** | output | operands go to the output | + | ab\***c** |)",
+      R"(| 8 | 8 | **end** | pop ~~\* +~~ | end of expression |  | ab\*cd**\*+** |)"}},
+    {Program::full,
+     {"-s", "--format=latex", "2^(3%4)"},
+     {R"(5 & 5 & \underline{\%} & push \% & ( stays until ) & {\char94} ( \textbf{\%} & 2 3 \\)",
+      R"(4 & \underline{\%} & 3 \% 4 = 3 & 2 3 \\)"}},
 };
 
 class EscapeTest : public testing::TestWithParam<EscapeCase> {};
