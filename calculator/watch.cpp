@@ -455,6 +455,24 @@ void Watch::growPastFault(std::string_view message) {
   }
 }
 
+// The postfix form as the evaluation walks it: the conversion's output, its
+// tokens parted by blanks, sized once and copied in, as every traced word
+// makes it again.
+void Watch::joinPostfix() {
+  std::size_t length = output_.empty() ? 0 : output_.size() - 1;
+  for (std::string_view text : output_) {
+    length += text.size();
+  }
+  postfixText_.resize(length);
+  char* at = postfixText_.data();
+  for (std::size_t k = 0; k < output_.size(); ++k) {
+    if (k > 0) {
+      *at++ = ' ';
+    }
+    at = std::copy(output_[k].begin(), output_[k].end(), at);
+  }
+}
+
 // The evaluation's step at the postfix token `token` from `column`, with
 // `head` on the stack after it; `left` and `right` for an operator applied.
 void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction action,
@@ -465,11 +483,7 @@ void Watch::evaluate(const char* token, std::int32_t column, EvaluateAction acti
     grow(action, record.token);
   }
   if (phase_ != Phase::evaluation) {
-    postfixText_.clear();
-    for (std::string_view text : output_) {
-      postfixText_ += postfixText_.empty() ? "" : " ";
-      postfixText_ += text;
-    }
+    joinPostfix();
   }
   startPhase(Phase::evaluation, postfixText_, 1);
   record.phase = Phase::evaluation;

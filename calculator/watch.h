@@ -162,6 +162,7 @@ class Watch {
   void setOperators(const StackNode* head);
   void setValues(const StackNode* head);
   void setOutput(const TokenSlot* first, const TokenSlot* next);
+  void joinPostfix();
   void evaluate(const char* token, std::int32_t column, EvaluateAction action,
                 const StackNode* head, std::int32_t left, std::int32_t right);
   void grow(EvaluateAction action, std::string_view token);

@@ -474,9 +474,6 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
                                    [](char c) { return c >= ' ' && c <= '~'; })
                    ? 1
                    : 0;
-  for (PhaseTable& table : gathered.phases) {
-    spare_.push_back(std::move(table));
-  }
   gathered.phases.clear();
   gathered.faultText = gathered.expression;
   gathered.faultColumn = 0;
@@ -489,12 +486,7 @@ void StepTables::begin(const Begin& begin, std::string_view place) {
 
 void StepTables::phase(const PhaseStart& start) {
   finishPhase();
-  if (spare_.empty()) {
-    spare_.emplace_back();
-  }
-  gathered.phases.push_back(std::move(spare_.back()));
-  spare_.pop_back();
-  PhaseTable& table = gathered.phases.back();
+  PhaseTable& table = gathered.phases.add();
   table.phase = start.phase;
   table.text.assign(start.text);
   if (start.phase == Phase::mirroredRebuild) {
@@ -514,12 +506,15 @@ void StepTables::phase(const PhaseStart& start) {
   stacks_.forget(" ", printable_);
   // reckoner's output is of tokens, transcriber's of characters.
   outputs_.forget(start.phase == Phase::conversion ? " " : "", printable_);
-  const int reading = gathered.program == Program::reckoner ? start.phase == Phase::evaluation
-                                                            : gathered.phases.size() > 1;
-  blankParts_ = blankPartsOf(blanks_, start.phase, reading);
-  if (blank(Part::token)) {
-    // A line as long as the text it hides: the columns still count in it.
-    table.text.assign(table.text.size(), '_');
+  blankParts_ = 0;
+  if (blanks_ != 0) [[unlikely]] {  // only a worksheet leaves cells for the learner
+    const int reading = gathered.program == Program::reckoner ? start.phase == Phase::evaluation
+                                                              : gathered.phases.size() > 1;
+    blankParts_ = blankPartsOf(blanks_, start.phase, reading);
+    if (blank(Part::token)) {
+      // A line as long as the text it hides: the columns still count in it.
+      table.text.assign(table.text.size(), '_');
+    }
   }
 }
 

@@ -25,6 +25,44 @@ struct PhaseTable {
   int failed = 0;       // 1 when the phase found a fault: it has no closing line
 };
 
+// The tables of an expression's phases, in order. Each keeps its room from
+// one expression to the next: a phase takes the table that the phase at its
+// place took before, whose every field it sets again.
+class PhaseList {
+ public:
+  PhaseTable& add() {
+    if (count_ == tables_.size()) {
+      tables_.emplace_back();
+    }
+    return tables_[count_++];
+  }
+  void clear() {
+    count_ = 0;
+  }
+  bool empty() const {
+    return count_ == 0;
+  }
+  std::size_t size() const {
+    return count_;
+  }
+  PhaseTable& back() {
+    return tables_[count_ - 1];
+  }
+  const PhaseTable& back() const {
+    return tables_[count_ - 1];
+  }
+  const PhaseTable* begin() const {
+    return tables_.data();
+  }
+  const PhaseTable* end() const {
+    return tables_.data() + count_;
+  }
+
+ private:
+  std::vector<PhaseTable> tables_;
+  std::size_t count_ = 0;
+};
+
 // One expression, begin to end.
 struct Gathered {
   Program program = Program::reckoner;
@@ -32,7 +70,7 @@ struct Gathered {
   std::string expression;
   std::string edition;  // or the mode's name
   char mode = '\0';
-  std::vector<PhaseTable> phases;
+  PhaseList phases;
   std::string faultText;         // the text the last fault was found in, the right way round
   std::int32_t faultColumn = 0;  // in faultText; 0 for none
   int failed = 0;
@@ -152,7 +190,6 @@ class StepTables {
   // the stages make of it, and every cell.
   int printable_ = 0;
   // The tables of the expressions before, emptied, kept for their room.
-  std::vector<PhaseTable> spare_;
   RowStream* rows_ = nullptr;
 };
 

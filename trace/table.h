@@ -224,10 +224,11 @@ void addJoinedCell(Table& table, std::span<const std::string> items, std::size_t
 inline constexpr std::size_t longestNumber = 20;
 
 // Writes `number` in decimal at `at`; returns the byte after it. A step's
-// number or a column, as nearly every number is, is written here; any
-// other by putLongNumber.
+// number or a column, as nearly every number is, is written here, in the
+// few moves of every row's first cells rather than a call; any other by
+// putLongNumber.
 char* putLongNumber(char* at, std::int64_t number);
-inline char* putNumber(char* at, std::int64_t number) {
+[[gnu::always_inline]] inline char* putNumber(char* at, std::int64_t number) {
   if (number >= 0 && number < 100) {
     at[0] = static_cast<char>('0' + number / 10);
     at[number < 10 ? 0 : 1] = static_cast<char>('0' + number % 10);
