@@ -8,6 +8,7 @@
 #include "console/input.h"
 #include "console/key.h"
 #include "console/line_editor.h"
+#include "walk/walk.h"
 
 namespace calculator {
 namespace {
@@ -120,16 +121,20 @@ int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, status);
+  return cli::finish(out, cli::worse(status, walk::walkStatus()));
 }
 
 }  // namespace
 
 int runScript(const CommandLine& line, std::FILE* out) {
-  const trace::Show& show = line.arguments.show;
+  trace::Show show;
+  int ready = walk::prepareShow(line.arguments, show);
+  if (ready != cli::statusGoOn) {
+    return ready;
+  }
   traceSettings = trace::settingsFor(show, fileno(out));
   if (traceSettings.on == 1) {
-    startTrace();
+    startTrace(walk::walkWriter(line.arguments, traceSettings));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;

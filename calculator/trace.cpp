@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calculator/cycle.h"
@@ -114,8 +115,8 @@ void endWord(const cli::Place& place, std::string_view word, const Answer& answe
 
 }  // namespace
 
-void startTrace() {
-  current.writer = trace::makeWriter(traceSettings);
+void startTrace(std::unique_ptr<trace::Writer> writer) {
+  current.writer = writer != nullptr ? std::move(writer) : trace::makeWriter(traceSettings);
 }
 
 int traceShowsAnswerLine() {

@@ -6,6 +6,7 @@
 // chosen at start.
 
 #include <cstdio>
+#include <memory>
 
 #include "calculator/cycle.h"
 #include "cli/command_line.h"
@@ -17,8 +18,8 @@ namespace calculator {
 // command line, before the first word, with startTrace.
 extern trace::Settings traceSettings;
 
-// Chooses the writer for traceSettings.
-void startTrace();
+// Chooses the writer for traceSettings, unless handed one (the walk's).
+void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Answers the word of this cycle as answerExpression does, from `place`,
 // where it starts `offset` bytes into its line or argument, and writes its

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/converter_state.h"
 #include "converter/flow.h"
@@ -70,8 +71,8 @@ void finishLine(const cli::Place& place, const Conversion& conversion) {
 
 }  // namespace
 
-void startTrace() {
-  tracer.writer = trace::makeWriter(traceSettings);
+void startTrace(std::unique_ptr<trace::Writer> writer) {
+  tracer.writer = writer != nullptr ? std::move(writer) : trace::makeWriter(traceSettings);
   tracer.watch = std::make_unique<Watch>(*tracer.writer,
                                          traceSettings.show.tree == 1 ? &tracer.tree : nullptr);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "cli/command_line.h"
@@ -20,8 +21,8 @@ namespace converter {
 // command line, before the first line, with startTrace.
 extern trace::Settings traceSettings;
 
-// Chooses the writer for traceSettings.
-void startTrace();
+// Chooses the writer for traceSettings, unless handed one (the walk's).
+void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the
 // script does, with its records written to `out` in the format chosen;
