@@ -76,8 +76,9 @@ void sayHeldMessages() {
   std::fclose(walking.messages);
   walking.messages = nullptr;
   cli::messageStream = walking.messagesBefore;
-  std::fwrite(walking.heldText, 1, walking.heldLength, cli::messageStream);
-  std::fflush(cli::messageStream);
+  std::FILE* to = cli::messageStream != nullptr ? cli::messageStream : stderr;
+  std::fwrite(walking.heldText, 1, walking.heldLength, to);
+  std::fflush(to);
   std::free(walking.heldText);
   walking.heldText = nullptr;
 }

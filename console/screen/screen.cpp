@@ -24,10 +24,16 @@ int inColour = 0;
 // gives them: attributes off, the cursor shown, the shell's lines back.
 char leaving[256] = "";
 
-void appendCapability(const char* name) {
+// The terminal's sequence `name`, or null when it has none: tigetstr
+// says "absent" and "not a string" with two values.
+const char* capability(const char* name) {
   char* sequence = tigetstr(name);
-  // tigetstr says "absent" and "not a string" with these two values.
-  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) {
+  return sequence == reinterpret_cast<char*>(-1) ? nullptr : sequence;
+}
+
+void appendCapability(const char* name) {
+  const char* sequence = capability(name);
+  if (sequence == nullptr) {
     return;
   }
   std::size_t used = std::strlen(leaving);
@@ -123,12 +129,23 @@ void drawScreen(const console::ScreenText* texts, std::size_t count) {
   refresh();
 }
 
+// Writes the terminal's sequence `name` at once, between two drawings,
+// when ncurses has nothing of its own waiting to go out.
+void sendCapability(const char* name) {
+  const char* sequence = capability(name);
+  if (sequence == nullptr) {
+    return;
+  }
+  std::fputs(sequence, stdout);
+  std::fflush(stdout);
+}
+
 void resumeScreen() {
   // The guard wrote the leaving sequences on the stop; ncurses still
-  // believes the screen is its, so the entering ones are sent here.
-  putp(tigetstr("smcup"));
-  curs_set(1);  // ncurses sends the hiding sequence only on a change
-  curs_set(0);
+  // believes the screen is its, with the cursor hidden, so the entering
+  // ones are sent here, and every cell is drawn again.
+  sendCapability("smcup");
+  sendCapability("civis");
   clearok(curscr, TRUE);
 }
 
