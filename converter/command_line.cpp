@@ -64,6 +64,8 @@ void writeHelp(std::FILE* out) {
              "      --dot        --tree --format=dot: each tree as a Graphviz digraph\n"
              "      --color[=WHEN]  mark the current character and what changed in each step:\n"
              "                   WHEN is auto (at a terminal, the default), always or never\n"
+             "  -w, --walk       step through each expression at the terminal, forward and back\n"
+             "                   with the keys (? lists them); keys from the terminal\n"
              "  -h, --help       display this help and exit\n"
              "  -V, --version    output version information and exit\n"
              "\n"
