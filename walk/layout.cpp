@@ -304,23 +304,26 @@ Picture drawStep(const Walked& walked, std::size_t at, ScreenSize size) {
 }
 
 Picture drawKeys(ScreenSize size) {
-  static constexpr std::string_view rows[][2] = {
-      {"Right, Space, Enter, n", "the next step"},
-      {"Left, Backspace, p", "the step before"},
-      {"Home", "the first step"},
-      {"End", "the last step"},
-      {"Enter, n at the end", "the next expression"},
-      {"q, Escape, Ctrl-D", "leave the walk and the program"},
-      {"?", "these keys; any key goes back"},
-  };
+  // One text rather than a table of texts, whose every pointer the program
+  // would relocate at its start, walk or no walk.
+  static constexpr std::string_view keys =
+      "Right, Space, Enter, n\tthe next step\n"
+      "Left, Backspace, p\tthe step before\n"
+      "Home\tthe first step\n"
+      "End\tthe last step\n"
+      "Enter, n at the end\tthe next expression\n"
+      "q, Escape, Ctrl-D\tleave the walk and the program\n"
+      "?\tthese keys; any key goes back\n";
   Picture picture;
   put(picture, 0, 0, "The keys of the walk", Ink::heading);
   int row = 2;
-  for (const auto& keys : rows) {
-    put(picture, row, 2, std::string(keys[0]), Ink::top);
-    put(picture, row++, 28, std::string(keys[1]), Ink::plain);
+  for (std::string_view rest = keys; !rest.empty() && row < size.rows; ++row) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size() + 1);
+    std::size_t tab = line.find('\t');
+    put(picture, row, 2, std::string(line.substr(0, tab)), Ink::top);
+    put(picture, row, 28, std::string(line.substr(tab + 1)), Ink::plain);
   }
-  static_cast<void>(size);
   return picture;
 }
 

@@ -34,8 +34,6 @@ struct Walk {
   // The messages said while the screen is up, said once it is down.
   std::FILE* messages = nullptr;
   std::FILE* messagesBefore = nullptr;
-  char* heldText = nullptr;
-  std::size_t heldLength = 0;
 };
 
 Walk walking;
@@ -62,7 +60,7 @@ int applyScreenMode(int fd, const termios& inForce) {
 // Messages go to a buffer of their own while the screen is up, where they
 // would be drawn over.
 void holdMessages() {
-  walking.messages = open_memstream(&walking.heldText, &walking.heldLength);
+  walking.messages = walking.module->holdText();
   if (walking.messages != nullptr) {
     walking.messagesBefore = cli::messageStream;
     cli::messageStream = walking.messages;
@@ -73,14 +71,10 @@ void sayHeldMessages() {
   if (walking.messages == nullptr) {
     return;
   }
-  std::fclose(walking.messages);
-  walking.messages = nullptr;
   cli::messageStream = walking.messagesBefore;
-  std::FILE* to = cli::messageStream != nullptr ? cli::messageStream : stderr;
-  std::fwrite(walking.heldText, 1, walking.heldLength, to);
-  std::fflush(to);
-  std::free(walking.heldText);
-  walking.heldText = nullptr;
+  walking.module->sayHeldText(walking.messages,
+                              cli::messageStream != nullptr ? cli::messageStream : stderr);
+  walking.messages = nullptr;
 }
 
 void endScreen() {

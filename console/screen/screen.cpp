@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/screen/screen_module.h"
@@ -159,6 +160,23 @@ void endScreen() {
   screen = nullptr;
 }
 
+// The text of the stream holdText gave out last.
+char* heldText = nullptr;
+std::size_t heldLength = 0;
+
+std::FILE* holdText() {
+  return open_memstream(&heldText, &heldLength);
+}
+
+void sayHeldText(std::FILE* held, std::FILE* to) {
+  if (std::fclose(held) == 0 && heldText != nullptr) {
+    std::fwrite(heldText, 1, heldLength, to);
+    std::fflush(to);
+  }
+  std::free(heldText);
+  heldText = nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -171,5 +189,7 @@ const console::ScreenModule reckonerScreenModule = {
     &drawScreen,
     &resumeScreen,
     &endScreen,
+    &holdText,
+    &sayHeldText,
 };
 }

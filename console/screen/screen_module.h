@@ -65,6 +65,13 @@ struct ScreenModule {
   void (*resumeScreen)();
   // Gives the terminal back to the shell's lines.
   void (*endScreen)();
+  // A stream that keeps what is written to it, for the messages said while
+  // the screen is up, which they would be drawn over; null when there is no
+  // room. Here rather than in the programs, whose every C library function
+  // is bound at their start.
+  std::FILE* (*holdText)();
+  // Closes `held` and writes what it kept to `to`.
+  void (*sayHeldText)(std::FILE* held, std::FILE* to);
 };
 
 // The name under which the module exports its ScreenModule.
