@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +345,17 @@ void WalkWriter::close() {
   endScreen();
 }
 
+// 1 when the run reads its expressions from standard input, and that is
+// the terminal.
+int readsTerminalLines(const cli::Arguments& arguments) {
+  std::vector<const char*> files = cli::inputFiles(arguments.files, arguments.expressions);
+  int readsInput = std::any_of(files.begin(), files.end(),
+                               [](const char* file) { return std::strcmp(file, "-") == 0; })
+                       ? 1
+                       : 0;
+  return readsInput == 1 && isatty(STDIN_FILENO) == 1 ? 1 : 0;
+}
+
 }  // namespace
 
 int checkTerminal() {
@@ -370,7 +382,14 @@ int prepareShow(const cli::Arguments& arguments, trace::Show& show) {
   }
   show.steps = 1;
   show.tree = 1;
-  return checkTerminal();
+  int ready = checkTerminal();
+  if (ready == cli::statusGoOn && readsTerminalLines(arguments) == 1) {
+    // The walk's keys and the expressions would come from the one terminal.
+    return cli::usageError(
+        "--walk takes its keys from the terminal: give the expressions as operands, "
+        "with -f, or through a pipe");
+  }
+  return ready;
 }
 
 std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,

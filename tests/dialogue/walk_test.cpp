@@ -29,6 +29,11 @@ struct Walk {
   std::size_t fed = 0;
 };
 
+long cpuMilliseconds(const rusage& usage) {
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 bool diedOf(int status, int signal) {
   return WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
@@ -408,7 +413,55 @@ TEST(WalkTest, AwayFromATerminalItIsAUsageError) {
                                          "not one\nTry '" +
                                          name + " --help' for more information.\nstatus 2\n"));
     finish(session);
+    // Expressions from standard input, which is the terminal too.
+    session = start(launchOf(program, {"--walk", "-f", "-"}, {"TERM=xterm"}));
+    if (program == transcriber) {
+      finish(session);
+      session = start(launchOf(program, {"--walk", "-m", "1"}, {"TERM=xterm"}));
+    }
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_EQ(session.output, onTerminal(name +
+                                         ": --walk takes its keys from the terminal: give the "
+                                         "expressions as operands, with -f, or through a pipe\n"
+                                         "Try '" +
+                                         name + " --help' for more information.\n"));
+    EXPECT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 2);
+    finish(session);
   }
+}
+
+TEST(WalkTest, AnExpressionWiderThanItsRoomShowsTheTokenBeingRead) {
+  std::string sum = "1";
+  for (int k = 2; k <= 20; ++k) {
+    sum += "+" + std::to_string(k);
+  }
+  Walk walk;
+  Launch launch = launchOf(reckoner, {"--walk", sum}, {"TERM=xterm"});
+  launch.columns = 60;
+  walk.session = start(launch);
+  walk.screen = ScreenModel(24, 60);
+  ASSERT_TRUE(showsStep(walk, 1));
+  // Step 35 reads the 18, past the room the expression has in 60 columns.
+  type(walk.session, std::string(34, 'n'));
+  ASSERT_TRUE(showsStep(walk, 35)) << walk.screen.text();
+  EXPECT_EQ(walk.screen.reversed(), "18") << walk.screen.text();
+  EXPECT_NE(walk.screen.text().find("+17+18+19+20"), std::string::npos) << walk.screen.text();
+  type(walk.session, "q");
+  expectEnd(walk, 0);
+}
+
+TEST(WalkTest, AKeyThatCannotBeReadEndsTheWalkWithTheTerminalBack) {
+  // With hang-ups ignored, the read itself fails once the terminal is gone.
+  Walk walk;
+  walk.session = start(launchOf(
+      "/bin/sh", {"-c", "trap '' HUP; exec \"$0\" --walk 2+3*4", reckoner}, {"TERM=xterm"}));
+  ASSERT_TRUE(showsStep(walk, 1));
+  hangUp(walk.session);
+  ASSERT_TRUE(waitForEnd(walk.session, 2000));
+  EXPECT_TRUE(WIFEXITED(walk.session.status) && WEXITSTATUS(walk.session.status) == 2)
+      << walk.session.status;
+  EXPECT_LT(cpuMilliseconds(walk.session.usage), 300);
+  finish(walk.session);
 }
 
 }  // namespace
