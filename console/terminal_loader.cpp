@@ -62,16 +62,19 @@ int loadTried = 0;
 
 // A module's file, its path, and why it cannot be used, kept until the
 // program can say so; the reason is empty once said, or when there is none.
+// (The name is an array, not a pointer the program would relocate at its
+// start.)
 struct ModuleFile {
-  std::string_view name;  // in the modules' folder
+  char name[16];  // in the modules' folder
   char path[PATH_MAX];
   char failure[512];
 };
 
 ModuleFile terminalFile = {"terminal.so", "", ""};
 ModuleFile screenFile = {"screen.so", "", ""};
-// The one being loaded, of which the functions below speak.
-ModuleFile* loading = &terminalFile;
+// The one being loaded, of which the functions below speak; set by
+// openModule before any of them is called.
+ModuleFile* loading = nullptr;
 
 void fail(const char* reason) {
   std::snprintf(loading->failure, sizeof loading->failure, "%s", reason);
@@ -96,7 +99,8 @@ int findModulePath() {
     folder = folder.substr(0, folder.rfind('/'));  // the program's name first
   }
   constexpr std::string_view modules = RECKONER_MODULE_BELOW;
-  if (folder.size() + 1 + modules.size() + loading->name.size() >= sizeof loading->path) {
+  const std::string_view name = loading->name;
+  if (folder.size() + 1 + modules.size() + name.size() >= sizeof loading->path) {
     fail(std::strerror(ENAMETOOLONG));  // said of the program's own path
     return 0;
   }
@@ -104,8 +108,8 @@ int findModulePath() {
   *end++ = '/';
   std::memcpy(end, modules.data(), modules.size());
   end += modules.size();
-  std::memcpy(end, loading->name.data(), loading->name.size());
-  end[loading->name.size()] = '\0';
+  std::memcpy(end, name.data(), name.size());
+  end[name.size()] = '\0';
   return 1;
 }
 
@@ -284,9 +288,9 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
   const TerminalModule* module = terminalModule();
   if (module == nullptr) {
     // A broken installation: the dialogue goes on without the editor.
-    if (loading->failure[0] != '\0') {
-      complain(loading->path, 0, loading->failure);
-      loading->failure[0] = '\0';
+    if (terminalFile.failure[0] != '\0') {
+      complain(terminalFile.path, 0, terminalFile.failure);
+      terminalFile.failure[0] = '\0';
     }
     return 0;
   }

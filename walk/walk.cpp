@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -317,7 +316,7 @@ class WalkWriter : public trace::Writer {
 
 WalkWriter::WalkWriter(const trace::Settings& settings)
     : trace::Writer(settings),
-      keeper_(std::bind(walkLesson, std::placeholders::_1, std::cref(actions_))) {}
+      keeper_([this](const trace::Lesson& lesson) { walkLesson(lesson, actions_); }) {}
 
 void WalkWriter::begin(const trace::Begin& record) {
   actions_.clear();
