@@ -79,12 +79,28 @@ attr_t attributesOf(console::Ink ink) {
   return A_NORMAL;
 }
 
+void endScreen() {
+  if (screen == nullptr) {
+    return;
+  }
+  curs_set(1);
+  endwin();
+  delscreen(screen);
+  screen = nullptr;
+}
+
 int startScreen(std::FILE* out, int colour) {
   // Keys are the program's to read: ncurses is handed standard input only
   // because it asks for a stream, and never looks at it for typed-ahead
   // keys (typeahead(-1)).
   screen = newterm(nullptr, out, stdin);
   if (screen == nullptr) {
+    return 0;
+  }
+  // A terminal that cannot put the cursor anywhere (dumb) would get the
+  // screens as lines run together.
+  if (capability("cup") == nullptr) {
+    endScreen();
     return 0;
   }
   typeahead(-1);
@@ -148,16 +164,6 @@ void resumeScreen() {
   sendCapability("smcup");
   sendCapability("civis");
   clearok(curscr, TRUE);
-}
-
-void endScreen() {
-  if (screen == nullptr) {
-    return;
-  }
-  curs_set(1);
-  endwin();
-  delscreen(screen);
-  screen = nullptr;
 }
 
 // The text of the stream holdText gave out last.

@@ -50,7 +50,7 @@ struct ScreenModule {
   // Takes the terminal of `out` (whose settings the program has set as the
   // screen needs) for the whole screen, in colour when `colour` is 1 and
   // the terminal has colours. Returns 1, or 0 when the terminal database
-  // does not know the terminal.
+  // does not know the terminal or it cannot move its cursor.
   int (*startScreen)(std::FILE* out, int colour);
   // What puts the terminal back from the whole screen to the shell's lines:
   // the sequences the program's signal guard writes when the program dies

@@ -390,6 +390,21 @@ TEST(WalkTest, ColourAsColorNoColorAndTermSay) {
   }
 }
 
+TEST(WalkTest, ATerminalItCannotDrawOnIsSaidAndLeftAsFound) {
+  for (const char* term : {"dumb", "nosuch"}) {
+    SCOPED_TRACE(term);
+    Session session = start(launchOf(reckoner, {"--walk", "2+3"}, {std::string("TERM=") + term}));
+    ASSERT_TRUE(waitForEnd(session));
+    EXPECT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 2) << session.status;
+    // Nothing drawn first: at most the screen library's return to the line's start.
+    const std::string said =
+        onTerminal(std::string("reckoner: cannot draw on a terminal of type ") + term + "\n");
+    EXPECT_TRUE(session.output == said || session.output == "\r" + said) << session.output;
+    EXPECT_TRUE(sameSettings(currentSettings(session), session.before));
+    finish(session);
+  }
+}
+
 TEST(WalkTest, AwayFromATerminalItIsAUsageError) {
   for (const std::string& program : {reckoner, transcriber}) {
     SCOPED_TRACE(program);
