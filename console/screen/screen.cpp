@@ -15,6 +15,7 @@
 
 // Last: its macros would rename functions of the headers above.
 #include <curses.h>
+#include <term.h>
 
 namespace {
 
@@ -89,18 +90,29 @@ void endScreen() {
   screen = nullptr;
 }
 
+// 1 when the terminal database knows the terminal of `fd` and it can put
+// the cursor anywhere; a dumb one would get the screens as lines run
+// together. Asked before the screen starts, as a screen that fails to start
+// keeps what it took.
+int canDrawOn(int fd) {
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) {
+    return 0;
+  }
+  int canMove = capability("cup") != nullptr ? 1 : 0;
+  del_curterm(cur_term);  // the screen reads the database for itself
+  return canMove;
+}
+
 int startScreen(std::FILE* out, int colour) {
   // Keys are the program's to read: ncurses is handed standard input only
   // because it asks for a stream, and never looks at it for typed-ahead
   // keys (typeahead(-1)).
-  screen = newterm(nullptr, out, stdin);
-  if (screen == nullptr) {
+  if (canDrawOn(fileno(out)) != 1) {
     return 0;
   }
-  // A terminal that cannot put the cursor anywhere (dumb) would get the
-  // screens as lines run together.
-  if (capability("cup") == nullptr) {
-    endScreen();
+  screen = newterm(nullptr, out, stdin);
+  if (screen == nullptr) {
     return 0;
   }
   typeahead(-1);
