@@ -13,6 +13,7 @@
 #include "console/input.h"
 #include "console/key.h"
 #include "console/line_editor.h"
+#include "walk/walk.h"
 
 namespace calculator {
 namespace {
@@ -23,6 +24,8 @@ console::InputStream input;
 // The practice's options, apart so that each part of the help stays short.
 void writePracticeHelp(std::FILE* out) {
   cli::writeText(out,
+                 "  -w, --walk       step through each word at the terminal, forward and back\n"
+                 "                   with the keys (? lists them); keys from the terminal\n"
                  "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
                  "                   the answers one a line from standard input; then the score\n"
                  "      --exercise=N  a worksheet of N random expressions and their steps,\n"
@@ -141,7 +144,7 @@ int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, cli::quizStatus(status));
+  return cli::finish(out, cli::worse(cli::quizStatus(status), walk::walkStatus()));
 }
 
 }  // namespace
@@ -150,11 +153,18 @@ int runScript(const CommandLine& line, std::FILE* out) {
   if (line.arguments.practice.exercises > 0) {
     return runSheet(line, out);
   }
-  const trace::Show& show = line.arguments.show;
+  trace::Show show;
+  int ready = walk::prepareShow(line.arguments, show);
+  if (ready != cli::statusGoOn) {
+    return ready;
+  }
   traceSettings = trace::settingsFor(show, fileno(out));
-  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  std::unique_ptr<trace::Writer> practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  if (practice == nullptr) {
+    practice = walk::walkWriter(line.arguments, traceSettings);
+  }
   if (traceSettings.on == 1) {
-    startTrace(std::move(quiz));
+    startTrace(std::move(practice));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;

@@ -18,8 +18,8 @@ namespace calculator {
 // command line, before the first word, with startTrace.
 extern trace::Settings traceSettings;
 
-// Hands the records to `writer` (the quiz's), or when it is null to the
-// writer of the format that traceSettings names.
+// Hands the records to `writer` (the quiz's or the walk's), or when it is
+// null to the writer of the format that traceSettings names.
 void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Answers the word of this cycle as answerExpression does, from `place`,

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "console/paste.h"
@@ -23,11 +25,20 @@ termios inForce;
 volatile std::sig_atomic_t readModeOn = 0;
 // 1 while bracketed paste is on, which must be switched off likewise.
 volatile std::sig_atomic_t pasteOn = 0;
+// 1 while a full screen is up, and the bytes that leave it.
+volatile std::sig_atomic_t screenOn = 0;
+char screenLeaving[256];
+std::size_t screenLeavingLength = 0;
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
 
 // Puts inForce back and bracketed paste off, from a handler or not.
 void restoreInForce() {
+  if (screenOn == 1) {
+    ssize_t written = write(consoleFd, screenLeaving, screenLeavingLength);
+    static_cast<void>(written);  // as below
+    screenOn = 0;
+  }
   if (pasteOn == 1) {
     std::string_view off = pasteSwitches().off;
     ssize_t written = write(consoleFd, off.data(), off.size());
@@ -213,6 +224,19 @@ void leaveReadMode() {
   restoreInForce();
   holdStops(SIG_UNBLOCK);
   sayDroppedPaste();
+}
+
+void holdScreen(const char* leaving) {
+  std::string_view bytes(leaving);
+  holdStops(SIG_BLOCK);
+  screenLeavingLength = std::min(bytes.size(), sizeof screenLeaving);
+  std::memcpy(screenLeaving, bytes.data(), screenLeavingLength);
+  screenOn = 1;
+  holdStops(SIG_UNBLOCK);
+}
+
+void releaseScreen() {
+  screenOn = 0;
 }
 
 const termios& settingsInForce() {

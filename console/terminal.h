@@ -41,6 +41,14 @@ void leaveReadMode();
 // The settings in force at the last enterReadMode.
 const termios& settingsInForce();
 
+// While a full screen is up (from holdScreen to releaseScreen), a stop or
+// an ending signal writes `leaving` to the console before it puts the
+// settings back, so that the shell's lines come back with them; a stop
+// releases the screen, which the program takes again on continuing.
+// `leaving` is at most 255 bytes; more are not kept.
+void holdScreen(const char* leaving);
+void releaseScreen();
+
 // 1 once when the program has come back from a stop since the last call
 // (or since enterReadMode): the read that waits is to take the console
 // again, and to show its question or prompt again.

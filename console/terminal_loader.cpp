@@ -4,7 +4,8 @@
 // terminal none of them loads it, and they do what the module would do
 // there: no editor, the prompt written as it is, no clearing. A module that
 // cannot be used is said once, with its path and why, and the dialogue goes
-// on as away from a terminal.
+// on as away from a terminal. The screen module, for the full-screen
+// step-through, is loaded by the same checks, and only when asked for.
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -25,6 +26,7 @@
 #include "console/line_editor.h"
 #include "console/module/terminal_module.h"
 #include "console/paste.h"
+#include "console/screen/screen_module.h"
 #include "console/terminal.h"
 #include "console/terminfo.h"
 
@@ -58,42 +60,56 @@ const ProgramCalls programCalls = {
 const TerminalModule* loadedModule = nullptr;
 int loadTried = 0;
 
-// The module's path, and why it cannot be used, kept until the editor's
-// start can say so; the reason is empty once said, or when there is none.
-char modulePath[PATH_MAX] = "";
-char loadFailure[512] = "";
+// A module's file, its path, and why it cannot be used, kept until the
+// program can say so; the reason is empty once said, or when there is none.
+// (The name is an array, not a pointer the program would relocate at its
+// start.)
+struct ModuleFile {
+  char name[16];  // in the modules' folder
+  char path[PATH_MAX];
+  char failure[512];
+};
+
+ModuleFile terminalFile = {"terminal.so", "", ""};
+ModuleFile screenFile = {"screen.so", "", ""};
+// The one being loaded, of which the functions below speak; set by
+// openModule before any of them is called.
+ModuleFile* loading = nullptr;
 
 void fail(const char* reason) {
-  std::snprintf(loadFailure, sizeof loadFailure, "%s", reason);
+  std::snprintf(loading->failure, sizeof loading->failure, "%s", reason);
 }
 
-// Sets modulePath to the module's real path: the program's own folder as
+// Sets loading->path to the module's real path: the program's own folder as
 // the kernel names it (every symbolic link resolved), up as many folders
 // as the path from the programs' folder to the modules' climbs, then down
 // to the module; where "$ORIGIN/..." would lead the dynamic loader.
 // Returns 0, with the reason kept, when the program's folder is unknown.
 int findModulePath() {
   constexpr std::string_view self = "/proc/self/exe";
-  ssize_t length = readlink(self.data(), modulePath, sizeof modulePath);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof modulePath) {
+  ssize_t length = readlink(self.data(), loading->path, sizeof loading->path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof loading->path) {
     fail(length < 0 ? std::strerror(errno) : std::strerror(ENAMETOOLONG));
-    std::snprintf(modulePath, sizeof modulePath, "%s", self.data());
+    std::snprintf(loading->path, sizeof loading->path, "%s", self.data());
     return 0;
   }
-  modulePath[length] = '\0';  // which readlink does not write
-  std::string_view folder(modulePath, static_cast<std::size_t>(length));
+  loading->path[length] = '\0';  // which readlink does not write
+  std::string_view folder(loading->path, static_cast<std::size_t>(length));
   for (int level = 0; level <= RECKONER_MODULE_LEVELS_UP; ++level) {
     folder = folder.substr(0, folder.rfind('/'));  // the program's name first
   }
-  constexpr std::string_view below = RECKONER_MODULE_BELOW;
-  if (folder.size() + 1 + below.size() >= sizeof modulePath) {
+  constexpr std::string_view modules = RECKONER_MODULE_BELOW;
+  const std::string_view name = loading->name;
+  if (folder.size() + 1 + modules.size() + name.size() >= sizeof loading->path) {
     fail(std::strerror(ENAMETOOLONG));  // said of the program's own path
     return 0;
   }
-  char* end = modulePath + folder.size();
+  char* end = loading->path + folder.size();
   *end++ = '/';
-  std::memcpy(end, below.data(), below.size());
-  end[below.size()] = '\0';
+  std::memcpy(end, modules.data(), modules.size());
+  end += modules.size();
+  std::memcpy(end, name.data(), name.size());
+  end[name.size()] = '\0';
   return 1;
 }
 
@@ -143,18 +159,18 @@ int hasWholeSegments(int fd, const ElfHeader& header, std::uint64_t size) {
     needed = end > needed ? end : needed;
   }
   if (needed > size) {
-    std::snprintf(loadFailure, sizeof loadFailure,
+    std::snprintf(loading->failure, sizeof loading->failure,
                   "truncated: %" PRIu64 " bytes, where its segments need %" PRIu64, size, needed);
     return 0;
   }
   return 1;
 }
 
-// 1 when the file at modulePath is a whole ELF shared object for the
+// 1 when the file at loading->path is a whole ELF shared object for the
 // program's machine, read before the dynamic loader maps any of it; else
 // 0, with the reason kept.
 int isWholeSharedObject() {
-  int fd = open(modulePath, O_RDONLY | O_CLOEXEC);
+  int fd = open(loading->path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     fail(std::strerror(errno));
     return 0;
@@ -182,18 +198,27 @@ int isWholeSharedObject() {
 
 // The module's table when it is of the program's interface and takes the
 // program's table; else null, with the reason kept.
-const TerminalModule* connectedTable(const void* symbol) {
+// 1 when `symbol` is a table of `interface` and `size`; else 0, with the
+// reason kept, `kind` naming the module that it is not.
+int isTableOf(const void* symbol, std::uint32_t interface, std::size_t size, const char* kind) {
   if (symbol == nullptr) {
-    fail("not a terminal module");
-    return nullptr;
+    std::snprintf(loading->failure, sizeof loading->failure, "not a %s module", kind);
+    return 0;
   }
   // The head reads alike in a table of any interface.
   const TableHead& head = *static_cast<const TableHead*>(symbol);
-  if (head.interface != terminalInterface || head.size != sizeof(TerminalModule)) {
-    std::snprintf(loadFailure, sizeof loadFailure,
+  if (head.interface != interface || head.size != size) {
+    std::snprintf(loading->failure, sizeof loading->failure,
                   "a module of interface %" PRIu32 " with a table of %" PRIu32
                   " bytes, where the program's is interface %" PRIu32 " of %zu bytes",
-                  head.interface, head.size, terminalInterface, sizeof(TerminalModule));
+                  head.interface, head.size, interface, size);
+    return 0;
+  }
+  return 1;
+}
+
+const TerminalModule* connectedTable(const void* symbol) {
+  if (isTableOf(symbol, terminalInterface, sizeof(TerminalModule), "terminal") != 1) {
     return nullptr;
   }
   const TerminalModule* module = static_cast<const TerminalModule*>(symbol);
@@ -204,25 +229,39 @@ const TerminalModule* connectedTable(const void* symbol) {
   return module;
 }
 
-// Opens the module checked, and keeps its table; else says why in
-// loadFailure. A reason of the dynamic loader names the file itself first.
-void loadModule() {
+// Opens the module `file` checked, and returns its handle, with `symbol`
+// in `table`; else null, with why in the file's failure. A reason of the
+// dynamic loader names the file itself first.
+void* openModule(ModuleFile& file, const char* symbol, const void*& table) {
+  loading = &file;
+  table = nullptr;
   if (findModulePath() != 1 || isWholeSharedObject() != 1) {
-    return;
+    return nullptr;
   }
-  void* handle = dlopen(modulePath, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(loading->path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
     std::string_view text = reason != nullptr ? reason : "cannot be loaded";
-    std::string_view named = modulePath;
+    std::string_view named = loading->path;
     if (text.starts_with(named) && text.substr(named.size()).starts_with(": ")) {
       text.remove_prefix(named.size() + 2);
     }
-    std::snprintf(loadFailure, sizeof loadFailure, "%.*s", static_cast<int>(text.size()),
+    std::snprintf(loading->failure, sizeof loading->failure, "%.*s", static_cast<int>(text.size()),
                   text.data());
+    return nullptr;
+  }
+  table = dlsym(handle, symbol);
+  return handle;
+}
+
+// Opens the terminal module and keeps its table; else says why.
+void loadModule() {
+  const void* table = nullptr;
+  void* handle = openModule(terminalFile, terminalModuleSymbol, table);
+  if (handle == nullptr) {
     return;
   }
-  loadedModule = connectedTable(dlsym(handle, terminalModuleSymbol));
+  loadedModule = connectedTable(table);
   if (loadedModule == nullptr) {
     dlclose(handle);
   }
@@ -249,9 +288,9 @@ int startLineEditor(InputStream& in, std::FILE* out, const char* program, FileCo
   const TerminalModule* module = terminalModule();
   if (module == nullptr) {
     // A broken installation: the dialogue goes on without the editor.
-    if (loadFailure[0] != '\0') {
-      complain(modulePath, 0, loadFailure);
-      loadFailure[0] = '\0';
+    if (terminalFile.failure[0] != '\0') {
+      complain(terminalFile.path, 0, terminalFile.failure);
+      terminalFile.failure[0] = '\0';
     }
     return 0;
   }
@@ -287,6 +326,32 @@ const char* terminalString(const char* name) {
 
 int terminalKnown() {
   return loadedModule != nullptr ? loadedModule->terminalKnown() : 0;
+}
+
+namespace {
+
+const ScreenModule* loadedScreen = nullptr;
+int screenTried = 0;
+
+}  // namespace
+
+const ScreenModule* screenModule(const char*& path, const char*& reason) {
+  if (screenTried == 0) {
+    screenTried = 1;
+    const void* table = nullptr;
+    void* handle = openModule(screenFile, screenModuleSymbol, table);
+    if (handle != nullptr) {
+      loadedScreen = isTableOf(table, screenInterface, sizeof(ScreenModule), "screen") == 1
+                         ? static_cast<const ScreenModule*>(table)
+                         : nullptr;
+      if (loadedScreen == nullptr) {
+        dlclose(handle);
+      }
+    }
+  }
+  path = screenFile.path;
+  reason = screenFile.failure;
+  return loadedScreen;
 }
 
 }  // namespace console

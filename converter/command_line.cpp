@@ -16,6 +16,7 @@
 #include "converter/flow.h"
 #include "converter/trace.h"
 #include "converter/worksheet.h"
+#include "walk/walk.h"
 
 #ifndef TRANSCRIBER_NAME
 #error "the build defines TRANSCRIBER_NAME, the name the program is installed under"
@@ -49,13 +50,16 @@ void writeNamed(std::FILE* out, std::string_view text) {
 
 // The practice's options, apart so that each part of the help stays short.
 void writePracticeHelp(std::FILE* out) {
-  cli::writeText(out,
-                 "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
-                 "                   the answers one a line from standard input; then the score\n"
-                 "      --exercise=N  a worksheet of N random expressions for MODE and their\n"
-                 "                   steps, cells left for a learner: --blank=WHAT of stack,\n"
-                 "                   output, action, why (stack,output unless given); --answers\n"
-                 "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n");
+  cli::writeText(
+      out,
+      "  -w, --walk       step through each expression at the terminal, forward and back\n"
+      "                   with the keys (? lists them); keys from the terminal\n"
+      "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
+      "                   the answers one a line from standard input; then the score\n"
+      "      --exercise=N  a worksheet of N random expressions for MODE and their\n"
+      "                   steps, cells left for a learner: --blank=WHAT of stack,\n"
+      "                   output, action, why (stack,output unless given); --answers\n"
+      "                   fills them in; --seed=S, shown on it; --level=1, 2 or 3\n");
 }
 
 void writeHelp(std::FILE* out) {
@@ -195,7 +199,7 @@ int endScript(std::FILE* out, int status) {
   if (traceSettings.on == 1) {
     finishTrace(out);
   }
-  return cli::finish(out, cli::quizStatus(status));
+  return cli::finish(out, cli::worse(cli::quizStatus(status), walk::walkStatus()));
 }
 
 }  // namespace
@@ -204,11 +208,18 @@ int runScript(const CommandLine& line, std::FILE* out) {
   if (line.arguments.practice.exercises > 0) {
     return runSheet(line, out);
   }
-  const trace::Show& show = line.arguments.show;
+  trace::Show show;
+  int ready = walk::prepareShow(line.arguments, show);
+  if (ready != cli::statusGoOn) {
+    return ready;
+  }
   traceSettings = trace::settingsFor(show, fileno(out));
-  std::unique_ptr<trace::Writer> quiz = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  std::unique_ptr<trace::Writer> practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  if (practice == nullptr) {
+    practice = walk::walkWriter(line.arguments, traceSettings);
+  }
   if (traceSettings.on == 1) {
-    startTrace(std::move(quiz));
+    startTrace(std::move(practice));
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;

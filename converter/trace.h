@@ -21,8 +21,8 @@ namespace converter {
 // command line, before the first line, with startTrace.
 extern trace::Settings traceSettings;
 
-// Hands the records to `writer` (the quiz's), or when it is null to the
-// writer of the format that traceSettings names.
+// Hands the records to `writer` (the quiz's or the walk's), or when it is
+// null to the writer of the format that traceSettings names.
 void startTrace(std::unique_ptr<trace::Writer> writer = nullptr);
 
 // Converts the line in inputLine, of `length` bytes, in `mode`, as the

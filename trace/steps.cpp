@@ -424,6 +424,12 @@ char* putDone(char* at, const Step& step) {
   }
 }
 
+std::string doneText(const Step& step) {
+  std::string text(doneMost(step), '\0');
+  text.resize(static_cast<std::size_t>(putDone(text.data(), step) - text.data()));
+  return text;
+}
+
 std::string_view phaseHeading(Phase phase) {
   switch (phase) {
     case Phase::check:

@@ -204,6 +204,9 @@ std::string_view phaseHeading(Phase phase);
 // takes); returns the byte after it.
 char* putDone(char* at, const Step& step);
 
+// The same words as a string of their own.
+std::string doneText(const Step& step);
+
 // A character as a cell shows it: blanks and tabs by name.
 std::string_view charText(std::string_view c);
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the step-through shows, laid out for a window of a given size: one
+// picture a step of an expression's records, then one of its end (the
+// answer, and reckoner's tree). Only the records are read; nothing is
+// worked out again. Drawing the pictures is the screen module's work.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/screen/screen_module.h"
+#include "trace/lesson.h"
+
+namespace walk {
+
+// The smallest window a step is laid out for; a smaller one is told so.
+inline constexpr int leastColumns = 60;
+inline constexpr int leastRows = 16;
+
+struct Piece {
+  int row;
+  int column;
+  std::string text;
+  console::Ink ink;
+};
+
+using Picture = std::vector<Piece>;
+
+// One expression as walked: its records, what each of its steps did (the
+// tables' words, trace::doneText, in the order of the steps), and its
+// number in the run, from 1.
+struct Walked {
+  const trace::Lesson& lesson;
+  std::span<const std::string> actions;
+  std::uint64_t number;
+};
+
+// The pictures of `lesson`: one a step of every phase, then its end.
+std::size_t pictureCount(const trace::Lesson& lesson);
+
+// Picture `at` (from 0) of `walked` for a window of `size`, which is at
+// least leastColumns by leastRows.
+Picture drawStep(const Walked& walked, std::size_t at, console::ScreenSize size);
+
+// The keys and what they do.
+Picture drawKeys(console::ScreenSize size);
+
+// What a window smaller than the least says, whatever its size.
+Picture drawTooSmall(console::ScreenSize size);
+
+// `text` broken at blanks into lines of at most `width` bytes; a word
+// longer than that is cut.
+std::vector<std::string> wrapText(const std::string& text, std::size_t width);
+
+}  // namespace walk

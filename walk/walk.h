@@ -1,0 +1,36 @@
+#pragma once
+
+// --walk: each expression's steps at the terminal, one screen a step, at
+// the learner's pace, forward and back. The program answers its
+// expressions as in scripted use, with the walk as the trace's writer,
+// which shows each expression as its end record comes.
+
+#include <memory>
+
+#include "cli/command_line.h"
+#include "trace/writer.h"
+
+namespace walk {
+
+// Whether the walk can run here: statusGoOn; or, after saying why, the
+// usage error of a program with no controlling terminal or with standard
+// output not a terminal (both are the walk's), or the trouble of a screen
+// module that cannot be used.
+int checkTerminal();
+
+// What a run of `arguments` shows: with --walk, every step and the tree,
+// once checkTerminal has found that it can; returns statusGoOn, or the
+// status to end with.
+int prepareShow(const cli::Arguments& arguments, trace::Show& show);
+
+// The writer that walks each expression through with --walk, for
+// `settings` (whose look says whether in colour); else null.
+std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,
+                                          const trace::Settings& settings);
+
+// statusTrouble once the walk could not go on (the keys could not be read,
+// the terminal could not be drawn on), else statusAnswered: the program
+// ends with the worse of it and its own.
+int walkStatus();
+
+}  // namespace walk
