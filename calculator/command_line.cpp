@@ -147,12 +147,9 @@ int endScript(std::FILE* out, int status) {
   return cli::finish(out, cli::worse(cli::quizStatus(status), walk::walkStatus()));
 }
 
-}  // namespace
-
-int runScript(const CommandLine& line, std::FILE* out) {
-  if (line.arguments.practice.exercises > 0) {
-    return runSheet(line, out);
-  }
+// Sets the run's trace up: its settings, and the writer of a quiz or a
+// walk when one is asked for. Returns statusGoOn, or the status to end with.
+int startScript(const CommandLine& line, std::FILE* out) {
   trace::Show show;
   int ready = walk::prepareShow(line.arguments, show);
   if (ready != cli::statusGoOn) {
@@ -165,6 +162,18 @@ int runScript(const CommandLine& line, std::FILE* out) {
   }
   if (traceSettings.on == 1) {
     startTrace(std::move(practice));
+  }
+  return cli::statusGoOn;
+}
+
+}  // namespace
+
+int runScript(const CommandLine& line, std::FILE* out) {
+  if (line.arguments.practice.exercises > 0) {
+    return runSheet(line, out);
+  }
+  if (int ready = startScript(line, out); ready != cli::statusGoOn) {
+    return ready;
   }
   int status = cli::statusAnswered;
   std::uint64_t position = 0;

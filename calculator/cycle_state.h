@@ -120,9 +120,10 @@ inline void zeroSlots(TokenTable& table, std::int32_t slots) {
 }
 
 // Zeroes the tables, counters and expression and empties the working stack.
-// Defined here, in the sight of the reading of every word, which starts
-// with it.
-inline void resetCycle() {
+// Every word starts with it: a function of its own marked hot, so that it
+// is built for speed wherever the loop over words lies, even inside the
+// program's start, which runs once.
+[[gnu::hot, gnu::noinline]] inline void resetCycle() {
   clearStack();
   // Every byte of both tables must read 0 again. Only the slots up to the
   // counters can have been written since they last did, so only those need
