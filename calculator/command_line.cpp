@@ -156,9 +156,10 @@ int startScript(const CommandLine& line, std::FILE* out) {
     return ready;
   }
   traceSettings = trace::settingsFor(show, fileno(out));
-  std::unique_ptr<trace::Writer> practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  // The walk's writer first: at the terminal it runs the quiz too.
+  std::unique_ptr<trace::Writer> practice = walk::walkWriter(line.arguments, traceSettings);
   if (practice == nullptr) {
-    practice = walk::walkWriter(line.arguments, traceSettings);
+    practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
   }
   if (traceSettings.on == 1) {
     startTrace(std::move(practice));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "trace/quiz.h"
 #include "trace/writer.h"
 
 namespace cli {
@@ -30,5 +31,11 @@ std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace:
 // ran out. An expression that has no value costs the learner nothing: its
 // message says why.
 int quizStatus(int status);
+
+// The quiz that the full screen runs at a terminal, which judges its
+// answers into `score` itself: quizStatus reads the run's status from it
+// as from the quiz on a pipe. A learner who leaves before the end has
+// ranOut set, with nothing unanswered to name.
+void judgeBy(const trace::QuizScore& score);
 
 }  // namespace cli

@@ -97,14 +97,6 @@ void appendVerdict(std::string& out, const std::string& name, std::string_view v
   out += '\n';
 }
 
-// What a prompt offers for `phase`.
-std::string_view choices(Phase phase) {
-  if (phase == Phase::evaluation) {
-    return "the value on top"sv;
-  }
-  return isRebuild(phase) == 1 ? "f, c or e"sv : "o, u, pN, d or e"sv;
-}
-
 // 1 when the quiz writes a line for any step of `phase`.
 int phaseHasLines(const KeptPhase& phase) {
   return phase.phase != Phase::check ||
@@ -178,6 +170,39 @@ std::string scoreLines(const QuizScore& score) {
   return lines;
 }
 
+std::string missPlace(const Lesson& lesson) {
+  // A miss names the expression too: an argument or a line may hold
+  // several of reckoner's words.
+  std::string where(lesson.place);
+  where += ": "sv;
+  appendShown(where, std::string_view(lesson.expression).substr(0, longestNamed));
+  where += lesson.expression.size() > longestNamed ? "..., "sv : ", "sv;
+  return where;
+}
+
+int namesPhase(const Lesson& lesson, Phase phase) {
+  const auto phases = std::count_if(lesson.phases.begin(), lesson.phases.end(), phaseHasLines);
+  return phases > 1 || phase == Phase::check ? 1 : 0;
+}
+
+std::string_view answerChoices(Phase phase) {
+  if (phase == Phase::evaluation) {
+    return "the value on top"sv;
+  }
+  return isRebuild(phase) == 1 ? "f, c or e"sv : "o, u, pN, d or e"sv;
+}
+
+int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
+                const std::string& missedAs) {
+  ++score.asked;
+  if (answerIsRight(answer, rightAnswer(step)) == 1) {
+    ++score.right;
+    return 1;
+  }
+  score.missed.push_back(missedAs);
+  return 0;
+}
+
 QuizWriter::QuizWriter(const Settings& settings, AnswerReader read, int prompting)
     : Writer(settings),
       keeper_([this](const Lesson& lesson) { quiz(lesson); }),
@@ -222,16 +247,10 @@ void QuizWriter::quiz(const Lesson& lesson) {
   text_ += ": "sv;
   appendShown(text_, lesson.expression);
   text_ += '\n';
-  // A miss names the expression too: an argument or a line may hold
-  // several of reckoner's words.
-  where_.assign(lesson.place);
-  where_ += ": "sv;
-  appendShown(where_, std::string_view(lesson.expression).substr(0, longestNamed));
-  where_ += lesson.expression.size() > longestNamed ? "..., "sv : ", "sv;
-  const auto phases = std::count_if(lesson.phases.begin(), lesson.phases.end(), phaseHasLines);
+  where_ = missPlace(lesson);
   for (const KeptPhase& phase : lesson.phases) {
     if (phaseHasLines(phase) == 1 && score_.ranOut == 0) {
-      quizPhase(phase, phases > 1 || phase.phase == Phase::check ? 1 : 0);
+      quizPhase(phase, namesPhase(lesson, phase.phase));
     }
   }
 }
@@ -281,7 +300,7 @@ void QuizWriter::prompt(const KeptPhase& phase, std::size_t index, const std::st
                                          : std::span<const std::string>());
   }
   text_ += "\nanswer ("sv;
-  text_ += choices(phase.phase);
+  text_ += answerChoices(phase.phase);
   text_ += "): "sv;
 }
 
@@ -294,14 +313,10 @@ int QuizWriter::ask(const KeptStep& step, const std::string& name) {
   if (got != 1) {
     return 0;
   }
-  const std::string right = rightAnswer(step);
-  ++score_.asked;
-  if (answerIsRight(answer_, right) == 1) {
-    ++score_.right;
+  if (scoreAnswer(score_, step, answer_, where_ + name) == 1) {
     text_ += name + ": right\n";
   } else {
-    score_.missed.push_back(where_ + name);
-    appendVerdict(text_, name, "wrong: " + right + ", ", step.why);
+    appendVerdict(text_, name, "wrong: " + rightAnswer(step) + ", ", step.why);
   }
   return 1;
 }

@@ -67,6 +67,23 @@ struct QuizScore {
 // "12 of 14 steps right", then a line "missed: WHERE" for each miss.
 std::string scoreLines(const QuizScore& score);
 
+// How a miss in `lesson` names it: its place and the first 40 bytes of
+// its expression, "argument 1: 2+3*4, ", before the step's name.
+std::string missPlace(const Lesson& lesson);
+
+// 1 when the steps of `phase` in `lesson` are named with their phase: the
+// lesson's lines come in more than one phase, or the phase is the check.
+int namesPhase(const Lesson& lesson, Phase phase);
+
+// What an answer in `phase` may be, as a prompt offers it: "o, u, pN, d
+// or e", "the value on top", "f, c or e".
+std::string_view answerChoices(Phase phase);
+
+// Judges `answer` to the asked `step` into `score`, a miss named
+// `missedAs`; returns 1 when it is right.
+int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
+                const std::string& missedAs);
+
 // The quiz as a writer: it keeps each expression's records and, at its end,
 // writes a line naming the expression, then goes through its steps in
 // order: for each asked one it reads an answer and writes "step 6: right"
