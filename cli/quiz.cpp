@@ -38,8 +38,8 @@ void handOverJudgements() {
 // answers, or after reporting a failed read.
 int readAnswer(std::string_view written, std::string& answer) {
   writeLines(quiz.out, written);
-  // A read of a terminal waits for its line without a word: the prompt goes
-  // out first. From elsewhere, beforeWait does it when a read would wait.
+  // A read of a terminal waits for its line without a word: the judgements
+  // go out first. From elsewhere, beforeWait does it when a read would wait.
   if (quiz.terminal == 1) {
     handOverJudgements();
   }
@@ -72,7 +72,7 @@ std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace:
   quiz.answers.beforeWait = handOverJudgements;
   quiz.out = out;
   quiz.terminal = isatty(STDIN_FILENO) == 1 ? 1 : 0;
-  auto writer = std::make_unique<trace::QuizWriter>(settings, readAnswer, quiz.terminal);
+  auto writer = std::make_unique<trace::QuizWriter>(settings, readAnswer);
   quiz.score = &writer->score();
   return writer;
 }

@@ -17,8 +17,8 @@ namespace cli {
 // For --quiz in `arguments`: sets `settings` to show every step to the
 // quiz's writer and makes it, which the program then feeds each
 // expression's records as it feeds any writer (`settings` must outlive
-// it); else returns null. At a terminal each answer is prompted for first.
-// A failed read of the answers is reported at once. Once the answers run
+// it); else returns null. At a terminal the walk's screen runs the quiz
+// instead (walk/walk.h). A failed read of the answers is reported at once. Once the answers run
 // out (or fail) practiceOver is 1, and the program takes no more
 // expressions.
 std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace::Settings& settings,

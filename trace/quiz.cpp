@@ -76,17 +76,6 @@ std::string phaseWords(Phase phase) {
   return words;
 }
 
-// Appends `items` shown, one blank between, or "empty" for none.
-void appendItems(std::string& out, std::span<const std::string> items) {
-  if (items.empty()) {
-    out += "empty"sv;
-  }
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    out += k > 0 ? " "sv : ""sv;
-    appendShown(out, items[k]);
-  }
-}
-
 // Appends the line "NAME: VERDICT WHY".
 void appendVerdict(std::string& out, const std::string& name, std::string_view verdict,
                    std::string_view why) {
@@ -203,11 +192,10 @@ int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
   return 0;
 }
 
-QuizWriter::QuizWriter(const Settings& settings, AnswerReader read, int prompting)
+QuizWriter::QuizWriter(const Settings& settings, AnswerReader read)
     : Writer(settings),
       keeper_([this](const Lesson& lesson) { quiz(lesson); }),
-      read_(std::move(read)),
-      prompting_(prompting) {}
+      read_(std::move(read)) {}
 
 void QuizWriter::begin(const Begin& begin) {
   keeper_.begin(begin);
@@ -256,11 +244,6 @@ void QuizWriter::quiz(const Lesson& lesson) {
 }
 
 void QuizWriter::quizPhase(const KeptPhase& phase, int namePhase) {
-  if (prompting_ == 1) {
-    text_ += phaseWords(phase.phase) + ": ";
-    appendShown(text_, phase.text);
-    text_ += '\n';
-  }
   for (std::size_t k = 0; k < phase.steps.size() && score_.ranOut == 0; ++k) {
     const KeptStep& step = phase.steps[k];
     const std::string name = stepName(step, namePhase);
@@ -270,38 +253,11 @@ void QuizWriter::quizPhase(const KeptPhase& phase, int namePhase) {
       }
       continue;
     }
-    if (prompting_ == 1) {
-      prompt(phase, k, name);
-    }
     if (ask(step, name) == 0) {
       score_.ranOut = 1;
       score_.unanswered = where_ + name;
     }
   }
-}
-
-// The step about to be asked, and what came before it: the stack and
-// output that the step before it left.
-void QuizWriter::prompt(const KeptPhase& phase, std::size_t index, const std::string& name) {
-  const KeptStep& step = phase.steps[index];
-  text_ += name + ": ";
-  if (step.end == 1) {
-    text_ += "the end"sv;
-  } else {
-    appendShown(text_, step.token);
-  }
-  text_ += "   stack: "sv;
-  const KeptStep* before = index > 0 ? &phase.steps[index - 1] : nullptr;
-  appendItems(text_, before != nullptr ? std::span<const std::string>(before->stack)
-                                       : std::span<const std::string>());
-  if (phase.phase != Phase::evaluation && isRebuild(phase.phase) == 0) {
-    text_ += "   output: "sv;
-    appendItems(text_, before != nullptr ? std::span<const std::string>(before->output)
-                                         : std::span<const std::string>());
-  }
-  text_ += "\nanswer ("sv;
-  text_ += answerChoices(phase.phase);
-  text_ += "): "sv;
 }
 
 // Reads the answer to `step` and writes its judgement. Returns 0 when

@@ -88,13 +88,10 @@ int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
 // writes a line naming the expression, then goes through its steps in
 // order: for each asked one it reads an answer and writes "step 6: right"
 // or "step 6: wrong: p2, WHY"; for each shown one "step 4: not asked: WHY".
-// With `prompting` 1 (the learner types at a terminal) a prompt before each
-// answer gives the phase, the step's number and token, and the stack and
-// output before it. Once the answers run out it asks nothing more; close
-// writes the score.
+// Once the answers run out it asks nothing more; close writes the score.
 class QuizWriter : public Writer {
  public:
-  QuizWriter(const Settings& settings, AnswerReader read, int prompting);
+  QuizWriter(const Settings& settings, AnswerReader read);
   // Each record goes to the keeper, which hands over the whole lesson at
   // its end record.
   void begin(const Begin& begin) override;
@@ -108,12 +105,10 @@ class QuizWriter : public Writer {
  private:
   void quiz(const Lesson& lesson);
   void quizPhase(const KeptPhase& phase, int namePhase);
-  void prompt(const KeptPhase& phase, std::size_t index, const std::string& name);
   int ask(const KeptStep& step, const std::string& name);
 
   LessonKeeper keeper_;
   AnswerReader read_;
-  int prompting_;
   QuizScore score_;
   std::string answer_;
   std::string where_;  // the expression being asked, as a miss names it
