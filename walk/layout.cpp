@@ -411,11 +411,11 @@ Picture drawKeys(ScreenSize size) {
   return picture;
 }
 
-Picture drawTooSmall(ScreenSize size) {
+Picture drawTooSmall(ScreenSize size, std::string_view leave) {
   std::string text = "The window is " + std::to_string(size.columns) + " columns by " +
                      std::to_string(size.rows) + " lines; the walk needs at least " +
                      std::to_string(leastColumns) + " by " + std::to_string(leastRows) +
-                     ". Make it larger, or press q to leave.";
+                     ". Make it larger, or press " + std::string(leave) + " to leave.";
   Picture picture;
   int row = 0;
   for (std::string& line : wrapText(text, static_cast<std::size_t>(std::max(size.columns, 1)))) {

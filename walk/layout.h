@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen/screen_module.h"
@@ -70,8 +71,9 @@ Picture drawScore(const std::string& lines, console::ScreenSize size);
 // The keys and what they do.
 Picture drawKeys(console::ScreenSize size);
 
-// What a window smaller than the least says, whatever its size.
-Picture drawTooSmall(console::ScreenSize size);
+// What a window smaller than the least says, whatever its size, with
+// `leave` the key that leaves.
+Picture drawTooSmall(console::ScreenSize size, std::string_view leave = "q");
 
 // `text` broken at blanks into lines of at most `width` bytes; a word
 // longer than that is cut.

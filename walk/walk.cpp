@@ -319,7 +319,7 @@ enum class Shown { question, step, score };
 // score, whatever the window's size.
 void showQuiz(Shown shown, const Walked* walked, std::size_t at, const QuizLine& quiz) {
   if (windowTooSmall() == 1) {
-    show(drawTooSmall(walking.size));
+    show(drawTooSmall(walking.size, "Escape"));  // q may be in an answer
   } else if (shown == Shown::score) {
     show(drawScore(trace::scoreLines(walking.score), walking.size));
   } else if (shown == Shown::question) {

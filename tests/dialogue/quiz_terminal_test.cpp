@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,26 @@ TEST(QuizAtATerminal, EscapeAndCtrlDLeaveWithTheScoreSoFar) {
         "1 of 2 steps right\r\nmissed: argument 1: 2+3, conversion step 2\r\n"))
         << run.session.output;
   }
+}
+
+TEST(QuizAtATerminal, AResizeKeepsTheAnswerTypedAndASmallWindowSaysSo) {
+  ScreenRun run = startQuiz(TRANSCRIBER_PATH, {"-m", "2", "a+b*c"});
+  ASSERT_TRUE(asks(run, 1));
+  type(run.session, "o");
+  ASSERT_TRUE(judges(run, "answer (o, u, pN, d or e): o"));
+  resizeWindow(run, 10, 20);
+  ASSERT_TRUE(waitForScreen(run, [](const ScreenModel& screen) {
+    return screen.row(0).starts_with("The window is 20");
+  })) << run.screen.text();
+  std::string said = run.screen.text();
+  std::replace(said.begin(), said.end(), '\n', ' ');
+  EXPECT_NE(said.find("Make it larger, or press Escape to leave."), std::string::npos) << said;
+  resizeWindow(run, 24, 80);
+  ASSERT_TRUE(judges(run, "answer (o, u, pN, d or e): o")) << run.screen.text();
+  type(run.session, "\r");
+  ASSERT_TRUE(judges(run, "right: o"));
+  type(run.session, "\x1b");
+  expectEnd(run, 1);
 }
 
 TEST(QuizAtATerminal, CtrlCLeavesTheTerminalAsFoundFromOddSettingsToo) {

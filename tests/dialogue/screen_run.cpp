@@ -27,6 +27,11 @@ bool waitForScreen(ScreenRun& run, const std::function<bool(const ScreenModel&)>
   return held;
 }
 
+void resizeWindow(ScreenRun& run, unsigned short rows, unsigned short columns) {
+  resize(run.session, rows, columns);
+  run.screen.resize(rows, columns);
+}
+
 void expectEnd(ScreenRun& run, int status) {
   ASSERT_TRUE(waitForEnd(run.session)) << run.session.output;
   run.screen.feed(std::string_view(run.session.output).substr(run.fed));

@@ -21,6 +21,9 @@ struct ScreenRun {
 // drawing: the screen is read once nothing more comes for a moment.
 bool waitForScreen(ScreenRun& run, const std::function<bool(const ScreenModel&)>& holds);
 
+// The window takes `rows` by `columns`, the model's with it.
+void resizeWindow(ScreenRun& run, unsigned short rows, unsigned short columns);
+
 // Waits for the program's end with `status`, and expects the screen given
 // back, the terminal's settings as found and no sequence the model does
 // not know.
