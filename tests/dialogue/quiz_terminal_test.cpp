@@ -184,6 +184,37 @@ TEST(QuizAtATerminal, AResizeKeepsTheAnswerTypedAndASmallWindowSaysSo) {
   expectEnd(run, 1);
 }
 
+TEST(QuizAtATerminal, CtrlZAndFgGiveTheTerminalBackAndKeepTheAnswerTyped) {
+  // An interactive dash: job control, and no repair of the terminal.
+  Launch shell;
+  shell.program = "/bin/sh";
+  shell.arguments = {"-i"};
+  shell.environment = {"TERM=xterm", "PS1=$ ", "ENV="};
+  ScreenRun run;
+  run.session = start(shell);
+  ASSERT_TRUE(shellPrompted(run));
+  type(run.session, std::string(RECKONER_PATH) + " --quiz 2+3\n");
+  ASSERT_TRUE(asks(run, 1)) << run.session.output;
+  type(run.session, "o");
+  ASSERT_TRUE(judges(run, "answer (o, u, pN, d or e): o"));
+  // Back at the shell, with the screen given back and the settings as found.
+  auto atTheShell = [&run](const std::string& keys) {
+    type(run.session, keys);
+    return shellPrompted(run) && !run.screen.alternate &&
+           sameSettings(currentSettings(run.session), run.session.before);
+  };
+  EXPECT_TRUE(atTheShell("\x1a")) << run.session.output;
+  type(run.session, "fg\n");
+  ASSERT_TRUE(judges(run, "answer (o, u, pN, d or e): o")) << run.session.output;
+  type(run.session, "\r");
+  ASSERT_TRUE(judges(run, "right: o"));
+  EXPECT_TRUE(atTheShell("\x1b")) << run.session.output;
+  EXPECT_NE(run.screen.text().find("1 of 1 step right"), std::string::npos) << run.screen.text();
+  type(run.session, "exit\n");
+  ASSERT_TRUE(waitForEnd(run.session));
+  finish(run.session);
+}
+
 TEST(QuizAtATerminal, CtrlCLeavesTheTerminalAsFoundFromOddSettingsToo) {
   const std::vector<std::function<void(termios&)>> settings = {{}, [](termios& mode) {
                                                                  // Erase on #, no CR to NL on

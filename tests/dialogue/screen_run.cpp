@@ -27,6 +27,15 @@ bool waitForScreen(ScreenRun& run, const std::function<bool(const ScreenModel&)>
   return held;
 }
 
+bool shellPrompted(ScreenRun& run) {
+  bool prompted = waitUntil(run.session, [&run](const std::string& output) {
+    return output.size() > run.fed && output.ends_with("$ ");
+  });
+  run.screen.feed(std::string_view(run.session.output).substr(run.fed));
+  run.fed = run.session.output.size();
+  return prompted;
+}
+
 void resizeWindow(ScreenRun& run, unsigned short rows, unsigned short columns) {
   resize(run.session, rows, columns);
   run.screen.resize(rows, columns);

@@ -24,6 +24,10 @@ bool waitForScreen(ScreenRun& run, const std::function<bool(const ScreenModel&)>
 // The window takes `rows` by `columns`, the model's with it.
 void resizeWindow(ScreenRun& run, unsigned short rows, unsigned short columns);
 
+// Waits for an interactive shell's next prompt, "$ ", then reads the
+// screen up to it.
+bool shellPrompted(ScreenRun& run);
+
 // Waits for the program's end with `status`, and expects the screen given
 // back, the terminal's settings as found and no sequence the model does
 // not know.
