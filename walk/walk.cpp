@@ -312,7 +312,8 @@ int walkThrough(const Walked& walked) {
 // walk; q is a letter an answer may hold.
 constexpr const char* quizKeys = "any key: go on   Escape: leave the quiz";
 
-// What the quiz shows on a picture: `line`, with its keys.
+// What a picture of the quiz shows: a step before it happens, a step as
+// the walk shows it, or the score.
 enum class Shown { question, step, score };
 
 // Shows `shown` for picture `at` of `walked` with `quiz`'s line, or the
@@ -384,8 +385,7 @@ Typed typeAnswer(const Walked& walked, std::size_t at, QuizLine& quiz, std::stri
 Typed askStep(const Walked& walked, std::size_t at, const trace::KeptStep& step) {
   QuizLine quiz{
       "answer (" + std::string(trace::answerChoices(step.phase)) + "): ", console::Ink::top,
-      "Enter: give the answer   Backspace: take a key back   " +
-          std::string("Escape: leave the quiz")};
+      "Enter: give the answer   Backspace: a key back   Escape: leave"};
   std::string answer;
   if (Typed typed = typeAnswer(walked, at, quiz, answer); typed != Typed::given) {
     return typed;
