@@ -20,8 +20,8 @@ constexpr std::size_t longestAnswer = 256;
 struct Quiz {
   console::InputStream answers;
   std::FILE* out = nullptr;
-  int terminal = 0;  // 1 when the answers are typed at a terminal
-  trace::QuizWriter* writer = nullptr;
+  int terminal = 0;                         // 1 when the answers are typed at a terminal
+  const trace::QuizScore* score = nullptr;  // of the quiz's writer, once there is one
 };
 
 Quiz quiz;
@@ -38,8 +38,8 @@ void handOverJudgements() {
 // answers, or after reporting a failed read.
 int readAnswer(std::string_view written, std::string& answer) {
   writeLines(quiz.out, written);
-  // A read of a terminal waits for its line without a word: the prompt goes
-  // out first. From elsewhere, beforeWait does it when a read would wait.
+  // A read of a terminal waits for its line without a word: the judgements
+  // go out first. From elsewhere, beforeWait does it when a read would wait.
   if (quiz.terminal == 1) {
     handOverJudgements();
   }
@@ -72,23 +72,27 @@ std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace:
   quiz.answers.beforeWait = handOverJudgements;
   quiz.out = out;
   quiz.terminal = isatty(STDIN_FILENO) == 1 ? 1 : 0;
-  auto writer = std::make_unique<trace::QuizWriter>(settings, readAnswer, quiz.terminal);
-  quiz.writer = writer.get();
+  auto writer = std::make_unique<trace::QuizWriter>(settings, readAnswer);
+  quiz.score = &writer->score();
   return writer;
 }
 
 int quizStatus(int status) {
-  if (quiz.writer == nullptr) {
+  if (quiz.score == nullptr) {
     return status;
   }
   if (status == statusTrouble || quiz.answers.readError != 0) {
     return statusTrouble;
   }
-  const trace::QuizScore& score = quiz.writer->score();
-  if (score.ranOut == 1) {
+  const trace::QuizScore& score = *quiz.score;
+  if (score.ranOut == 1 && !score.unanswered.empty()) {
     report({"the answers ran out at ", score.unanswered});
   }
   return score.ranOut == 0 && score.right == score.asked ? statusAnswered : statusSomeFailed;
+}
+
+void judgeBy(const trace::QuizScore& score) {
+  quiz.score = &score;
 }
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "trace/quiz.h"
 #include "trace/writer.h"
 
 namespace cli {
@@ -16,8 +17,8 @@ namespace cli {
 // For --quiz in `arguments`: sets `settings` to show every step to the
 // quiz's writer and makes it, which the program then feeds each
 // expression's records as it feeds any writer (`settings` must outlive
-// it); else returns null. At a terminal each answer is prompted for first.
-// A failed read of the answers is reported at once. Once the answers run
+// it); else returns null. At a terminal the walk's screen runs the quiz
+// instead (walk/walk.h). A failed read of the answers is reported at once. Once the answers run
 // out (or fail) practiceOver is 1, and the program takes no more
 // expressions.
 std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace::Settings& settings,
@@ -30,5 +31,11 @@ std::unique_ptr<trace::Writer> makeQuizWriter(const Arguments& arguments, trace:
 // ran out. An expression that has no value costs the learner nothing: its
 // message says why.
 int quizStatus(int status);
+
+// The quiz that the full screen runs at a terminal, which judges its
+// answers into `score` itself: quizStatus reads the run's status from it
+// as from the quiz on a pipe. A learner who leaves before the end has
+// ranOut set, with nothing unanswered to name.
+void judgeBy(const trace::QuizScore& score);
 
 }  // namespace cli

@@ -55,7 +55,8 @@ void writePracticeHelp(std::FILE* out) {
       "  -w, --walk       step through each expression at the terminal, forward and back\n"
       "                   with the keys (? lists them); keys from the terminal\n"
       "      --quiz       ask each step of each EXPRESSION and FILE before showing it,\n"
-      "                   the answers one a line from standard input; then the score\n"
+      "                   the answers one a line from standard input or, at a\n"
+      "                   terminal, typed on the walk's screen; then the score\n"
       "      --exercise=N  a worksheet of N random expressions for MODE and their\n"
       "                   steps, cells left for a learner: --blank=WHAT of stack,\n"
       "                   output, action, why (stack,output unless given); --answers\n"
@@ -214,9 +215,10 @@ int runScript(const CommandLine& line, std::FILE* out) {
     return ready;
   }
   traceSettings = trace::settingsFor(show, fileno(out));
-  std::unique_ptr<trace::Writer> practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
+  // The walk's writer first: at the terminal it runs the quiz too.
+  std::unique_ptr<trace::Writer> practice = walk::walkWriter(line.arguments, traceSettings);
   if (practice == nullptr) {
-    practice = walk::walkWriter(line.arguments, traceSettings);
+    practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
   }
   if (traceSettings.on == 1) {
     startTrace(std::move(practice));

@@ -76,17 +76,6 @@ std::string phaseWords(Phase phase) {
   return words;
 }
 
-// Appends `items` shown, one blank between, or "empty" for none.
-void appendItems(std::string& out, std::span<const std::string> items) {
-  if (items.empty()) {
-    out += "empty"sv;
-  }
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    out += k > 0 ? " "sv : ""sv;
-    appendShown(out, items[k]);
-  }
-}
-
 // Appends the line "NAME: VERDICT WHY".
 void appendVerdict(std::string& out, const std::string& name, std::string_view verdict,
                    std::string_view why) {
@@ -95,14 +84,6 @@ void appendVerdict(std::string& out, const std::string& name, std::string_view v
   out += verdict;
   appendShown(out, why);
   out += '\n';
-}
-
-// What a prompt offers for `phase`.
-std::string_view choices(Phase phase) {
-  if (phase == Phase::evaluation) {
-    return "the value on top"sv;
-  }
-  return isRebuild(phase) == 1 ? "f, c or e"sv : "o, u, pN, d or e"sv;
 }
 
 // 1 when the quiz writes a line for any step of `phase`.
@@ -178,11 +159,43 @@ std::string scoreLines(const QuizScore& score) {
   return lines;
 }
 
-QuizWriter::QuizWriter(const Settings& settings, AnswerReader read, int prompting)
+std::string missPlace(const Lesson& lesson) {
+  // A miss names the expression too: an argument or a line may hold
+  // several of reckoner's words.
+  std::string where(lesson.place);
+  where += ": "sv;
+  appendShown(where, std::string_view(lesson.expression).substr(0, longestNamed));
+  where += lesson.expression.size() > longestNamed ? "..., "sv : ", "sv;
+  return where;
+}
+
+int namesPhase(const Lesson& lesson, Phase phase) {
+  const auto phases = std::count_if(lesson.phases.begin(), lesson.phases.end(), phaseHasLines);
+  return phases > 1 || phase == Phase::check ? 1 : 0;
+}
+
+std::string_view answerChoices(Phase phase) {
+  if (phase == Phase::evaluation) {
+    return "the value on top"sv;
+  }
+  return isRebuild(phase) == 1 ? "f, c or e"sv : "o, u, pN, d or e"sv;
+}
+
+int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
+                const std::string& missedAs) {
+  ++score.asked;
+  if (answerIsRight(answer, rightAnswer(step)) == 1) {
+    ++score.right;
+    return 1;
+  }
+  score.missed.push_back(missedAs);
+  return 0;
+}
+
+QuizWriter::QuizWriter(const Settings& settings, AnswerReader read)
     : Writer(settings),
       keeper_([this](const Lesson& lesson) { quiz(lesson); }),
-      read_(std::move(read)),
-      prompting_(prompting) {}
+      read_(std::move(read)) {}
 
 void QuizWriter::begin(const Begin& begin) {
   keeper_.begin(begin);
@@ -222,26 +235,15 @@ void QuizWriter::quiz(const Lesson& lesson) {
   text_ += ": "sv;
   appendShown(text_, lesson.expression);
   text_ += '\n';
-  // A miss names the expression too: an argument or a line may hold
-  // several of reckoner's words.
-  where_.assign(lesson.place);
-  where_ += ": "sv;
-  appendShown(where_, std::string_view(lesson.expression).substr(0, longestNamed));
-  where_ += lesson.expression.size() > longestNamed ? "..., "sv : ", "sv;
-  const auto phases = std::count_if(lesson.phases.begin(), lesson.phases.end(), phaseHasLines);
+  where_ = missPlace(lesson);
   for (const KeptPhase& phase : lesson.phases) {
     if (phaseHasLines(phase) == 1 && score_.ranOut == 0) {
-      quizPhase(phase, phases > 1 || phase.phase == Phase::check ? 1 : 0);
+      quizPhase(phase, namesPhase(lesson, phase.phase));
     }
   }
 }
 
 void QuizWriter::quizPhase(const KeptPhase& phase, int namePhase) {
-  if (prompting_ == 1) {
-    text_ += phaseWords(phase.phase) + ": ";
-    appendShown(text_, phase.text);
-    text_ += '\n';
-  }
   for (std::size_t k = 0; k < phase.steps.size() && score_.ranOut == 0; ++k) {
     const KeptStep& step = phase.steps[k];
     const std::string name = stepName(step, namePhase);
@@ -251,38 +253,11 @@ void QuizWriter::quizPhase(const KeptPhase& phase, int namePhase) {
       }
       continue;
     }
-    if (prompting_ == 1) {
-      prompt(phase, k, name);
-    }
     if (ask(step, name) == 0) {
       score_.ranOut = 1;
       score_.unanswered = where_ + name;
     }
   }
-}
-
-// The step about to be asked, and what came before it: the stack and
-// output that the step before it left.
-void QuizWriter::prompt(const KeptPhase& phase, std::size_t index, const std::string& name) {
-  const KeptStep& step = phase.steps[index];
-  text_ += name + ": ";
-  if (step.end == 1) {
-    text_ += "the end"sv;
-  } else {
-    appendShown(text_, step.token);
-  }
-  text_ += "   stack: "sv;
-  const KeptStep* before = index > 0 ? &phase.steps[index - 1] : nullptr;
-  appendItems(text_, before != nullptr ? std::span<const std::string>(before->stack)
-                                       : std::span<const std::string>());
-  if (phase.phase != Phase::evaluation && isRebuild(phase.phase) == 0) {
-    text_ += "   output: "sv;
-    appendItems(text_, before != nullptr ? std::span<const std::string>(before->output)
-                                         : std::span<const std::string>());
-  }
-  text_ += "\nanswer ("sv;
-  text_ += choices(phase.phase);
-  text_ += "): "sv;
 }
 
 // Reads the answer to `step` and writes its judgement. Returns 0 when
@@ -294,14 +269,10 @@ int QuizWriter::ask(const KeptStep& step, const std::string& name) {
   if (got != 1) {
     return 0;
   }
-  const std::string right = rightAnswer(step);
-  ++score_.asked;
-  if (answerIsRight(answer_, right) == 1) {
-    ++score_.right;
+  if (scoreAnswer(score_, step, answer_, where_ + name) == 1) {
     text_ += name + ": right\n";
   } else {
-    score_.missed.push_back(where_ + name);
-    appendVerdict(text_, name, "wrong: " + right + ", ", step.why);
+    appendVerdict(text_, name, "wrong: " + rightAnswer(step) + ", ", step.why);
   }
   return 1;
 }

@@ -67,17 +67,31 @@ struct QuizScore {
 // "12 of 14 steps right", then a line "missed: WHERE" for each miss.
 std::string scoreLines(const QuizScore& score);
 
+// How a miss in `lesson` names it: its place and the first 40 bytes of
+// its expression, "argument 1: 2+3*4, ", before the step's name.
+std::string missPlace(const Lesson& lesson);
+
+// 1 when the steps of `phase` in `lesson` are named with their phase: the
+// lesson's lines come in more than one phase, or the phase is the check.
+int namesPhase(const Lesson& lesson, Phase phase);
+
+// What an answer in `phase` may be, as a prompt offers it: "o, u, pN, d
+// or e", "the value on top", "f, c or e".
+std::string_view answerChoices(Phase phase);
+
+// Judges `answer` to the asked `step` into `score`, a miss named
+// `missedAs`; returns 1 when it is right.
+int scoreAnswer(QuizScore& score, const KeptStep& step, std::string_view answer,
+                const std::string& missedAs);
+
 // The quiz as a writer: it keeps each expression's records and, at its end,
 // writes a line naming the expression, then goes through its steps in
 // order: for each asked one it reads an answer and writes "step 6: right"
 // or "step 6: wrong: p2, WHY"; for each shown one "step 4: not asked: WHY".
-// With `prompting` 1 (the learner types at a terminal) a prompt before each
-// answer gives the phase, the step's number and token, and the stack and
-// output before it. Once the answers run out it asks nothing more; close
-// writes the score.
+// Once the answers run out it asks nothing more; close writes the score.
 class QuizWriter : public Writer {
  public:
-  QuizWriter(const Settings& settings, AnswerReader read, int prompting);
+  QuizWriter(const Settings& settings, AnswerReader read);
   // Each record goes to the keeper, which hands over the whole lesson at
   // its end record.
   void begin(const Begin& begin) override;
@@ -91,12 +105,10 @@ class QuizWriter : public Writer {
  private:
   void quiz(const Lesson& lesson);
   void quizPhase(const KeptPhase& phase, int namePhase);
-  void prompt(const KeptPhase& phase, std::size_t index, const std::string& name);
   int ask(const KeptStep& step, const std::string& name);
 
   LessonKeeper keeper_;
   AnswerReader read_;
-  int prompting_;
   QuizScore score_;
   std::string answer_;
   std::string where_;  // the expression being asked, as a miss names it

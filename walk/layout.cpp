@@ -204,24 +204,34 @@ void putFooter(Picture& picture, ScreenSize size, int last) {
   put(picture, size.rows - 1, 0, keys, Ink::faint);
 }
 
-// The texts on the right of the stack: where the step reads, what it did
-// and why, and the output so far.
-void putStepTexts(Picture& picture, const Walked& walked, const Located& place, std::size_t column,
-                  ScreenSize size) {
+// The step before the one at `place` in its phase, or null for its first.
+const trace::KeptStep* stepBefore(const Located& place) {
+  return place.inPhase > 0 ? &place.phase->steps[place.inPhase - 1] : nullptr;
+}
+
+// Draws where the step reads, its token marked; returns the row after.
+int putReading(Picture& picture, const Walked& walked, const Located& place, std::size_t column,
+               std::size_t width) {
   const trace::KeptStep& step = *place.step;
-  const trace::Lesson& lesson = walked.lesson;
-  std::size_t width = static_cast<std::size_t>(size.columns) - column;
   std::size_t length = step.end == 1 ? 1 : std::max<std::size_t>(step.token.size(), 1);
   int row = firstRow;
   if (step.column > 0) {
-    putMarked(picture, row++, column, width, "expression", lesson.expression,
+    putMarked(picture, row++, column, width, "expression", walked.lesson.expression,
               static_cast<std::size_t>(step.column - 1), length);
   }
   if (place.phase->ownText == 1 && !place.phase->text.empty() && step.phaseColumn > 0) {
     putMarked(picture, row++, column, width, "reads", place.phase->text,
               static_cast<std::size_t>(step.phaseColumn - 1), length);
   }
-  ++row;
+  return row + 1;
+}
+
+// Draws from `row` what the step did and why, and its fault if it found
+// one; returns the row after.
+int putDoing(Picture& picture, const Walked& walked, const Located& place, std::size_t column,
+             std::size_t width, int row) {
+  const trace::KeptStep& step = *place.step;
+  const trace::Lesson& lesson = walked.lesson;
   std::size_t flat = static_cast<std::size_t>(place.step - &place.phase->steps[0]);
   for (const trace::KeptPhase& phase : lesson.phases) {
     if (&phase == place.phase) {
@@ -237,14 +247,42 @@ void putStepTexts(Picture& picture, const Walked& walked, const Located& place, 
   if (const trace::KeptFault* fault = faultAt(lesson, step)) {
     row += putWrapped(picture, row, column, width, "fault", fault->message, 2, Ink::fault);
   }
+  return row;
+}
+
+// The texts on the right of the stack: where the step reads, what it did
+// and why, and the output so far; or, `asking` 1, where it reads and the
+// output before it.
+void putStepTexts(Picture& picture, const Walked& walked, const Located& place, std::size_t column,
+                  ScreenSize size, int asking) {
+  std::size_t width = static_cast<std::size_t>(size.columns) - column;
+  int row = putReading(picture, walked, place, column, width);
+  const trace::KeptStep* shown = place.step;
+  if (asking == 1) {
+    shown = stepBefore(place);
+  } else {
+    row = putDoing(picture, walked, place, column, width, row);
+  }
+  // The row above the keys' is left for the quiz's line.
   int left = size.rows - 2 - row;
   if (left > 0) {
-    putWrapped(picture, row, column, width, "output", joined(step.output), left, Ink::plain);
+    putWrapped(picture, row, column, width, "output",
+               shown != nullptr ? joined(shown->output) : std::string(), left, Ink::plain);
   }
 }
 
+// The keys' line, and the quiz's line above it when there is one.
+void putKeys(Picture& picture, ScreenSize size, int last, const QuizLine* quiz) {
+  if (quiz == nullptr) {
+    putFooter(picture, size, last);
+    return;
+  }
+  put(picture, size.rows - 2, 0, printable(quiz->text), quiz->ink);
+  put(picture, size.rows - 1, 0, quiz->keys, Ink::faint);
+}
+
 // The picture after the last step: the answer or the fault, and the tree.
-Picture drawEnd(const Walked& walked, ScreenSize size) {
+Picture drawEnd(const Walked& walked, ScreenSize size, const QuizLine* quiz) {
   Picture picture;
   const trace::Lesson& lesson = walked.lesson;
   putHeading(picture, walked, pictureCount(lesson) - 1, "the end");
@@ -266,14 +304,24 @@ Picture drawEnd(const Walked& walked, ScreenSize size) {
     trace::writeTreeText(tree, lesson.tree, lesson.root, 0);
     put(picture, ++row, 0, "tree", Ink::heading);
     std::string_view rest = tree;
-    while (!rest.empty() && ++row < size.rows - 2) {
+    // The quiz's line takes the row above the keys'.
+    const int below = quiz != nullptr ? 3 : 2;
+    while (!rest.empty() && ++row < size.rows - below) {
       std::size_t end = std::min(rest.find('\n'), rest.size());
       put(picture, row, 2, std::string(rest.substr(0, end)), Ink::plain);
       rest.remove_prefix(std::min(end + 1, rest.size()));
     }
   }
-  putFooter(picture, size, 1);
+  putKeys(picture, size, 1, quiz);
   return picture;
+}
+
+// The heading of the step at `place`, picture `at` of `walked`.
+void putStepHeading(Picture& picture, const Walked& walked, std::size_t at, const Located& place) {
+  std::string what = std::string(phaseWords(place.phase->phase)) + ", its step " +
+                     std::to_string(place.inPhase + 1) + " of " +
+                     std::to_string(place.phase->steps.size());
+  putHeading(picture, walked, at, what);
 }
 
 }  // namespace
@@ -286,20 +334,56 @@ std::size_t pictureCount(const trace::Lesson& lesson) {
   return count;
 }
 
-Picture drawStep(const Walked& walked, std::size_t at, ScreenSize size) {
+const trace::KeptStep* stepAt(const trace::Lesson& lesson, std::size_t at) {
+  return locate(lesson, at).step;
+}
+
+Picture drawStep(const Walked& walked, std::size_t at, ScreenSize size, const QuizLine* quiz) {
   Located place = locate(walked.lesson, at);
   if (place.step == nullptr) {
-    return drawEnd(walked, size);
+    return drawEnd(walked, size, quiz);
   }
   Picture picture;
-  std::string what = std::string(phaseWords(place.phase->phase)) + ", its step " +
-                     std::to_string(place.inPhase + 1) + " of " +
-                     std::to_string(place.phase->steps.size());
-  putHeading(picture, walked, at, what);
+  putStepHeading(picture, walked, at, place);
   std::size_t width = stackWidth(place.step->stack, size);
   putStack(picture, place.step->stack, width, firstRow, size.rows - 2);
-  putStepTexts(picture, walked, place, width + 3, size);
-  putFooter(picture, size, 0);
+  putStepTexts(picture, walked, place, width + 3, size, 0);
+  putKeys(picture, size, 0, quiz);
+  return picture;
+}
+
+Picture drawQuestion(const Walked& walked, std::size_t at, ScreenSize size, const QuizLine& quiz) {
+  Located place = locate(walked.lesson, at);
+  if (place.step == nullptr) {
+    return drawEnd(walked, size, &quiz);
+  }
+  Picture picture;
+  putStepHeading(picture, walked, at, place);
+  const trace::KeptStep* before = stepBefore(place);
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& stack = before != nullptr ? before->stack : none;
+  std::size_t width = stackWidth(stack, size);
+  putStack(picture, stack, width, firstRow, size.rows - 2);
+  putStepTexts(picture, walked, place, width + 3, size, 1);
+  putKeys(picture, size, 0, &quiz);
+  return picture;
+}
+
+Picture drawScore(const std::string& lines, ScreenSize size) {
+  Picture picture;
+  put(picture, 0, 0, "The score", Ink::heading);
+  int row = 2;
+  std::string_view rest = lines;
+  while (!rest.empty() && row < size.rows - 2) {
+    std::size_t end = std::min(rest.find('\n'), rest.size());
+    for (std::string& line : wrapText(printable(rest.substr(0, end)),
+                                      static_cast<std::size_t>(std::max(size.columns, 1)))) {
+      const Ink ink = row == 2 ? Ink::top : Ink::plain;  // the score itself
+      put(picture, row++, 0, std::move(line), ink);
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  put(picture, size.rows - 1, 0, "any key: leave the quiz", Ink::faint);
   return picture;
 }
 
@@ -327,11 +411,11 @@ Picture drawKeys(ScreenSize size) {
   return picture;
 }
 
-Picture drawTooSmall(ScreenSize size) {
+Picture drawTooSmall(ScreenSize size, std::string_view leave) {
   std::string text = "The window is " + std::to_string(size.columns) + " columns by " +
                      std::to_string(size.rows) + " lines; the walk needs at least " +
                      std::to_string(leastColumns) + " by " + std::to_string(leastRows) +
-                     ". Make it larger, or press q to leave.";
+                     ". Make it larger, or press " + std::string(leave) + " to leave.";
   Picture picture;
   int row = 0;
   for (std::string& line : wrapText(text, static_cast<std::size_t>(std::max(size.columns, 1)))) {

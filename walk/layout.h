@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen/screen_module.h"
@@ -38,18 +39,41 @@ struct Walked {
   std::uint64_t number;
 };
 
+// What the quiz puts on a step's picture: its question or its verdict on
+// the line above the keys, and the keys that go with it in place of the
+// walk's.
+struct QuizLine {
+  std::string text;
+  console::Ink ink;
+  std::string keys;
+};
+
 // The pictures of `lesson`: one a step of every phase, then its end.
 std::size_t pictureCount(const trace::Lesson& lesson);
 
+// The step of picture `at` of `lesson`, or null for its end.
+const trace::KeptStep* stepAt(const trace::Lesson& lesson, std::size_t at);
+
 // Picture `at` (from 0) of `walked` for a window of `size`, which is at
-// least leastColumns by leastRows.
-Picture drawStep(const Walked& walked, std::size_t at, console::ScreenSize size);
+// least leastColumns by leastRows; with `quiz`, its line and its keys.
+Picture drawStep(const Walked& walked, std::size_t at, console::ScreenSize size,
+                 const QuizLine* quiz = nullptr);
+
+// The step of picture `at` as it is about to happen, which the quiz asks
+// about: its token marked, the stack and the output that the step before
+// it left, and the question's line; not what it does, nor why.
+Picture drawQuestion(const Walked& walked, std::size_t at, console::ScreenSize size,
+                     const QuizLine& quiz);
+
+// The quiz's score at its end: `lines` (trace::scoreLines), and the key.
+Picture drawScore(const std::string& lines, console::ScreenSize size);
 
 // The keys and what they do.
 Picture drawKeys(console::ScreenSize size);
 
-// What a window smaller than the least says, whatever its size.
-Picture drawTooSmall(console::ScreenSize size);
+// What a window smaller than the least says, whatever its size, with
+// `leave` the key that leaves.
+Picture drawTooSmall(console::ScreenSize size, std::string_view leave = "q");
 
 // `text` broken at blanks into lines of at most `width` bytes; a word
 // longer than that is cut.

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/quiz.h"
 #include "console/screen/screen_module.h"
 #include "console/terminal.h"
 #include "trace/lesson.h"
+#include "trace/quiz.h"
 #include "trace/steps.h"
 #include "walk/layout.h"
 
@@ -29,6 +31,8 @@ struct Walk {
   int screenUp = 0;
   int left = 0;  // 1 once the learner left, or the walk could not go on
   int trouble = 0;
+  int quizzing = 0;  // 1 for --quiz at the terminal, which asks before each step
+  trace::QuizScore score;
   std::uint64_t number = 0;  // of the expression walked last
   console::ScreenSize size{0, 0};
   // The messages said while the screen is up, said once it is down.
@@ -204,17 +208,22 @@ Key keyOf(int byte) {
   }
 }
 
-// The next key, or redraw when the window changed or the program came
-// back from a stop meanwhile.
-Key nextKey() {
+// What nextByte gives besides a byte.
+constexpr int byteRedraw = -2;
+constexpr int byteFailed = -3;
+
+// The next byte from the keys; or byteRedraw when the window changed or
+// the program came back from a stop meanwhile; or byteFailed once the
+// walk cannot go on.
+int nextByte() {
   for (;;) {
     if (console::takeResumed() == 1) {
       takeScreenAgain();
-      return walking.left == 1 ? Key::failed : Key::redraw;
+      return walking.left == 1 ? byteFailed : byteRedraw;
     }
     if (console::takeResized() == 1) {
       walking.size = walking.module->takeWindowSize();
-      return Key::redraw;
+      return byteRedraw;
     }
     if (console::waitForInput(walking.fd) != 1) {
       continue;
@@ -222,14 +231,27 @@ Key nextKey() {
     int byte = console::readTerminalByte(walking.fd);
     if (byte < 0) {
       fail("cannot read the keys", errno != 0 ? errno : EIO);
-      return Key::failed;
+      return byteFailed;
     }
-    return keyOf(byte);
+    return byte;
   }
 }
 
+// The next key, or redraw as nextByte says.
+Key nextKey() {
+  int byte = nextByte();
+  if (byte == byteRedraw || byte == byteFailed) {
+    return byte == byteRedraw ? Key::redraw : Key::failed;
+  }
+  return keyOf(byte);
+}
+
+int windowTooSmall() {
+  return walking.size.columns < leastColumns || walking.size.rows < leastRows ? 1 : 0;
+}
+
 Picture pictureOf(const Walked& walked, std::size_t at, int help) {
-  if (walking.size.columns < leastColumns || walking.size.rows < leastRows) {
+  if (windowTooSmall() == 1) {
     return drawTooSmall(walking.size);
   }
   return help == 1 ? drawKeys(walking.size) : drawStep(walked, at, walking.size);
@@ -286,15 +308,141 @@ int walkThrough(const Walked& walked) {
   }
 }
 
+// The quiz's keys besides the answer: Escape and Ctrl-D leave, as in the
+// walk; q is a letter an answer may hold.
+constexpr const char* quizKeys = "any key: go on   Escape: leave the quiz";
+
+// What a picture of the quiz shows: a step before it happens, a step as
+// the walk shows it, or the score.
+enum class Shown { question, step, score };
+
+// Shows `shown` for picture `at` of `walked` with `quiz`'s line, or the
+// score, whatever the window's size.
+void showQuiz(Shown shown, const Walked* walked, std::size_t at, const QuizLine& quiz) {
+  if (windowTooSmall() == 1) {
+    show(drawTooSmall(walking.size, "Escape"));  // q may be in an answer
+  } else if (shown == Shown::score) {
+    show(drawScore(trace::scoreLines(walking.score), walking.size));
+  } else if (shown == Shown::question) {
+    show(drawQuestion(*walked, at, walking.size, quiz));
+  } else {
+    show(drawStep(*walked, at, walking.size, &quiz));
+  }
+}
+
+// What the learner did at a picture of the quiz.
+enum class Typed { given, leave, failed };
+
+// Shows `shown` until a key is pressed: Escape alone or Ctrl-D leave,
+// any other goes on.
+Typed awaitKey(Shown shown, const Walked* walked, std::size_t at, const QuizLine& quiz) {
+  for (;;) {
+    showQuiz(shown, walked, at, quiz);
+    int byte = nextByte();
+    if (byte == byteFailed) {
+      return Typed::failed;
+    }
+    if (byte == 0x04 || (byte == 0x1b && escapeKey() == Key::leave)) {
+      return Typed::leave;
+    }
+    if (byte != byteRedraw) {
+      return Typed::given;
+    }
+  }
+}
+
+// The most of an answer the line holds: no right answer comes near it.
+constexpr std::size_t longestTyped = 24;
+
+// Reads the answer to the question of picture `at`, shown with the
+// answer as typed: printable keys add to it, Backspace takes the last
+// back, Enter gives it; Escape alone and Ctrl-D leave, other sequences
+// (the cursor keys) do nothing.
+Typed typeAnswer(const Walked& walked, std::size_t at, QuizLine& quiz, std::string& answer) {
+  const std::string asking = quiz.text;
+  for (answer.clear();;) {
+    quiz.text = asking + answer;
+    showQuiz(Shown::question, &walked, at, quiz);
+    int byte = nextByte();
+    if (byte == byteFailed) {
+      return Typed::failed;
+    }
+    if (byte == '\r' || byte == '\n') {
+      return Typed::given;
+    }
+    if (byte == 0x04 || (byte == 0x1b && escapeKey() == Key::leave)) {
+      return Typed::leave;
+    }
+    if ((byte == 0x7f || byte == '\b') && !answer.empty()) {
+      answer.pop_back();
+    } else if (byte >= ' ' && byte <= '~' && answer.size() < longestTyped) {
+      answer.push_back(static_cast<char>(byte));
+    }
+  }
+}
+
+// Asks the step of picture `at`, then shows it with the verdict.
+Typed askStep(const Walked& walked, std::size_t at, const trace::KeptStep& step) {
+  QuizLine quiz{
+      "answer (" + std::string(trace::answerChoices(step.phase)) + "): ", console::Ink::top,
+      "Enter: give the answer   Backspace: a key back   Escape: leave"};
+  std::string answer;
+  if (Typed typed = typeAnswer(walked, at, quiz, answer); typed != Typed::given) {
+    return typed;
+  }
+  const std::string name = trace::stepName(step, trace::namesPhase(walked.lesson, step.phase));
+  const std::string right = trace::rightAnswer(step);
+  if (trace::scoreAnswer(walking.score, step, answer, trace::missPlace(walked.lesson) + name) ==
+      1) {
+    quiz = {"right: " + right, console::Ink::top, quizKeys};
+  } else {
+    quiz = {"wrong: the answer is " + right, console::Ink::fault, quizKeys};
+  }
+  return awaitKey(Shown::step, &walked, at, quiz);
+}
+
+// Quizzes one expression: each step asked, or shown only, then its end.
+// Returns 1 when the learner goes on past its end, else 0.
+int quizThrough(const Walked& walked) {
+  const std::size_t count = pictureCount(walked.lesson);
+  const QuizLine shownOnly{"", console::Ink::plain, quizKeys};
+  for (std::size_t at = 0; at < count; ++at) {
+    const trace::KeptStep* step = stepAt(walked.lesson, at);
+    Typed typed = step != nullptr && trace::isAsked(*step) == 1
+                      ? askStep(walked, at, *step)
+                      : awaitKey(Shown::step, &walked, at, shownOnly);
+    if (typed != Typed::given) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
 void walkLesson(const trace::Lesson& lesson, const std::vector<std::string>& actions) {
   ++walking.number;
   if (walking.left == 1 || (walking.screenUp == 0 && startScreen() != 1)) {
     return;
   }
-  if (walkThrough({lesson, actions, walking.number}) != 1) {
+  const Walked walked{lesson, actions, walking.number};
+  if ((walking.quizzing == 1 ? quizThrough(walked) : walkThrough(walked)) != 1) {
     walking.left = 1;
+    if (walking.quizzing == 1) {
+      // A quiz left before its end takes no more expressions.
+      walking.score.ranOut = 1;
+      cli::practiceOver = 1;
+    }
     endScreen();
   }
+}
+
+// The quiz's end: its score on the screen until a key, then, with the
+// screen left, the same lines where they stay in the scroll-back.
+void endQuiz(std::string& text) {
+  if (walking.screenUp == 1 && walking.left == 0) {
+    awaitKey(Shown::score, nullptr, 0, {"", console::Ink::plain, ""});
+  }
+  endScreen();
+  text += trace::scoreLines(walking.score);
 }
 
 // The trace's writer of the walk: it keeps each expression's records, and
@@ -341,6 +489,9 @@ void WalkWriter::end(const trace::End& record) {
 }
 
 void WalkWriter::close() {
+  if (walking.quizzing == 1) {
+    endQuiz(text_);
+  }
   endScreen();
 }
 
@@ -353,6 +504,16 @@ int readsTerminalLines(const cli::Arguments& arguments) {
                        ? 1
                        : 0;
   return readsInput == 1 && isatty(STDIN_FILENO) == 1 ? 1 : 0;
+}
+
+// 1 when --quiz runs at the terminal, which it then takes whole: the
+// answers are typed there and the steps drawn there; else it is the quiz
+// of a pipe.
+int quizOnScreen(const cli::Arguments& arguments) {
+  return arguments.practice.quiz == 1 && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 &&
+                 console::consoleDescriptor() >= 0
+             ? 1
+             : 0;
 }
 
 }  // namespace
@@ -376,12 +537,16 @@ int checkTerminal() {
 
 int prepareShow(const cli::Arguments& arguments, trace::Show& show) {
   show = arguments.show;
-  if (arguments.practice.walk != 1) {
+  walking.quizzing = quizOnScreen(arguments);
+  if (arguments.practice.walk != 1 && walking.quizzing == 0) {
     return cli::statusGoOn;
   }
   show.steps = 1;
   show.tree = 1;
   int ready = checkTerminal();
+  if (walking.quizzing == 1) {
+    return ready;  // its expressions come from operands or files
+  }
   if (ready == cli::statusGoOn && readsTerminalLines(arguments) == 1) {
     // The walk's keys and the expressions would come from the one terminal.
     return cli::usageError(
@@ -393,10 +558,13 @@ int prepareShow(const cli::Arguments& arguments, trace::Show& show) {
 
 std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,
                                           const trace::Settings& settings) {
-  if (arguments.practice.walk != 1) {
+  if (arguments.practice.walk != 1 && walking.quizzing == 0) {
     return nullptr;
   }
   walking.colour = settings.look.marking;
+  if (walking.quizzing == 1) {
+    cli::judgeBy(walking.score);
+  }
   return std::make_unique<WalkWriter>(settings);
 }
 

@@ -18,13 +18,15 @@ namespace walk {
 // module that cannot be used.
 int checkTerminal();
 
-// What a run of `arguments` shows: with --walk, every step and the tree,
-// once checkTerminal has found that it can; returns statusGoOn, or the
-// status to end with.
+// What a run of `arguments` shows: with --walk, or --quiz with standard
+// input and output the terminal, every step and the tree, once
+// checkTerminal has found that it can; returns statusGoOn, or the status
+// to end with.
 int prepareShow(const cli::Arguments& arguments, trace::Show& show);
 
-// The writer that walks each expression through with --walk, for
-// `settings` (whose look says whether in colour); else null.
+// The writer that walks each expression through with --walk, or quizzes
+// it on the screen with --quiz at the terminal, for `settings` (whose look
+// says whether in colour); else null.
 std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,
                                           const trace::Settings& settings);
 

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_model.h"
-#include "terminal_session.h"
+#include "screen_run.h"
 
 using namespace dialogue;
 
@@ -23,11 +22,7 @@ const std::string reckonerBasic = RECKONER_BASIC_PATH;
 const std::string transcriber = TRANSCRIBER_PATH;
 
 // A walk on the terminal, and the screen it shows.
-struct Walk {
-  Session session;
-  ScreenModel screen{24, 80};
-  std::size_t fed = 0;
-};
+using Walk = ScreenRun;
 
 long cpuMilliseconds(const rusage& usage) {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
@@ -36,27 +31,6 @@ long cpuMilliseconds(const rusage& usage) {
 
 bool diedOf(int status, int signal) {
   return WIFSIGNALED(status) && WTERMSIG(status) == signal;
-}
-
-// Waits until the screen holds for `holds`, then for the rest of that
-// drawing: the screen is read once nothing more comes for a moment.
-bool waitForScreen(Walk& walk, const std::function<bool(const ScreenModel&)>& holds) {
-  auto feed = [&walk](const std::string& output) {
-    walk.screen.feed(std::string_view(output).substr(walk.fed));
-    walk.fed = output.size();
-  };
-  bool held = waitUntil(walk.session, [&](const std::string& output) {
-    feed(output);
-    return holds(walk.screen);
-  });
-  waitUntil(
-      walk.session,
-      [&](const std::string& output) {
-        feed(output);
-        return false;
-      },
-      60);
-  return held;
 }
 
 // The step a screen's heading names, "Step K of N", as K; 0 for none.
@@ -95,18 +69,6 @@ Walk startWalk(const std::string& program, std::vector<std::string> arguments,
   walk.session =
       start(launchOf(program, std::move(arguments), std::move(environment), std::move(settings)));
   return walk;
-}
-
-// Waits for the program's end, after the screen has been given back.
-void expectEnd(Walk& walk, int status) {
-  ASSERT_TRUE(waitForEnd(walk.session)) << walk.session.output;
-  walk.screen.feed(std::string_view(walk.session.output).substr(walk.fed));
-  EXPECT_TRUE(WIFEXITED(walk.session.status) && WEXITSTATUS(walk.session.status) == status)
-      << walk.session.status;
-  EXPECT_FALSE(walk.screen.alternate);
-  EXPECT_TRUE(sameSettings(currentSettings(walk.session), walk.session.before));
-  EXPECT_EQ(walk.screen.unknown, "");
-  finish(walk.session);
 }
 
 struct Example {
