@@ -427,10 +427,10 @@ void walkLesson(const trace::Lesson& lesson, const std::vector<std::string>& act
   if ((walking.quizzing == 1 ? quizThrough(walked) : walkThrough(walked)) != 1) {
     walking.left = 1;
     if (walking.quizzing == 1) {
-      // A quiz left before its end takes no more expressions.
       walking.score.ranOut = 1;
-      cli::practiceOver = 1;
     }
+    // Leaving leaves the program: no more expressions are taken.
+    cli::practiceOver = 1;
     endScreen();
   }
 }

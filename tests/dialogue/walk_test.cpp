@@ -180,10 +180,14 @@ TEST(WalkTest, EveryKeyDoesWhatTheKeysPageSays) {
 TEST(WalkTest, QEscapeAndCtrlDLeaveThePrograms) {
   for (const char* key : {"q", "\x1b", "\x04"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(key)));
-    Walk walk = startWalk(reckoner, {"2+3*4", "5"});
+    // The expression after the one left is not taken: its fault would say
+    // so and give status 1.
+    Walk walk = startWalk(reckoner, {"2+3*4", "7/0"});
     ASSERT_TRUE(showsStep(walk, 1));
     type(walk.session, key);
     expectEnd(walk, 0);
+    EXPECT_EQ(walk.session.output.find("division by zero"), std::string::npos)
+        << walk.session.output;
   }
 }
 
