@@ -215,11 +215,8 @@ int runScript(const CommandLine& line, std::FILE* out) {
     return ready;
   }
   traceSettings = trace::settingsFor(show, fileno(out));
-  // The walk's writer first: at the terminal it runs the quiz too.
-  std::unique_ptr<trace::Writer> practice = walk::walkWriter(line.arguments, traceSettings);
-  if (practice == nullptr) {
-    practice = cli::makeQuizWriter(line.arguments, traceSettings, out);
-  }
+  std::unique_ptr<trace::Writer> practice =
+      walk::practiceWriter(line.arguments, traceSettings, out);
   if (traceSettings.on == 1) {
     startTrace(std::move(practice));
   }

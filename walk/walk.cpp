@@ -556,10 +556,10 @@ int prepareShow(const cli::Arguments& arguments, trace::Show& show) {
   return ready;
 }
 
-std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,
-                                          const trace::Settings& settings) {
+std::unique_ptr<trace::Writer> practiceWriter(const cli::Arguments& arguments,
+                                              trace::Settings& settings, std::FILE* out) {
   if (arguments.practice.walk != 1 && walking.quizzing == 0) {
-    return nullptr;
+    return cli::makeQuizWriter(arguments, settings, out);
   }
   walking.colour = settings.look.marking;
   if (walking.quizzing == 1) {

@@ -5,6 +5,7 @@
 // expressions as in scripted use, with the walk as the trace's writer,
 // which shows each expression as its end record comes.
 
+#include <cstdio>
 #include <memory>
 
 #include "cli/command_line.h"
@@ -24,11 +25,13 @@ int checkTerminal();
 // to end with.
 int prepareShow(const cli::Arguments& arguments, trace::Show& show);
 
-// The writer that walks each expression through with --walk, or quizzes
-// it on the screen with --quiz at the terminal, for `settings` (whose look
-// says whether in colour); else null.
-std::unique_ptr<trace::Writer> walkWriter(const cli::Arguments& arguments,
-                                          const trace::Settings& settings);
+// The writer of the practice that `arguments` ask for, with the trace's
+// `settings` (whose look says whether in colour): the walk's, which with
+// --quiz at the terminal quizzes on its screen; else the quiz's of answers
+// read one a line (cli::makeQuizWriter, which turns the trace on); else
+// null, for the writer of the format.
+std::unique_ptr<trace::Writer> practiceWriter(const cli::Arguments& arguments,
+                                              trace::Settings& settings, std::FILE* out);
 
 // statusTrouble once the walk could not go on (the keys could not be read,
 // the terminal could not be drawn on), else statusAnswered: the program
