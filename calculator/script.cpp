@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "calculator/command_line.h"
 #include "calculator/cycle.h"
 #include "calculator/cycle_state.h"
 #include "calculator/decimal.h"
 #include "calculator/errors.h"
 #include "calculator/trace.h"
 #include "calculator/working_stack.h"
+#include "calculator/worksheet.h"
 #include "cli/command_line.h"
+#include "cli/quiz.h"
+#include "walk/walk.h"
 
 namespace calculator {
 namespace {
@@ -176,6 +182,61 @@ int answerArgument(const char* text, std::uint64_t position, int showPostfix, st
 int answerStream(console::InputStream& in, const char* file, int showPostfix, std::FILE* out) {
   return traceSettings.on == 1 ? answerStreamAs<true>(in, file, showPostfix, out)
                                : answerStreamAs<false>(in, file, showPostfix, out);
+}
+
+console::InputStream input;
+
+namespace {
+
+// Ends the trace's whole output, then the run, a quiz's with its score.
+int endScript(std::FILE* out, int status) {
+  if (traceSettings.on == 1) {
+    finishTrace(out);
+  }
+  return cli::finish(out, cli::worse(cli::quizStatus(status), walk::walkStatus()));
+}
+
+// Sets the run's trace up: its settings, and the writer of a quiz or a
+// walk when one is asked for. Returns statusGoOn, or the status to end with.
+int startScript(const CommandLine& line, std::FILE* out) {
+  trace::Show show;
+  int ready = walk::prepareShow(line.arguments, show);
+  if (ready != cli::statusGoOn) {
+    return ready;
+  }
+  traceSettings = trace::settingsFor(show, fileno(out));
+  std::unique_ptr<trace::Writer> practice =
+      walk::practiceWriter(line.arguments, traceSettings, out);
+  if (traceSettings.on == 1) {
+    startTrace(std::move(practice));
+  }
+  return cli::statusGoOn;
+}
+
+}  // namespace
+
+int runScript(const CommandLine& line, std::FILE* out) {
+  if (line.arguments.practice.exercises > 0) {
+    return runSheet(line, out);
+  }
+  if (int ready = startScript(line, out); ready != cli::statusGoOn) {
+    return ready;
+  }
+  int status = cli::statusAnswered;
+  std::uint64_t position = 0;
+  for (const char* expression : line.arguments.expressions) {
+    ++position;
+    int answered = answerArgument(expression, position, line.showPostfix, out);
+    status = cli::worse(status, answered);
+    if (answered == cli::statusTrouble || cli::practiceOver == 1) {
+      return endScript(out, status);
+    }
+  }
+  status = cli::answerFiles(cli::inputFiles(line.arguments.files, line.arguments.expressions),
+                            input, out, status, [&](console::InputStream& in, const char* file) {
+                              return answerStream(in, file, line.showPostfix, out);
+                            });
+  return endScript(out, status);
 }
 
 }  // namespace calculator

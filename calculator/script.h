@@ -13,6 +13,9 @@ namespace calculator {
 
 using cli::Place;
 
+// Standard input, or a file, read in the one buffer there is room for.
+extern console::InputStream input;
+
 // Answers the word of this cycle (see readExpression and takeExpression),
 // which a trace shows at the start of its line:
 // writes its value, after its postfix form when `showPostfix` is 1, as one

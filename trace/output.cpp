@@ -31,11 +31,16 @@ std::size_t terminalWidth(int fd) {
   if (isatty(fd) != 1) {
     return 0;
   }
+#ifdef TIOCGWINSZ
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
     return 0;
   }
   return size.ws_col;
+#else
+  // A system without window sizes (WebAssembly's) has no width to tell.
+  return 0;
+#endif
 }
 
 int localeIsUtf8() {

@@ -65,7 +65,7 @@ std::vector<SheetOperator> operatorsOf(const SheetGrammar& grammar, Use use, int
 }
 
 char pick(Draws& draws, const std::vector<SheetOperator>& from) {
-  return from[draws.below(from.size())].character;
+  return from[draws.index(from.size())].character;
 }
 
 // The ranks of the plain operators, each once, lowest first.
@@ -101,7 +101,7 @@ std::size_t placeBeside(Draws& draws, const Shape& shape, std::size_t taken) {
       free.push_back(k);
     }
   }
-  return free[draws.below(free.size())];
+  return free[draws.index(free.size())];
 }
 
 // A pair of brackets around the operands [first, last].
@@ -146,21 +146,21 @@ void bracket(Shape& shape, Span span) {
 // Level 2: a chain of one rank, an operator of another beside it, and one
 // pair of brackets.
 Shape chainShape(Draws& draws, const SheetGrammar& grammar) {
-  Shape shape = plainShape(draws, grammar, 3 + draws.below(2));
+  Shape shape = plainShape(draws, grammar, 3 + draws.index(2));
   const std::vector<int> ranks = plainRanks(grammar);
-  const std::size_t chainRank = draws.below(ranks.size());
-  shape.chain = draws.below(shape.operators.size() - 1);
+  const std::size_t chainRank = draws.index(ranks.size());
+  shape.chain = draws.index(shape.operators.size() - 1);
   const std::vector<SheetOperator> chained = operatorsOf(grammar, Use::plain, ranks[chainRank]);
   shape.operators[shape.chain] = pick(draws, chained);
   shape.operators[shape.chain + 1] = pick(draws, chained);
   if (ranks.size() > 1) {
     // Any rank but the chain's: the first place after it, round.
-    std::size_t other = (chainRank + 1 + draws.below(ranks.size() - 1)) % ranks.size();
+    std::size_t other = (chainRank + 1 + draws.index(ranks.size() - 1)) % ranks.size();
     shape.operators[placeBeside(draws, shape, shape.chain)] =
         pick(draws, operatorsOf(grammar, Use::plain, ranks[other]));
   }
   const std::vector<Span> spans = fittingSpans(shape);
-  bracket(shape, spans[draws.below(spans.size())]);
+  bracket(shape, spans[draws.index(spans.size())]);
   return shape;
 }
 
@@ -176,18 +176,18 @@ void nestBrackets(Draws& draws, Shape& shape) {
       }
     }
   }
-  const auto& [outer, inner] = nests[draws.below(nests.size())];
+  const auto& [outer, inner] = nests[draws.index(nests.size())];
   bracket(shape, outer);
   bracket(shape, inner);
 }
 
 // Level 3: a chain of two powers, a keeper, and brackets nested.
 Shape powerShape(Draws& draws, const SheetGrammar& grammar) {
-  Shape shape = plainShape(draws, grammar, 5 + draws.below(2));
+  Shape shape = plainShape(draws, grammar, 5 + draws.index(2));
   const std::vector<SheetOperator> powers = operatorsOf(grammar, Use::power);
   const std::vector<SheetOperator> keepers = operatorsOf(grammar, Use::keeper);
   if (!powers.empty()) {
-    shape.powers = draws.below(shape.operators.size() - 1);
+    shape.powers = draws.index(shape.operators.size() - 1);
     shape.operators[shape.powers] = pick(draws, powers);
     shape.operators[shape.powers + 1] = pick(draws, powers);
   }

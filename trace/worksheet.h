@@ -6,6 +6,7 @@
 // operators, from its own table, and checks with its own stages that an
 // expression answers.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,12 @@ class Draws {
   // A number from 0 to count - 1 (count at least 1), each as likely: a
   // draw from the last, partial run of `count` below 2^64 is drawn again.
   std::uint64_t below(std::uint64_t count);
+  // below(count) as a place among `count` items: less than count, so it
+  // fits a size_t where that is narrower than the draws (WebAssembly's),
+  // and the same draws give the same sheets there.
+  std::size_t index(std::size_t count) {
+    return static_cast<std::size_t>(below(count));
+  }
 
  private:
   std::uint64_t state_;
