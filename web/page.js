@@ -226,6 +226,16 @@ const page = (() => {
     return k > 0 ? step.phase.steps[k - 1].record[what] : [];
   }
 
+  // The phases whose stack holds the tree's parts: an evaluation's values,
+  // a rebuild's fragments (read forward or mirrored).
+  function isRebuild(phase) {
+    return /(^|-)rebuild$/.test(phase);
+  }
+
+  function buildsTree(phase) {
+    return phase === "evaluation" || isRebuild(phase);
+  }
+
   function countNodes(node) {
     return node ? 1 + countNodes(node.left) + countNodes(node.right) : 0;
   }
@@ -235,8 +245,7 @@ const page = (() => {
   // builds is shown whole.
   function shownNodes(step, reveal) {
     const whole = countNodes(step.expression.end.tree);
-    const building = (s) => s.phase.record.phase === "evaluation" || s.phase.record.phase === "rebuild";
-    const builds = step.expression.steps.filter(building);
+    const builds = step.expression.steps.filter((s) => buildsTree(s.record.phase));
     if (builds.length === 0) {
       return whole;
     }
@@ -275,6 +284,7 @@ const page = (() => {
     $("text").textContent = state.expression;
     $("phase-line").hidden = true;
     $("fault").hidden = true;
+    $("fault").textContent = "";
     $("tree").hidden = true;
     showValue(true);
   }
@@ -452,9 +462,10 @@ const page = (() => {
 
   function showAnswerKind(step) {
     const phase = step ? step.record.phase : "";
-    $("quiz-moves").hidden = !step || phase === "evaluation" || phase === "rebuild";
+    const rebuild = isRebuild(phase);
+    $("quiz-moves").hidden = !step || phase === "evaluation" || rebuild;
     $("quiz-value").hidden = phase !== "evaluation";
-    $("quiz-rebuild").hidden = phase !== "rebuild";
+    $("quiz-rebuild").hidden = !rebuild;
   }
 
   function drawQuiz() {
@@ -566,7 +577,10 @@ const page = (() => {
       $(tab).setAttribute("aria-selected", String(name === view));
       $(panel).hidden = name !== view;
     }
+    // One stage for the walk and the quiz, so each role is on the page
+    // once: in the quiz it stands above the question.
     $("stage").hidden = view === "sheet";
+    $(view === "quiz" ? "quiz-stage-slot" : "walk-stage-slot").after($("stage"));
     if (!state.lesson) {
       return;
     }
