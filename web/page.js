@@ -334,6 +334,21 @@ const page = (() => {
     return text + "&e=" + encodeURIComponent(state.expression) + "&s=" + step;
   }
 
+  // Brings the current row into view inside the table's own box; the
+  // page itself stays where the reader has it.
+  function scrollToRow(row) {
+    const box = $("table-box");
+    if (!row || box.hidden || box.offsetParent === null) {
+      return;
+    }
+    const rowTop = row.getBoundingClientRect().top;
+    const boxTop = box.getBoundingClientRect().top;
+    const inBox = rowTop - boxTop;
+    if (inBox < row.offsetHeight * 2 || inBox > box.clientHeight - row.offsetHeight) {
+      box.scrollTop += inBox - box.clientHeight / 2;
+    }
+  }
+
   function drawWalk() {
     const steps = state.lesson.steps;
     const slider = $("slider");
@@ -359,10 +374,7 @@ const page = (() => {
         row.removeAttribute("aria-current");
       }
     });
-    const current = $("rows").children[state.at];
-    if (current && current.scrollIntoView && state.view === "walk") {
-      current.scrollIntoView({ block: "nearest", inline: "nearest" });
-    }
+    scrollToRow($("rows").children[state.at]);
     announce(`Step ${state.at + 1} of ${steps.length}: ${actionOf(step.record)}, ${step.record.why}`);
   }
 
