@@ -501,6 +501,19 @@ const page = (() => {
     }
   }
 
+  // An answer may hide the control it was given with (the next step asks
+  // for a value, or the quiz is over): the focus then goes to the first
+  // control that asks next, or to Start again.
+  function keepFocus() {
+    const active = document.activeElement;
+    if (active && active !== document.body && active.offsetParent !== null) {
+      return;
+    }
+    const asking = ["quiz-moves", "quiz-value", "quiz-rebuild"].map($).find((g) => !g.hidden);
+    const control = asking ? asking.querySelector("button, input") : $("quiz-restart");
+    control.focus();
+  }
+
   function answer(text) {
     const quiz = state.quiz;
     if (!quiz || quiz.done) {
@@ -510,6 +523,7 @@ const page = (() => {
     quiz.answers.push(text);
     updateQuiz();
     drawQuiz();
+    keepFocus();
     const fresh = quiz.read.judged.slice(before).map((j) => j.line);
     if (quiz.done) {
       fresh.push(...quiz.read.score);
