@@ -663,6 +663,14 @@ const page = (() => {
     $("next").addEventListener("click", () => goTo(state.at + 1));
     $("last").addEventListener("click", () => goTo(Infinity));
     $("slider").addEventListener("input", () => goTo(Number($("slider").value) - 1));
+    // A click on a row of the table goes to its step (the slider and the
+    // keys do the same from the keyboard).
+    $("rows").addEventListener("click", (event) => {
+      const row = event.target.closest("tr");
+      if (row) {
+        goTo([...$("rows").children].indexOf(row));
+      }
+    });
     $("tab-walk").addEventListener("click", () => selectView("walk"));
     $("tab-quiz").addEventListener("click", () => selectView("quiz"));
     $("tab-sheet").addEventListener("click", () => selectView("sheet"));
