@@ -19,6 +19,40 @@ const page = (() => {
 
   // ---- reading what the engine writes ----
 
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  function bytesOf(value) {
+    if (value && typeof value === "object" && typeof value.bytes === "string") {
+      return Uint8Array.from(atob(value.bytes), (c) => c.charCodeAt(0));
+    }
+    return encoder.encode(typeof value === "string" ? value : "");
+  }
+
+  // A record's text that is not UTF-8 comes as {"bytes": base64}: the page
+  // shows it as \xHH escapes, everywhere in the record, so that drawing
+  // needs no second case.
+  function asText(value) {
+    if (Array.isArray(value)) {
+      return value.map(asText);
+    }
+    if (value && typeof value === "object") {
+      if (typeof value.bytes === "string" && Object.keys(value).length === 1) {
+        return [...bytesOf(value)].map((b) => "\\x" + b.toString(16).toUpperCase().padStart(2, "0")).join("");
+      }
+      return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, asText(v)]));
+    }
+    return value;
+  }
+
+  // A step's record with its texts made strings; its token's length, which
+  // its columns count in bytes, is kept beside it.
+  function stepRecord(record) {
+    const made = asText(record);
+    made.tokenBytes = record.token === null ? 1 : bytesOf(record.token).length;
+    return made;
+  }
+
   // The records of a traced run, one JSON object a line, grouped as the
   // page walks them: each expression with its phases, and every step in
   // order across all of them. Lines that are no record are passed over.
@@ -33,6 +67,7 @@ const page = (() => {
       } catch {
         continue;
       }
+      record = record.type === "step" ? stepRecord(record) : asText(record);
       if (record.type === "begin") {
         expression = { begin: record, phases: [], steps: [], faults: [], end: null };
         expression.number = lesson.expressions.push(expression);
@@ -128,7 +163,8 @@ const page = (() => {
       parts.push("fault");
     }
     if (parts.length === 0) {
-      parts.push(record.token === null ? "end" : "read " + record.token);
+      const verb = record.rule === "dropped" ? "drop " : "read ";
+      parts.push(record.token === null ? "end" : verb + record.token);
     }
     return parts.join(", ");
   }
@@ -145,29 +181,32 @@ const page = (() => {
     return text + `${phaseWords(step)}, its step ${inPhase} of ${step.phase.steps.length}`;
   }
 
-  // `text` into `box` with the characters from `column` (1-based) for
-  // `length` marked; a column past the end marks the place after it.
+  // `text` into `box` with its bytes from `column` (1-based, as the records
+  // count) for `length` marked; a column past the end marks the place
+  // after it.
   function drawMarked(box, text, column, length) {
     box.replaceChildren();
     if (!column) {
       box.textContent = text;
       return;
     }
+    const bytes = encoder.encode(text);
     const from = column - 1;
-    const to = Math.min(text.length, from + Math.max(length, 1));
-    box.append(text.slice(0, from));
-    const mark = element("mark", "token", from < text.length ? text.slice(from, to) : "\u2423");
-    if (from >= text.length) {
+    const to = Math.min(bytes.length, from + Math.max(length, 1));
+    const piece = (a, b) => decoder.decode(bytes.subarray(a, b));
+    box.append(piece(0, from));
+    const mark = element("mark", "token", from < bytes.length ? piece(from, to) : "\u2423");
+    if (from >= bytes.length) {
       mark.setAttribute("aria-label", "after the end");
     }
-    box.append(mark, text.slice(to));
+    box.append(mark, piece(to));
   }
 
   function drawExpression(step, reveal) {
     const record = step.record;
     const faultRecord = step.expression.faults.find(
       (f) => f.phase === record.phase && f.step === record.step);
-    const length = record.token === null ? 1 : record.token.length;
+    const length = record.tokenBytes;
     let column = record.column;
     if (reveal && faultRecord && faultRecord.column) {
       column = faultRecord.column;
