@@ -76,25 +76,24 @@ const tree = (() => {
 
   // For each step record of the first expression in `records`, in order
   // and over all its phases, how many nodes of its tree are built once the
-  // step is done: 0 before the evaluation or rebuild, all of them after it.
+  // step is done: 0 before the evaluation or rebuild, all of them after it,
+  // and 0 throughout when the expression has no tree (it was refused).
   function order(records) {
     const { own, end } = expressionOf(records);
+    const steps = own.filter((r) => r.type === "step");
     const phases = own.filter((r) => r.type === "phase");
     const building =
-      phases.find((p) => builders.includes(p.phase)) ??
-      phases.find((p) => p.phase.endsWith("scan"));
-    const byBuilder = building !== undefined && builders.includes(building.phase);
-    let built = 0;
-    const counts = own
-      .filter((r) => r.type === "step")
-      .map((step) => {
-        built += nodesBuilt(step, byBuilder);
-        return built;
-      });
-    if (end && end.tree && building) {
-      learned.set(end.tree, postorder(end.tree, building.direction === "right-to-left"));
+      phases.find((p) => builders.includes(p.phase)) ?? phases.find((p) => p.phase.endsWith("scan"));
+    if (!end || !end.tree || !building) {
+      return steps.map(() => 0);
     }
-    return counts;
+    const byBuilder = builders.includes(building.phase);
+    learned.set(end.tree, postorder(end.tree, building.direction === "right-to-left"));
+    let built = 0;
+    return steps.map((step) => {
+      built += nodesBuilt(step, byBuilder);
+      return built;
+    });
   }
 
   function labelWidth(node) {
@@ -226,6 +225,24 @@ const tree = (() => {
     text.textContent = tokenText(spot.node.token);
   }
 
+  // The built nodes, and the edges between built nodes beneath them.
+  function drawBuilt(svg, placed, done, latest) {
+    const edges = element("g", { stroke: "#4a4a4a", "stroke-width": 1.5 }, svg);
+    edges.setAttribute("transform", `translate(0 ${margin})`);
+    const nodes = element("g", {}, svg);
+    const where = new Map(placed.map((spot) => [spot.node, spot]));
+    for (const spot of placed) {
+      if (!done.has(spot.node)) {
+        continue;
+      }
+      if (spot.parent && done.has(spot.parent)) {
+        const from = where.get(spot.parent);
+        element("line", { x1: from.x, y1: from.y + nodeHeight, x2: spot.x, y2: spot.y }, edges);
+      }
+      drawNode(nodes, { ...spot, y: spot.y + margin }, spot.node === latest);
+    }
+  }
+
   // An SVG drawing of `root` (an end record's tree) with its first `shown`
   // nodes, in the order the program builds them, drawn and the rest left
   // out: the layout is that of the whole tree, so that nothing moves as it
@@ -239,42 +256,36 @@ const tree = (() => {
       svg.setAttribute("viewBox", "0 0 0 0");
       return svg;
     }
-    const sequence =
-      rightFirst !== undefined ? postorder(root, rightFirst) : learned.get(root) ?? postorder(root, false);
+    const sequence = rightFirst !== undefined ? postorder(root, rightFirst) : built(root);
     const count = shown === undefined ? sequence.length : Math.max(0, Math.min(shown, sequence.length));
-    const built = new Set(sequence.slice(0, count));
+    const done = new Set(sequence.slice(0, count));
     const latest = count > 0 && count < sequence.length ? sequence[count - 1] : null;
     const { placed, width, height } = positions(root);
-    svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
+    const [wide, high] = [Math.ceil(width), Math.ceil(height)];
+    svg.setAttribute("viewBox", `0 0 ${wide} ${high}`);
     // Scaled to the box, from three quarters of its natural size (a wide
     // tree keeps readable labels and scrolls in its box) up to one and a
     // half (a small one stays in proportion to the text around it).
-    svg.setAttribute("width", String(width));
-    svg.setAttribute("height", String(height));
-    svg.style.width = "100%";
-    svg.style.maxWidth = `${Math.round(width * 1.5)}px`;
-    svg.style.minWidth = `${Math.round(width * 0.75)}px`;
-    svg.style.margin = "0 auto";
-    svg.style.height = "auto";
-    svg.style.display = "block";
+    svg.setAttribute("width", String(wide));
+    svg.setAttribute("height", String(high));
+    Object.assign(svg.style, {
+      width: "100%",
+      maxWidth: `${Math.round(wide * 1.5)}px`,
+      minWidth: `${Math.round(wide * 0.75)}px`,
+      height: "auto",
+      margin: "0 auto",
+      display: "block",
+    });
     const parentOf = new Map(placed.map((spot) => [spot.node, spot.parent]));
     svg.setAttribute("aria-label", label(sequence, count, parentOf));
-    const edges = element("g", { stroke: "#4a4a4a", "stroke-width": 1.5 }, svg);
-    const nodes = element("g", {}, svg);
-    const where = new Map(placed.map((spot) => [spot.node, spot]));
-    for (const spot of placed) {
-      if (!built.has(spot.node)) {
-        continue;
-      }
-      if (spot.parent && built.has(spot.parent)) {
-        const from = where.get(spot.parent);
-        element("line", { x1: from.x, y1: from.y + nodeHeight, x2: spot.x, y2: spot.y }, edges);
-      }
-      drawNode(nodes, { ...spot, y: spot.y + margin }, spot.node === latest);
-    }
-    edges.setAttribute("transform", `translate(0 ${margin})`);
+    drawBuilt(svg, placed, done, latest);
     return svg;
   }
 
-  return { draw, order, reading };
+  // The nodes of `root` in the order they are built, as draw takes them.
+  function built(root) {
+    return learned.get(root) ?? postorder(root, false);
+  }
+
+  return { draw, order, built, reading };
 })();
