@@ -253,7 +253,8 @@ const tree = (() => {
     svg.setAttribute("role", "img");
     if (!root) {
       svg.setAttribute("aria-label", "No expression tree");
-      svg.setAttribute("viewBox", "0 0 0 0");
+      svg.setAttribute("width", "0");
+      svg.setAttribute("height", "0");
       return svg;
     }
     const sequence = rightFirst !== undefined ? postorder(root, rightFirst) : built(root);
