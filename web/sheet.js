@@ -55,7 +55,9 @@ const sheet = (() => {
     });
     const newSeed = make("button", { type: "button", class: "sheet-button" }, "New seed");
     const seedRow = field("Seed", seed, `${prefix}-seed`);
-    seedRow.append(newSeed);
+    const seedLine = make("div", { class: "sheet-inline" });
+    seedLine.append(seed, newSeed);
+    seedRow.append(seedLine);
     const blankSet = make("fieldset", { class: "sheet-blanks" });
     blankSet.append(make("legend", {}, "Leave blank"));
     const boxes = blanks.map((blank) => {
@@ -135,7 +137,18 @@ const sheet = (() => {
       }
       (block ?? page).append(piece);
     }
+    page.querySelectorAll(".sheet-exercise").forEach(keepWhole);
     return page;
+  }
+
+  // Printing keeps an exercise on one page when its rows fit on one; a
+  // longer one would only be pushed to a new page and broken there all the
+  // same, leaving a page nearly empty, so its tables are kept whole instead.
+  const rowsOnPage = 30;
+  function keepWhole(block) {
+    if (block.querySelectorAll("tr").length <= rowsOnPage) {
+      block.classList.add("sheet-whole");
+    }
   }
 
   // A box that scrolls must be reachable by keyboard to be scrolled.
