@@ -226,7 +226,9 @@ const sheet = (() => {
         makeSheets(parts, context, output, status, problem);
       }
     });
-    window.addEventListener("resize", () => markScrolling(output));
+    // Which tables scroll changes with the width, and when the view is
+    // hidden and shown again.
+    new ResizeObserver(() => markScrolling(output)).observe(output);
   }
 
   return { mount };
