@@ -265,32 +265,23 @@ const page = (() => {
     return k > 0 ? step.phase.steps[k - 1].record[what] : [];
   }
 
-  // The phases whose stack holds the tree's parts: an evaluation's values,
-  // a rebuild's fragments (read forward or mirrored).
+  // A rebuild's phase, read forward or mirrored: its stack holds fragments.
   function isRebuild(phase) {
     return /(^|-)rebuild$/.test(phase);
   }
 
-  function buildsTree(phase) {
-    return phase === "evaluation" || isRebuild(phase);
-  }
-
-  function countNodes(node) {
-    return node ? 1 + countNodes(node.left) + countNodes(node.right) : 0;
-  }
-
-  // How many of the tree's nodes stand at `step`: in a phase that builds
-  // it, one for each value or fragment pushed so far; a tree no phase
-  // builds is shown whole.
+  // How many of the tree's nodes stand at `step`, in the order the program
+  // builds them (tree.order reads it from the expression's records): once
+  // the step is done, or with `reveal` 0 (the quiz asks it) before.
   function shownNodes(step, reveal) {
-    const whole = countNodes(step.expression.end.tree);
-    const builds = step.expression.steps.filter((s) => buildsTree(s.record.phase));
-    if (builds.length === 0) {
-      return whole;
+    const expression = step.expression;
+    if (!expression.built) {
+      const records = [expression.begin, ...expression.phases.map((p) => p.record)];
+      records.push(...expression.steps.map((s) => s.record), ...expression.faults, expression.end);
+      expression.built = tree.order(records);
     }
-    const last = reveal ? step.index : step.index - 1;
-    const pushed = builds.filter((s) => s.index <= last && s.record.pushed !== null).length;
-    return Math.min(whole, pushed);
+    const at = expression.steps.indexOf(step) - (reveal ? 0 : 1);
+    return at < 0 ? 0 : expression.built[at];
   }
 
   function drawTree(step, reveal) {
