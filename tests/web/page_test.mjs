@@ -264,19 +264,25 @@ async function testSheet(session) {
     cases.push({ what: `${what}: sheet and key`, got: JSON.stringify(r.got), want: JSON.stringify(r.want) });
     cases.push({ what: `${what}: the sheet has cells`, got: r.want[0].length > 10, want: true });
   }
-  await tab.screenshot({ path: path.join(shots, "sheet.png"), fullPage: true });
   check("worksheet", cases);
   await tab.close();
 }
 
 // ---- narrow screens, screenshots ----
 
+// The page from its top, as far down as two screens of a desktop.
+async function shoot(tab, name) {
+  const [width, height] = await tab.evaluate(() => [innerWidth, document.documentElement.scrollHeight]);
+  const clip = { x: 0, y: 0, width, height: Math.min(height, 1800) };
+  await tab.screenshot({ path: path.join(shots, `${name}.png`), clip, captureBeyondViewport: true });
+}
+
 async function views(tab, name, width) {
   const cases = [];
   const wide = async (view) => {
     const sizes = await tab.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
     cases.push({ what: `${view} at ${width} px: page width ${sizes[0]}, window ${sizes[1]}`, got: sizes[0] <= sizes[1], want: true });
-    await tab.screenshot({ path: path.join(shots, `${view}-${name}.png`), fullPage: true });
+    await shoot(tab, `${view}-${name}`);
   };
   await tab.click("#tab-walk");
   await tab.evaluate(() => {
