@@ -19,7 +19,14 @@ const folder = fs.mkdtempSync(path.join(os.tmpdir(), "engine-test-"));
 const files = { in: path.join(folder, "in"), out: path.join(folder, "out"), err: path.join(folder, "err") };
 
 // One run of the engine in a fresh instance, as a process of its own.
+// Each instance holds a memory that node frees only when it collects it;
+// thousands of them uncollected run out of the address space node may
+// map, so they are collected every so often.
+let instances = 0;
 function runEngine(args, input = "") {
+  if (++instances % 200 === 0) {
+    globalThis.gc();
+  }
   fs.writeFileSync(files.in, input);
   const fds = { stdin: fs.openSync(files.in, "r"), stdout: fs.openSync(files.out, "w"), stderr: fs.openSync(files.err, "w") };
   const wasi = new WASI({ version: "preview1", args, env: {}, returnOnExit: true, ...fds });
