@@ -43,7 +43,8 @@ const inPage = {
     const copy = document.getElementById(id).cloneNode(true);
     copy.querySelectorAll("[hidden]").forEach((e) => e.replaceChildren());
     return copy.outerHTML;
-  }).join("\\n")`,
+  }).concat(["program", "mode", "expression"].map((role) =>
+    role + "=" + document.querySelector('[data-role="' + role + '"]').value)).join("\\n")`,
 };
 
 // For each case: the table's rows (stack, output, why), the value at the
