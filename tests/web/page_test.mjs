@@ -43,7 +43,8 @@ const inPage = {
     const copy = document.getElementById(id).cloneNode(true);
     copy.querySelectorAll("[hidden]").forEach((e) => e.replaceChildren());
     return copy.outerHTML;
-  }).join("\\n")`,
+  }).concat(["program", "mode", "expression"].map((role) =>
+    role + "=" + document.querySelector('[data-role="' + role + '"]').value)).join("\\n")`,
 };
 
 // For each case: the table's rows (stack, output, why), the value at the
@@ -271,7 +272,9 @@ async function testSheet(session) {
 // ---- narrow screens, screenshots ----
 
 // The page from its top, as far down as two screens of a desktop.
+// What a step pushed comes in with a short animation: it has ended first.
 async function shoot(tab, name) {
+  await new Promise((done) => setTimeout(done, 500));
   const [width, height] = await tab.evaluate(() => [innerWidth, document.documentElement.scrollHeight]);
   const clip = { x: 0, y: 0, width, height: Math.min(height, 1800) };
   await tab.screenshot({ path: path.join(shots, `${name}.png`), clip, captureBeyondViewport: true });
