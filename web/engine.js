@@ -20,9 +20,15 @@ const engine = (() => {
     }
   }
 
-  // The bytes of `base64`, gunzipped: the page carries the engine so.
+  // The bytes of `base64`, gunzipped: the page carries the engine so. A
+  // plain loop over the decoded text: a callback for each byte takes ten
+  // times as long, on the way to the first step drawn.
   async function gunzipBase64(base64) {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let k = 0; k < text.length; ++k) {
+      bytes[k] = text.charCodeAt(k);
+    }
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
     return new Response(stream).arrayBuffer();
   }
