@@ -298,7 +298,11 @@ const page = (() => {
       return;
     }
     try {
-      drawing.replaceChildren(tree.draw(end.tree, shownNodes(step, reveal)));
+      const shown = shownNodes(step, reveal);
+      // Before its first node the tree's whole frame would stand empty.
+      drawing.replaceChildren(
+        shown > 0 ? tree.draw(end.tree, shown) : element("p", "hint", "No node of the tree is built yet."),
+      );
     } catch (e) {
       drawing.replaceChildren(element("p", "hint", "reckoner.html: the tree could not be drawn: " + e.message));
     }
